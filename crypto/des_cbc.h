@@ -1,0 +1,24 @@
+#pragma once
+
+#include <openssl/des.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace veskary::crypto {
+
+inline constexpr std::size_t kDesBlockSize = 8;
+inline constexpr std::size_t kDesKeySize = 8;
+
+// Builds the schedule of key after forcing odd parity. Weak and semi-weak
+// keys are accepted on purpose: the reading side may use any key.
+void BuildDesSchedule(const std::uint8_t key[kDesKeySize], DES_key_schedule* schedule);
+
+// Encrypts or decrypts size bytes (a multiple of the block size) in place.
+// iv is taken by value so no chaining state leaks from one call to the next.
+void DesCbcEncryptInPlace(const DES_key_schedule& schedule, const std::uint8_t iv[kDesBlockSize],
+                          std::uint8_t* data, std::size_t size);
+void DesCbcDecryptInPlace(const DES_key_schedule& schedule, const std::uint8_t iv[kDesBlockSize],
+                          std::uint8_t* data, std::size_t size);
+
+}  // namespace veskary::crypto

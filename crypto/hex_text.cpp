@@ -1,0 +1,69 @@
+#include "crypto/hex_text.h"
+
+#include <array>
+
+namespace veskary::crypto {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+constexpr std::array<std::array<char, 2>, 256> MakeEncodeTable() {
+    std::array<std::array<char, 2>, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        table[byte] = {kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
+    }
+    return table;
+}
+
+// Upper-cases ASCII letters, then maps c to c - 48 when c <= '9' and to
+// c - 55 otherwise, all in 8-bit arithmetic.
+constexpr std::array<std::uint8_t, 256> MakeDecodeTable() {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        int upper = (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
+        table[c] = static_cast<std::uint8_t>(upper <= '9' ? upper - 48 : upper - 55);
+    }
+    return table;
+}
+
+constexpr auto kEncode = MakeEncodeTable();
+constexpr auto kDecode = MakeDecodeTable();
+
+constexpr std::array<bool, 256> MakeHexDigitTable() {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    }
+    return table;
+}
+
+constexpr auto kIsHexDigit = MakeHexDigitTable();
+
+}  // namespace
+
+void BytesToHex(const std::uint8_t* bytes, std::size_t count, char* text) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& pair = kEncode[bytes[i]];
+        text[2 * i] = pair[0];
+        text[2 * i + 1] = pair[1];
+    }
+}
+
+void HexToBytes(const char* text, std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto high = kDecode[static_cast<unsigned char>(text[2 * i])];
+        const auto low = kDecode[static_cast<unsigned char>(text[2 * i + 1])];
+        bytes[i] = static_cast<std::uint8_t>(((high * 16) & 0xFF) | low);
+    }
+}
+
+bool IsHexText(const char* text, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!kIsHexDigit[static_cast<unsigned char>(text[i])]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace veskary::crypto

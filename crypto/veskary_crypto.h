@@ -1,0 +1,84 @@
+/*
+ * Veskary crypto interface: DES-CBC string cipher with hex text, keyed by the
+ * deployment settings or by the key files in the working directory.
+ *
+ * Hex text is two uppercase characters per byte, high nibble first. Every
+ * length is a byte count and is rounded up to the DES block size of 8.
+ */
+#ifndef VESKARY_CRYPTO_H
+#define VESKARY_CRYPTO_H
+
+#if defined(_WIN32)
+#  if defined(VESKARY_CRYPTO_BUILDING)
+#    define VESKARY_CRYPTO_API __declspec(dllexport)
+#  else
+#    define VESKARY_CRYPTO_API __declspec(dllimport)
+#  endif
+#else
+#  define VESKARY_CRYPTO_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+#  define VESKARY_CRYPTO_NOEXCEPT noexcept
+extern "C" {
+#else
+#  define VESKARY_CRYPTO_NOEXCEPT
+#endif
+
+/* Results. */
+#define VESKARY_CRYPTO_OK 0
+/* Working memory could not be obtained; nothing was written. */
+#define VESKARY_CRYPTO_NO_MEMORY (-1)
+/* A required pointer is null, a length is negative, or a key or IV text
+ * holds fewer than 16 characters; nothing was written. */
+#define VESKARY_CRYPTO_INVALID_ARGUMENT (-2)
+/* No key or IV was passed and none is configured (no valid deployment
+ * settings, no key files loaded); nothing was written. */
+#define VESKARY_CRYPTO_NO_KEY (-3)
+/* The key material file could not be opened (reported inside the key file
+ * loader only: InitializeCryptoInterface itself still returns OK). */
+#define VESKARY_CRYPTO_KEY_FILE_MISSING (-9)
+
+/* Sizes of the caller's buffers for a given length argument. */
+#define VESKARY_CRYPTO_BLOCK_SIZE 8
+#define VESKARY_CRYPTO_PADDED_LENGTH(length) \
+    ((((length) + VESKARY_CRYPTO_BLOCK_SIZE - 1) / VESKARY_CRYPTO_BLOCK_SIZE) * VESKARY_CRYPTO_BLOCK_SIZE)
+#define VESKARY_CRYPTO_HEX_BUFFER_SIZE(length) (2 * VESKARY_CRYPTO_PADDED_LENGTH(length) + 1)
+#define VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(hexLength) (VESKARY_CRYPTO_PADDED_LENGTH((hexLength) / 2) + 1)
+
+/*
+ * Encrypts the first `length` bytes of `plainText` (never past its
+ * terminator; the rest of the last block is zero) and writes the ciphertext
+ * to `hexOut` as hex text, NUL-terminated.
+ *
+ * hexOut must hold VESKARY_CRYPTO_HEX_BUFFER_SIZE(length) bytes.
+ * keyHex, ivHex: null for the configured key and IV, or at least 16 hex
+ * characters of which the first 16 are used. Key parity bits are ignored.
+ */
+VESKARY_CRYPTO_API int EncryptString(const char *plainText, char *hexOut, int length,
+                                     const char *keyHex, const char *ivHex) VESKARY_CRYPTO_NOEXCEPT;
+
+/*
+ * Decrypts the hex text `hexIn` (at most `hexLength` characters, never past
+ * its terminator; missing ciphertext bytes count as zero) into `plainOut`.
+ * The plaintext is copied up to its first zero byte; the rest of the buffer,
+ * including the final byte, is zeroed, so plainOut is always a string.
+ *
+ * plainOut must hold VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(hexLength) bytes.
+ * A wrong key or malformed hex text is not detected: it yields other bytes.
+ */
+VESKARY_CRYPTO_API int DecryptString(char *plainOut, const char *hexIn, int hexLength,
+                                     const char *keyHex, const char *ivHex) VESKARY_CRYPTO_NOEXCEPT;
+
+/*
+ * Replaces the configured key and IV with the line that ./VarData.ind selects
+ * from ./VarData.kmd, when both files are present and the line is valid.
+ * Only the first call in a process reads the files; every call returns OK.
+ */
+VESKARY_CRYPTO_API int InitializeCryptoInterface(void) VESKARY_CRYPTO_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VESKARY_CRYPTO_H */

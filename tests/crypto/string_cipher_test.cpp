@@ -1,0 +1,144 @@
+#include "crypto/veskary_crypto.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace veskary::test {
+namespace {
+
+constexpr char kFipsKey[] = "0123456789ABCDEF";
+constexpr char kFipsIv[] = "1234567890ABCDEF";
+constexpr char kFipsPlain[] = "Now is the time for all ";
+constexpr char kFipsCipher[] = "E5C7CDDE872BF27C43E934008C389C0F683788499A7C05F6";
+
+TEST(StringCipher, MatchesThePublishedDesCbcExample) {
+    EXPECT_EQ(EncryptOrFail(kFipsPlain, kFipsKey, kFipsIv), kFipsCipher);
+    EXPECT_EQ(DecryptOrFail(kFipsCipher, kFipsKey, kFipsIv), kFipsPlain);
+}
+
+TEST(StringCipher, PadsWithZerosAndEncryptsNoTerminatorAtABlockBoundary) {
+    struct Case {
+        std::string plain;
+        std::string paddedBytes;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"ABCDE", std::string("ABCDE\0\0\0", 8)},
+        {"Now is t", "Now is t"},
+        {"Now is th", std::string("Now is th\0\0\0\0\0\0\0", 16)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plain);
+        const auto hex = EncryptOrFail(c.plain, kFipsKey, kFipsIv);
+        EXPECT_EQ(hex, RawDesCbcHex(kFipsKey, kFipsIv, c.paddedBytes));
+        EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    }
+}
+
+TEST(StringCipher, EncryptsOnlyUpToTheTerminatorAndWithinLength) {
+    char hex[VESKARY_CRYPTO_HEX_BUFFER_SIZE(16)];
+    // A length beyond the string stops at its terminator; the rest is padding.
+    ASSERT_EQ(EncryptString("ABC", hex, 16, kFipsKey, kFipsIv), VESKARY_CRYPTO_OK);
+    EXPECT_EQ(std::string(hex), RawDesCbcHex(kFipsKey, kFipsIv, std::string("ABC\0\0\0\0\0\0\0\0\0\0\0\0\0", 16)));
+    // A length shorter than the string encrypts the first padded block only.
+    ASSERT_EQ(EncryptString("ABCDEFGHIJKL", hex, 3, kFipsKey, kFipsIv), VESKARY_CRYPTO_OK);
+    EXPECT_EQ(std::string(hex), RawDesCbcHex(kFipsKey, kFipsIv, "ABCDEFGH"));
+}
+
+TEST(StringCipher, RoundTripsTextsOfEveryLengthAroundTheBlockSize) {
+    const std::string alphabet = "0912345678ABCDEFGHIJKLMNOPQRSTUVWXYZ \xC4\xD6\xDC";
+    for (std::size_t length = 1; length <= alphabet.size(); ++length) {
+        const auto plain = alphabet.substr(0, length);
+        EXPECT_EQ(DecryptOrFail(EncryptOrFail(plain, kFipsKey, kFipsIv), kFipsKey, kFipsIv), plain);
+    }
+}
+
+TEST(StringCipher, SamePlainKeyAndIvAlwaysGiveTheSameText) {
+    const auto first = EncryptOrFail("0915552022012345555555554444", kFipsKey, kFipsIv);
+    EXPECT_EQ(EncryptOrFail("0915552022012345555555554444", kFipsKey, kFipsIv), first);
+    EXPECT_NE(EncryptOrFail("0915552022012345555555554444", kFipsKey, "1234567890ABCDEE"), first);
+}
+
+TEST(StringCipher, IgnoresKeyParityBitsAndAcceptsWeakKeys) {
+    EXPECT_EQ(EncryptOrFail(kFipsPlain, "0022446688AACCEE", kFipsIv), kFipsCipher);
+    const auto weak = EncryptOrFail(kFipsPlain, "0101010101010101", kFipsIv);
+    EXPECT_EQ(DecryptOrFail(weak, "0101010101010101", kFipsIv), kFipsPlain);
+    // Only the first 16 characters of a key or IV text count.
+    EXPECT_EQ(EncryptOrFail(kFipsPlain, "0123456789abcdef-and-more", "1234567890abcdefXYZ"), kFipsCipher);
+}
+
+TEST(StringCipher, DecryptIgnoresAnOddTrailingCharacterSuchAsALineBreak) {
+    const auto hex = EncryptOrFail("32 bytes of card text, exactly!!", kFipsKey, kFipsIv);
+    ASSERT_EQ(hex.size(), 64u);
+    char plain[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(65)];
+    ASSERT_EQ(DecryptString(plain, (hex + "\n").c_str(), 65, kFipsKey, kFipsIv), VESKARY_CRYPTO_OK);
+    EXPECT_STREQ(plain, "32 bytes of card text, exactly!!");
+}
+
+TEST(StringCipher, DecryptStopsAtTheTerminatorWhenTheLengthIsLarger) {
+    const auto hex = EncryptOrFail("ABCDEFG", kFipsKey, kFipsIv);
+    // The bytes past the terminator count as zero, just as for a short length.
+    char longer[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(64)];
+    char shorter[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(64)];
+    std::memset(longer, 0x7F, sizeof longer);
+    std::memset(shorter, 0x7F, sizeof shorter);
+    const std::string padded = hex + std::string(48, '0');
+    ASSERT_EQ(DecryptString(longer, hex.c_str(), 64, kFipsKey, kFipsIv), VESKARY_CRYPTO_OK);
+    ASSERT_EQ(DecryptString(shorter, padded.c_str(), 64, kFipsKey, kFipsIv), VESKARY_CRYPTO_OK);
+    EXPECT_EQ(std::memcmp(longer, shorter, sizeof longer), 0);
+    EXPECT_STREQ(longer, "ABCDEFG");
+}
+
+TEST(StringCipher, DecryptAlwaysTerminatesItsOutput) {
+    const auto hex = EncryptOrFail("ABCDEFGH", kFipsKey, kFipsIv);
+    char plain[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(16)];
+    std::memset(plain, 0x7F, sizeof plain);
+    ASSERT_EQ(DecryptString(plain, hex.c_str(), 16, kFipsKey, kFipsIv), VESKARY_CRYPTO_OK);
+    EXPECT_EQ(plain[8], '\0');
+    EXPECT_STREQ(plain, "ABCDEFGH");
+
+    char empty[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(1)] = {'\x7F'};
+    ASSERT_EQ(DecryptString(empty, "A", 1, kFipsKey, kFipsIv), VESKARY_CRYPTO_OK);
+    EXPECT_EQ(empty[0], '\0');
+}
+
+TEST(StringCipher, DecodesNonHexCharactersByTheSameArithmetic) {
+    // "G0" reads as byte 0x00, so it decrypts like "00".
+    const auto viaLetters = DecryptOrFail("G0000000000000G0", kFipsKey, kFipsIv);
+    EXPECT_EQ(viaLetters, DecryptOrFail("0000000000000000", kFipsKey, kFipsIv));
+}
+
+TEST(StringCipher, RejectsBadArgumentsAndWritesNothing) {
+    struct Case {
+        const char* what;
+        const char* text;
+        int length;
+        const char* key;
+        const char* iv;
+    };
+    const Case cases[] = {
+        {"null text", nullptr, 4, kFipsKey, kFipsIv},
+        {"negative length", "ABCD", -1, kFipsKey, kFipsIv},
+        {"most negative length", "ABCD", INT_MIN, kFipsKey, kFipsIv},
+        {"short key", "ABCD", 4, "0123456789ABCDE", kFipsIv},
+        {"empty key", "ABCD", 4, "", kFipsIv},
+        {"short IV", "ABCD", 4, kFipsKey, "12345678"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        char out[64];
+        std::memset(out, 0x7F, sizeof out);
+        EXPECT_EQ(EncryptString(c.text, out, c.length, c.key, c.iv), VESKARY_CRYPTO_INVALID_ARGUMENT);
+        EXPECT_EQ(DecryptString(out, c.text, c.length, c.key, c.iv), VESKARY_CRYPTO_INVALID_ARGUMENT);
+        EXPECT_EQ(out[0], '\x7F');
+    }
+    EXPECT_EQ(EncryptString("ABCD", nullptr, 4, kFipsKey, kFipsIv), VESKARY_CRYPTO_INVALID_ARGUMENT);
+    EXPECT_EQ(DecryptString(nullptr, "ABCD", 4, kFipsKey, kFipsIv), VESKARY_CRYPTO_INVALID_ARGUMENT);
+}
+
+}  // namespace
+}  // namespace veskary::test

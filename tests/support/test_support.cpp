@@ -1,0 +1,119 @@
+#include "support/test_support.h"
+
+#include "crypto/hex_text.h"
+#include "crypto/veskary_crypto.h"
+
+#include <gtest/gtest.h>
+#include <openssl/des.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+namespace veskary::test {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "veskary-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    m_path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {
+    const char* old = std::getenv(name);
+    m_hadValue = old != nullptr;
+    if (m_hadValue) {
+        m_oldValue = old;
+    }
+    if (value != nullptr) {
+        ::setenv(name, value, 1);
+    } else {
+        ::unsetenv(name);
+    }
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (m_hadValue) {
+        ::setenv(m_name.c_str(), m_oldValue.c_str(), 1);
+    } else {
+        ::unsetenv(m_name.c_str());
+    }
+}
+
+ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path& path)
+    : m_previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(m_previous, ignored);
+}
+
+std::string TestSettingsText() {
+    return std::string("# test deployment\n") + "key = " + kSettingsKeyHex + "\n" + "iv = " + kSettingsIvHex +
+           "\n" + "scramble = " + kSettingsScramble + "\n";
+}
+
+void UseTestSettings(const TempDir& dir) {
+    const auto path = dir / "veskary.conf";
+    WriteFile(path, TestSettingsText());
+    ::setenv("VESKARY_CONFIG", path.c_str(), 1);
+}
+
+std::string RawDesCbcHex(std::string_view keyHex, std::string_view ivHex, std::string_view bytes) {
+    if (bytes.size() % 8 != 0 || keyHex.size() < 16 || ivHex.size() < 16) {
+        throw std::invalid_argument("RawDesCbcHex needs whole blocks and 16-digit key and IV");
+    }
+    DES_cblock key;
+    DES_cblock iv;
+    crypto::HexToBytes(keyHex.data(), key, 8);
+    crypto::HexToBytes(ivHex.data(), iv, 8);
+    std::vector<unsigned char> out(bytes.size());
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    DES_key_schedule schedule;
+    DES_set_odd_parity(&key);
+    DES_set_key_unchecked(&key, &schedule);
+    DES_ncbc_encrypt(reinterpret_cast<const unsigned char*>(bytes.data()), out.data(),
+                     static_cast<long>(bytes.size()), &schedule, &iv, DES_ENCRYPT);
+#pragma GCC diagnostic pop
+    std::string hex(2 * out.size(), '\0');
+    crypto::BytesToHex(out.data(), out.size(), hex.data());
+    return hex;
+}
+
+std::string EncryptOrFail(std::string_view plain, const char* keyHex, const char* ivHex) {
+    const std::string text(plain);
+    std::string hex(VESKARY_CRYPTO_HEX_BUFFER_SIZE(text.size()), '\0');
+    const int result = EncryptString(text.c_str(), hex.data(), static_cast<int>(text.size()), keyHex, ivHex);
+    EXPECT_EQ(result, VESKARY_CRYPTO_OK);
+    hex.resize(std::char_traits<char>::length(hex.c_str()));
+    return hex;
+}
+
+std::string DecryptOrFail(std::string_view hex, const char* keyHex, const char* ivHex) {
+    const std::string text(hex);
+    std::string plain(VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(text.size()), '\x7F');
+    const int result = DecryptString(plain.data(), text.c_str(), static_cast<int>(text.size()), keyHex, ivHex);
+    EXPECT_EQ(result, VESKARY_CRYPTO_OK);
+    plain.resize(std::char_traits<char>::length(plain.c_str()));
+    return plain;
+}
+
+}  // namespace veskary::test
