@@ -1,0 +1,18 @@
+#include "cardentry/card_entry_platform.h"
+
+#include <charconv>
+
+namespace veskary::cardentry {
+
+int CardEntryPlatform::StrToIntDef(const std::string& text, int defaultValue) const {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') {
+        ++first;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    return first != last && error == std::errc() && end == last ? value : defaultValue;
+}
+
+}  // namespace veskary::cardentry

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace veskary::cardentry {
+
+struct CalendarDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+// The fields of the card entry form, as the Go action reads them.
+enum class CardField { Part1, Part2, Part3, Part4, Month, Year, Csc, Name };
+
+// What the Go action needs from whatever front end shows the form: the main
+// window, the console tool, or a test's fake. Texts are UTF-8.
+class CardEntryPlatform {
+public:
+    virtual ~CardEntryPlatform() = default;
+
+    virtual std::string FieldText(CardField field) const = 0;
+    // 0 MasterCard, 1 Visa.
+    virtual int CardTypeIndex() const = 0;
+    virtual void AppendResultLine(const std::string& line) = 0;
+    virtual void SetClipboardText(const std::string& text) = 0;
+    // A box with the text, the caption and an OK button only.
+    virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+    virtual CalendarDate Today() const = 0;
+    // The whole text as a decimal integer, or defaultValue when it is not one.
+    virtual int StrToIntDef(const std::string& text, int defaultValue) const;
+};
+
+}  // namespace veskary::cardentry

@@ -1,0 +1,38 @@
+#include "cardentry/card_record.h"
+
+namespace veskary::cardentry {
+
+std::string ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,
+                              std::string_view monthText, std::string_view cardNumber) {
+    std::string record = kRecordTag;
+    record += std::to_string(cardType);
+    record += yearText;
+    record += cscText;
+    record += monthText;
+    record += cardNumber;
+    return record;
+}
+
+std::string ScrambleCardRecord(std::string_view record, const ScrambleTable& table) {
+    std::string scrambled;
+    scrambled.reserve(table.size());
+    for (const int position : table) {
+        if (position >= 1 && static_cast<std::size_t>(position) <= record.size()) {
+            scrambled += record[position - 1];
+        }
+    }
+    return scrambled;
+}
+
+std::string UnscrambleCardRecord(std::string_view scrambled, std::size_t recordLength, const ScrambleTable& table) {
+    std::string record(recordLength, '\0');
+    std::size_t next = 0;
+    for (const int position : table) {
+        if (position >= 1 && static_cast<std::size_t>(position) <= recordLength && next < scrambled.size()) {
+            record[position - 1] = scrambled[next++];
+        }
+    }
+    return record;
+}
+
+}  // namespace veskary::cardentry

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace veskary::cardentry {
+
+// 1-based record positions, a permutation of 1..28, shared with the party
+// that reads the card text back.
+using ScrambleTable = std::array<int, 28>;
+
+inline constexpr char kRecordTag[] = "09";
+inline constexpr std::size_t kFullRecordLength = 28;
+inline constexpr std::size_t kShortVisaRecordLength = 25;
+
+// "09", the card type index, then year, CSC, month and card number, exactly
+// as the fields hold them.
+std::string ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,
+                              std::string_view monthText, std::string_view cardNumber);
+
+// The record's characters in table order; positions past the end of a short
+// record contribute nothing.
+std::string ScrambleCardRecord(std::string_view record, const ScrambleTable& table);
+
+// The inverse of ScrambleCardRecord for a record of recordLength characters,
+// as the reading side needs it.
+std::string UnscrambleCardRecord(std::string_view scrambled, std::size_t recordLength, const ScrambleTable& table);
+
+}  // namespace veskary::cardentry

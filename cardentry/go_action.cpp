@@ -1,0 +1,95 @@
+#include "cardentry/go_action.h"
+
+#include "cardentry/card_messages.h"
+#include "cardentry/card_number_rules.h"
+#include "cardentry/latin1_text.h"
+#include "crypto/deployment_settings.h"
+#include "crypto/veskary_crypto.h"
+
+#include <openssl/crypto.h>
+
+#include <array>
+
+namespace veskary::cardentry {
+namespace {
+
+constexpr std::size_t kOutputBufferSize = 4096;
+
+bool IsExpired(const CardEntryPlatform& platform) {
+    const auto today = platform.Today();
+    const int month = platform.StrToIntDef(platform.FieldText(CardField::Month), 0);
+    const int year = platform.StrToIntDef(platform.FieldText(CardField::Year), 0);
+    return year < today.year || (year == today.year && month < today.month);
+}
+
+CheckedEntry Reject(const std::string& message) { return {std::nullopt, message}; }
+
+bool Fail(CardEntryPlatform& platform, const std::string& message) {
+    platform.ShowMessage(message, messages::kErrorCaption);
+    return false;
+}
+
+}  // namespace
+
+CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
+    const std::string cardNumber = platform.FieldText(CardField::Part1) + platform.FieldText(CardField::Part2) +
+                                   platform.FieldText(CardField::Part3) + platform.FieldText(CardField::Part4);
+    const int cardType = platform.CardTypeIndex();
+    std::string message;
+    if (!ValidateCardNumber(cardNumber, cardType, message)) {
+        return Reject(message);
+    }
+    if (IsExpired(platform)) {
+        return Reject(messages::kExpired);
+    }
+    // The record has room for three single-byte characters; what they are is
+    // not examined.
+    const auto csc = Utf8ToLatin1(platform.FieldText(CardField::Csc));
+    if (!csc || csc->size() != 3) {
+        return Reject(messages::kCscIncomplete);
+    }
+    const std::string nameText = platform.FieldText(CardField::Name);
+    if (nameText.empty()) {
+        return Reject(messages::kNameMissing);
+    }
+    const auto name = Utf8ToLatin1(nameText);
+    if (!name) {
+        return Reject(messages::kNameUnsupported);
+    }
+    const std::string record = ComposeCardRecord(cardType, platform.FieldText(CardField::Year), *csc,
+                                                 platform.FieldText(CardField::Month), cardNumber);
+    if (record.size() + name->size() > kMaxPlaintextLength) {
+        return Reject(messages::kNameTooLong);
+    }
+    return {AcceptedEntry{record, *name}, {}};
+}
+
+std::string BuildPlaintext(const AcceptedEntry& entry, const ScrambleTable& table) {
+    return ScrambleCardRecord(entry.record, table) + entry.name;
+}
+
+bool RunGoAction(CardEntryPlatform& platform) {
+    const auto checked = CheckCardEntry(platform);
+    if (!checked.entry) {
+        return Fail(platform, checked.message);
+    }
+    const auto& settings = crypto::ProcessDeploymentSettings();
+    if (!settings.settings) {
+        return Fail(platform, std::string(messages::kKeyNotConfigured) + "\n" + settings.reason);
+    }
+    std::string plaintext = BuildPlaintext(*checked.entry, settings.settings->scrambleTable);
+    std::array<char, kOutputBufferSize> hexText{};
+    const int result =
+        EncryptString(plaintext.c_str(), hexText.data(), static_cast<int>(plaintext.size()), nullptr, nullptr);
+    OPENSSL_cleanse(plaintext.data(), plaintext.size());
+    if (result != VESKARY_CRYPTO_OK) {
+        return Fail(platform, messages::kEncryptionFailed);
+    }
+    const std::string hex(hexText.data());
+    platform.AppendResultLine(hex);
+    platform.SetClipboardText(hex);
+    platform.ShowMessage(messages::kSuccess, messages::kSuccessCaption);
+    return true;
+}
+
+}  // namespace veskary::cardentry

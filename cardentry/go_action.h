@@ -1,0 +1,38 @@
+#pragma once
+
+#include "cardentry/card_entry_platform.h"
+#include "cardentry/card_record.h"
+
+#include <optional>
+#include <string>
+
+namespace veskary::cardentry {
+
+// The longest plaintext whose hex text fits the 4096-byte output buffer.
+inline constexpr std::size_t kMaxPlaintextLength = 2040;
+
+// An entry that passed every check, in the single-byte form it is sent in.
+struct AcceptedEntry {
+    std::string record;
+    std::string name;
+};
+
+// Either the accepted entry, or the one message that explains why not.
+struct CheckedEntry {
+    std::optional<AcceptedEntry> entry;
+    std::string message;
+};
+
+// Runs every check on the form's fields, in order, up to the first failure.
+CheckedEntry CheckCardEntry(const CardEntryPlatform& platform);
+
+// The text that is encrypted: the scrambled record, then the name.
+std::string BuildPlaintext(const AcceptedEntry& entry, const ScrambleTable& table);
+
+// The Go button: checks the entry, encrypts it under the configured key and
+// hands the hex text over as a result line, on the clipboard and in a
+// confirmation. Every failure shows exactly one "Error" box and changes
+// nothing else. Returns whether the text was produced.
+bool RunGoAction(CardEntryPlatform& platform);
+
+}  // namespace veskary::cardentry
