@@ -4,7 +4,6 @@
 #include "cardentry/card_number_rules.h"
 #include "cardentry/latin1_text.h"
 #include "crypto/deployment_settings.h"
-#include "crypto/veskary_crypto.h"
 
 #include <openssl/crypto.h>
 
@@ -68,7 +67,7 @@ std::string BuildPlaintext(const AcceptedEntry& entry, const ScrambleTable& tabl
     return ScrambleCardRecord(entry.record, table) + entry.name;
 }
 
-bool RunGoAction(CardEntryPlatform& platform) {
+bool RunGoAction(CardEntryPlatform& platform, EncryptFunction encrypt) {
     const auto checked = CheckCardEntry(platform);
     if (!checked.entry) {
         return Fail(platform, checked.message);
@@ -80,7 +79,7 @@ bool RunGoAction(CardEntryPlatform& platform) {
     std::string plaintext = BuildPlaintext(*checked.entry, settings.settings->scrambleTable);
     std::array<char, kOutputBufferSize> hexText{};
     const int result =
-        EncryptString(plaintext.c_str(), hexText.data(), static_cast<int>(plaintext.size()), nullptr, nullptr);
+        encrypt(plaintext.c_str(), hexText.data(), static_cast<int>(plaintext.size()), nullptr, nullptr);
     OPENSSL_cleanse(plaintext.data(), plaintext.size());
     if (result != VESKARY_CRYPTO_OK) {
         return Fail(platform, messages::kEncryptionFailed);

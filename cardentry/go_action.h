@@ -2,6 +2,7 @@
 
 #include "cardentry/card_entry_platform.h"
 #include "cardentry/card_record.h"
+#include "crypto/veskary_crypto.h"
 
 #include <optional>
 #include <string>
@@ -29,10 +30,13 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform);
 // The text that is encrypted: the scrambled record, then the name.
 std::string BuildPlaintext(const AcceptedEntry& entry, const ScrambleTable& table);
 
+// The signature of EncryptString, so tests can stand in a failing cipher.
+using EncryptFunction = int (*)(const char*, char*, int, const char*, const char*);
+
 // The Go button: checks the entry, encrypts it under the configured key and
 // hands the hex text over as a result line, on the clipboard and in a
 // confirmation. Every failure shows exactly one "Error" box and changes
 // nothing else. Returns whether the text was produced.
-bool RunGoAction(CardEntryPlatform& platform);
+bool RunGoAction(CardEntryPlatform& platform, EncryptFunction encrypt = EncryptString);
 
 }  // namespace veskary::cardentry

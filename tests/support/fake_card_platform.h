@@ -1,0 +1,58 @@
+#pragma once
+
+#include "cardentry/card_entry_platform.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace veskary::test {
+
+// A form whose fields a test sets and which records everything the Go action
+// shows, adds and copies.
+class FakeCardPlatform : public cardentry::CardEntryPlatform {
+public:
+    struct Message {
+        std::string text;
+        std::string caption;
+        bool operator==(const Message&) const = default;
+    };
+
+    FakeCardPlatform& Set(cardentry::CardField field, std::string text) {
+        m_fields[field] = std::move(text);
+        return *this;
+    }
+    // Splits a card number into the four boxes, four characters each.
+    FakeCardPlatform& SetNumber(const std::string& number) {
+        const cardentry::CardField parts[] = {cardentry::CardField::Part1, cardentry::CardField::Part2,
+                                              cardentry::CardField::Part3, cardentry::CardField::Part4};
+        for (std::size_t i = 0; i < 4; ++i) {
+            m_fields[parts[i]] = i * 4 < number.size() ? number.substr(i * 4, 4) : std::string();
+        }
+        return *this;
+    }
+
+    std::string FieldText(cardentry::CardField field) const override {
+        const auto it = m_fields.find(field);
+        return it == m_fields.end() ? std::string() : it->second;
+    }
+    int CardTypeIndex() const override { return cardType; }
+    void AppendResultLine(const std::string& line) override { resultLines.push_back(line); }
+    void SetClipboardText(const std::string& text) override { clipboard = text; }
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        messages.push_back({text, caption});
+    }
+    cardentry::CalendarDate Today() const override { return today; }
+
+    int cardType = 0;
+    cardentry::CalendarDate today{2026, 12, 15};
+    std::vector<std::string> resultLines;
+    std::string clipboard = "clipboard before";
+    std::vector<Message> messages;
+
+private:
+    std::map<cardentry::CardField, std::string> m_fields;
+};
+
+}  // namespace veskary::test
