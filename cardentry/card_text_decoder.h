@@ -1,0 +1,38 @@
+#pragma once
+
+#include "cardentry/card_record.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veskary::cardentry {
+
+// One card entry read back from its card text. Texts are the single-byte
+// (ISO-8859-1) characters as they were sent.
+struct DecodedCard {
+    int cardType;
+    std::string number, month, year, csc, name;
+};
+
+// Either the card, or a short text saying why the card text holds none.
+struct DecodeResult {
+    std::optional<DecodedCard> card;
+    std::string error;
+};
+
+// The receiving side of the card text: decrypts it under the configured
+// default key and IV and puts the record back in order with the same table
+// the sender used.
+class CardTextDecoder {
+public:
+    explicit CardTextDecoder(const ScrambleTable& table);
+
+    // hexText is one card text without its line break.
+    DecodeResult Decode(std::string_view hexText) const;
+
+private:
+    ScrambleTable m_table;
+};
+
+}  // namespace veskary::cardentry
