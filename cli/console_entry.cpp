@@ -1,0 +1,129 @@
+#include "cli/console_entry.h"
+
+#include "cardentry/card_number_rules.h"
+#include "cli/utf8_text.h"
+
+#include <openssl/crypto.h>
+
+#include <array>
+#include <utility>
+
+namespace veskary::cli {
+namespace {
+
+constexpr std::size_t kNumberBoxes = 4;
+constexpr std::size_t kNumberBoxLength = 4;
+
+constexpr std::array<std::pair<EntryField, std::string_view>, 6> kNames = {{
+    {EntryField::Type, "type"},
+    {EntryField::Number, "number"},
+    {EntryField::Month, "month"},
+    {EntryField::Year, "year"},
+    {EntryField::Csc, "csc"},
+    {EntryField::Name, "name"},
+}};
+
+std::string AsciiLowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+std::optional<int> CardTypeNamed(std::string_view text) {
+    const auto lower = AsciiLowerCase(text);
+    if (lower == "mastercard" || lower == "0") {
+        return cardentry::kMasterCard;
+    }
+    if (lower == "visa" || lower == "1") {
+        return cardentry::kVisa;
+    }
+    return std::nullopt;
+}
+
+bool IsMonthItem(std::string_view text) {
+    return text.size() == 2 && cardentry::IsAsciiDigits(text) && text >= "01" && text <= "12";
+}
+
+}  // namespace
+
+ConsoleEntry::~ConsoleEntry() {
+    for (std::string* text : {&number, &month, &year, &csc, &name}) {
+        OPENSSL_cleanse(text->data(), text->size());
+    }
+}
+
+std::string_view FieldName(EntryField field) {
+    for (const auto& [candidate, name] : kNames) {
+        if (candidate == field) {
+            return name;
+        }
+    }
+    return {};
+}
+
+std::optional<EntryField> FieldNamed(std::string_view name) {
+    for (const auto& [field, candidate] : kNames) {
+        if (candidate == name) {
+            return field;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> FieldProblem(EntryField field, std::string_view text) {
+    switch (field) {
+    case EntryField::Type:
+        if (!CardTypeNamed(text)) {
+            return "type must be mastercard, visa, 0 or 1";
+        }
+        break;
+    case EntryField::Number:
+        if (Utf8Length(text) > kNumberBoxes * kNumberBoxLength) {
+            return "number has more than 16 characters";
+        }
+        break;
+    case EntryField::Month:
+        if (!IsMonthItem(text)) {
+            return "month must be two digits, 01 to 12";
+        }
+        break;
+    case EntryField::Year:
+        if (text.size() != 4 || !cardentry::IsAsciiDigits(text)) {
+            return "year must be four digits";
+        }
+        break;
+    case EntryField::Csc:
+    case EntryField::Name:
+        break;
+    }
+    return std::nullopt;
+}
+
+void SetField(ConsoleEntry& entry, EntryField field, std::string_view text) {
+    switch (field) {
+    case EntryField::Type:
+        entry.cardType = CardTypeNamed(text).value_or(cardentry::kMasterCard);
+        break;
+    case EntryField::Number:
+        entry.number = text;
+        break;
+    case EntryField::Month:
+        entry.month = text;
+        break;
+    case EntryField::Year:
+        entry.year = text;
+        break;
+    case EntryField::Csc:
+        entry.csc = text;
+        break;
+    case EntryField::Name:
+        entry.name = UpperCaseLatin1Letters(text);
+        break;
+    }
+}
+
+}  // namespace veskary::cli

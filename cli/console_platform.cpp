@@ -1,0 +1,70 @@
+#include "cli/console_platform.h"
+
+#include "cardentry/card_messages.h"
+#include "cli/utf8_text.h"
+
+#include <ctime>
+
+namespace veskary::cli {
+namespace {
+
+constexpr std::size_t kNumberBoxLength = 4;
+
+}  // namespace
+
+ConsoleCardEntryPlatform::ConsoleCardEntryPlatform(const ConsoleEntry& entry, std::ostream& out, std::ostream& err)
+    : m_entry(entry), m_out(out), m_err(err) {}
+
+std::string ConsoleCardEntryPlatform::FieldText(cardentry::CardField field) const {
+    using cardentry::CardField;
+    switch (field) {
+    case CardField::Part1:
+        return NumberBox(0);
+    case CardField::Part2:
+        return NumberBox(1);
+    case CardField::Part3:
+        return NumberBox(2);
+    case CardField::Part4:
+        return NumberBox(3);
+    case CardField::Month:
+        return m_entry.month;
+    case CardField::Year:
+        return m_entry.year;
+    case CardField::Csc:
+        return m_entry.csc;
+    case CardField::Name:
+        return m_entry.name;
+    }
+    return {};
+}
+
+int ConsoleCardEntryPlatform::CardTypeIndex() const { return m_entry.cardType; }
+
+void ConsoleCardEntryPlatform::AppendResultLine(const std::string& line) { m_out << line << '\n' << std::flush; }
+
+// A console has no clipboard of its own: the line on standard output is the
+// hand-over.
+void ConsoleCardEntryPlatform::SetClipboardText(const std::string&) {}
+
+// The "Success" box only tells a window's user where the text went; on the
+// console the text on standard output says that already.
+void ConsoleCardEntryPlatform::ShowMessage(const std::string& text, const std::string& caption) {
+    if (caption == cardentry::messages::kErrorCaption) {
+        m_err << text << '\n' << std::flush;
+    }
+}
+
+cardentry::CalendarDate ConsoleCardEntryPlatform::Today() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// The number is split over the four boxes of four characters in order, as
+// typing it into the window would.
+std::string ConsoleCardEntryPlatform::NumberBox(std::size_t box) const {
+    return std::string(Utf8Slice(m_entry.number, box * kNumberBoxLength, kNumberBoxLength));
+}
+
+}  // namespace veskary::cli

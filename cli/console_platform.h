@@ -1,0 +1,31 @@
+#pragma once
+
+#include "cardentry/card_entry_platform.h"
+#include "cli/console_entry.h"
+
+#include <ostream>
+
+namespace veskary::cli {
+
+// The card entry form as the console shows it: the boxes hold the entry read
+// from standard input, the result line goes to out and an "Error" box to err.
+class ConsoleCardEntryPlatform final : public cardentry::CardEntryPlatform {
+public:
+    ConsoleCardEntryPlatform(const ConsoleEntry& entry, std::ostream& out, std::ostream& err);
+
+    std::string FieldText(cardentry::CardField field) const override;
+    int CardTypeIndex() const override;
+    void AppendResultLine(const std::string& line) override;
+    void SetClipboardText(const std::string& text) override;
+    void ShowMessage(const std::string& text, const std::string& caption) override;
+    cardentry::CalendarDate Today() const override;
+
+private:
+    std::string NumberBox(std::size_t box) const;
+
+    const ConsoleEntry& m_entry;
+    std::ostream& m_out;
+    std::ostream& m_err;
+};
+
+}  // namespace veskary::cli

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "cardentry/card_text_decoder.h"
+
+#include <cstddef>
+#include <string>
+
+namespace veskary::cli {
+
+// The JSON object, on one line, that reports the card text on line lineNumber
+// (of file, when the texts come from named files). Single-byte texts of the
+// card become UTF-8.
+std::string DecodedCardJson(const std::string* file, std::size_t lineNumber, const cardentry::DecodeResult& result);
+
+}  // namespace veskary::cli

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace veskary::cli {
+
+CLI::App* AddEncryptCommand(CLI::App& parent);
+
+// Reads one entry from standard input (prompting on a terminal) and runs the
+// window's Go action on it. Returns the exit status.
+int RunEncryptCommand(const CLI::App& command);
+
+}  // namespace veskary::cli

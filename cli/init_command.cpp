@@ -1,0 +1,66 @@
+#include "cli/init_command.h"
+
+#include "cli/exit_status.h"
+#include "cli/private_file.h"
+#include "cli/secure_random.h"
+#include "crypto/deployment_settings.h"
+
+#include <openssl/crypto.h>
+
+#include <iostream>
+
+namespace veskary::cli {
+namespace {
+
+std::string ScrambleTableText(const cardentry::ScrambleTable& table) {
+    std::string text;
+    for (const int position : table) {
+        text += (text.empty() ? "" : ",") + std::to_string(position);
+    }
+    return text;
+}
+
+}  // namespace
+
+CLI::App* AddInitCommand(CLI::App& parent, InitOptions& options) {
+    auto* command =
+        parent.add_subcommand("init", "Write a new deployment settings file with a random key, IV and table");
+    command->footer(
+        "The file is readable by its owner only; share it with the party that reads the card texts\n"
+        "back and with nobody else. Prints the file's path, never the key.");
+    command->add_option("--output", options.output,
+                        "Where to write it (default: $VESKARY_CONFIG, else the user's "
+                        "$XDG_CONFIG_HOME/veskary/veskary.conf)");
+    command->add_flag("--force", options.force, "Replace an existing file");
+    return command;
+}
+
+int RunInitCommand(const InitOptions& options) {
+    const std::string path =
+        options.output.empty() ? crypto::DeploymentSettingsCandidates().front() : options.output;
+    auto key = RandomKeyHex();
+    auto iv = RandomKeyHex();
+    const auto table = RandomScrambleTable();
+    if (!key || !iv || !table) {
+        std::cerr << "veskary-cli init: the random generator failed; nothing was written\n";
+        return kExitFailure;
+    }
+    std::string text =
+        "# Veskary deployment settings, written by veskary-cli init.\n"
+        "# Shared with the party that reads the card texts back and with nobody else.\n"
+        "key = " + *key + "\n" +
+        "iv = " + *iv + "\n" +
+        "scramble = " + ScrambleTableText(*table) + "\n";
+    const auto failure = WritePrivateFile(path, text, options.force);
+    OPENSSL_cleanse(text.data(), text.size());
+    OPENSSL_cleanse(key->data(), key->size());
+    OPENSSL_cleanse(iv->data(), iv->size());
+    if (!failure.empty()) {
+        std::cerr << "veskary-cli init: " << failure << '\n';
+        return kExitFailure;
+    }
+    std::cout << path << '\n';
+    return kExitSuccess;
+}
+
+}  // namespace veskary::cli

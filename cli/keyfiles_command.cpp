@@ -1,0 +1,157 @@
+#include "cli/keyfiles_command.h"
+
+#include "cli/exit_status.h"
+#include "cli/private_file.h"
+#include "cli/secure_random.h"
+#include "crypto/deployment_settings.h"
+#include "crypto/key_files.h"
+#include "crypto/veskary_crypto.h"
+
+#include <openssl/crypto.h>
+
+#include <filesystem>
+#include <iostream>
+
+namespace veskary::cli {
+namespace {
+
+constexpr char kIndexFileName[] = "VarData.ind";
+constexpr char kMaterialFileName[] = "VarData.kmd";
+// The loader reads key lines 2 to 102 only (index 0..100).
+constexpr int kMaxKeyLines = crypto::kMaxKeyIndex + 1;
+// Each line carries an IV and a key as 16 hex digits each.
+constexpr int kLinePlainLength = 32;
+
+// The card text under keyHex and ivHex (null for the deployment key and IV),
+// or nothing when the key is missing.
+std::optional<std::string> EncryptLine(const std::string& plain, const char* keyHex, const char* ivHex) {
+    std::string hex(VESKARY_CRYPTO_HEX_BUFFER_SIZE(kLinePlainLength), '\0');
+    if (EncryptString(plain.c_str(), hex.data(), kLinePlainLength, keyHex, ivHex) != VESKARY_CRYPTO_OK) {
+        return std::nullopt;
+    }
+    hex.pop_back();
+    return hex;
+}
+
+// Wipes the key texts this command builds, however it ends.
+struct KeyTexts {
+    ~KeyTexts() {
+        for (std::string* text : {&wrapIv, &wrapKey, &material}) {
+            OPENSSL_cleanse(text->data(), text->size());
+        }
+    }
+    std::string wrapIv;
+    std::string wrapKey;
+    std::string material;
+};
+
+// Line 1 wraps a fresh IV and key under the deployment key; every further
+// line is a fresh IV and key under the wrapping ones. Builds texts.material.
+bool BuildKeyMaterial(int keyLines, KeyTexts& texts) {
+    auto wrapIv = RandomKeyHex();
+    auto wrapKey = RandomKeyHex();
+    if (!wrapIv || !wrapKey) {
+        return false;
+    }
+    texts.wrapIv = *wrapIv;
+    texts.wrapKey = *wrapKey;
+    OPENSSL_cleanse(wrapIv->data(), wrapIv->size());
+    OPENSSL_cleanse(wrapKey->data(), wrapKey->size());
+    const auto wrapLine = EncryptLine(texts.wrapIv + texts.wrapKey, nullptr, nullptr);
+    if (!wrapLine) {
+        return false;
+    }
+    texts.material = *wrapLine + "\n";
+    for (int line = 0; line < keyLines; ++line) {
+        auto iv = RandomKeyHex();
+        auto key = RandomKeyHex();
+        if (!iv || !key) {
+            return false;
+        }
+        std::string plain = *iv + *key;
+        const auto keyLine = EncryptLine(plain, texts.wrapKey.c_str(), texts.wrapIv.c_str());
+        OPENSSL_cleanse(plain.data(), plain.size());
+        OPENSSL_cleanse(iv->data(), iv->size());
+        OPENSSL_cleanse(key->data(), key->size());
+        if (!keyLine) {
+            return false;
+        }
+        texts.material += *keyLine + "\n";
+    }
+    return true;
+}
+
+std::string IndexBytes(int index) {
+    const auto value = static_cast<std::uint32_t>(index);
+    return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF),
+            static_cast<char>(value >> 16 & 0xFF), static_cast<char>(value >> 24 & 0xFF)};
+}
+
+int Fail(const std::string& why) {
+    std::cerr << "veskary-cli keyfiles: " << why << '\n';
+    return kExitFailure;
+}
+
+}  // namespace
+
+CLI::App* AddKeyFilesCommand(CLI::App& parent, KeyFilesOptions& options) {
+    auto* command =
+        parent.add_subcommand("keyfiles", "Write VarData.ind and VarData.kmd for InitializeCryptoInterface");
+    command->footer(
+        "VarData.ind holds the index; VarData.kmd holds line 1, a fresh wrapping IV and key under the\n"
+        "deployment key, then the key lines, fresh IVs and keys under the wrapping ones. Both files are\n"
+        "readable by their owner only. Prints the two paths, never a key.");
+    command->add_option("--index", options.index, "The key line a sending program will take (0 to 100)")
+        ->required()
+        ->check(CLI::Range(0, crypto::kMaxKeyIndex));
+    command->add_option("--lines", options.lines, "Key lines after line 1 (at least index + 1, at most 101)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, kMaxKeyLines));
+    command->add_option("--dir", options.dir, "Folder to write them to (created when missing)")
+        ->capture_default_str();
+    command->add_flag("--force", options.force, "Replace existing files");
+    return command;
+}
+
+int RunKeyFilesCommand(const KeyFilesOptions& options) {
+    if (options.lines < options.index + 1) {
+        std::cerr << "veskary-cli keyfiles: --lines " << options.lines << " is too few for --index "
+                  << options.index << ", which selects key line " << options.index + 1 << "\n"
+                  << "Run with --help for more information.\n";
+        return kExitUsage;
+    }
+    const auto& settings = crypto::ProcessDeploymentSettings();
+    if (!settings.settings) {
+        return Fail("encryption key is not configured: " + settings.reason);
+    }
+    const std::filesystem::path dir(options.dir);
+    const auto indexPath = dir / kIndexFileName;
+    const auto materialPath = dir / kMaterialFileName;
+    if (!options.force) {
+        for (const auto& path : {indexPath, materialPath}) {
+            std::error_code error;
+            if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found) {
+                return Fail(path.string() + " already exists; use --force to replace it");
+            }
+        }
+    }
+    KeyTexts texts;
+    if (!BuildKeyMaterial(options.lines, texts)) {
+        return Fail("the random generator or the cipher failed; nothing was written");
+    }
+    if (const auto failure = WritePrivateFile(materialPath, texts.material, options.force); !failure.empty()) {
+        return Fail(failure);
+    }
+    if (const auto failure = WritePrivateFile(indexPath, IndexBytes(options.index), options.force);
+        !failure.empty()) {
+        // Key material without its index would select the fallback line.
+        if (!options.force) {
+            std::filesystem::remove(materialPath);
+        }
+        return Fail(failure);
+    }
+    std::cout << indexPath.string() << '\n' << materialPath.string() << '\n';
+    return kExitSuccess;
+}
+
+}  // namespace veskary::cli

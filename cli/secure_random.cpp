@@ -1,0 +1,61 @@
+#include "cli/secure_random.h"
+
+#include "crypto/hex_text.h"
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+#include <array>
+#include <utility>
+
+namespace veskary::cli {
+
+bool FillRandom(std::span<std::uint8_t> bytes) {
+    return RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) == 1;
+}
+
+std::optional<std::uint32_t> RandomBelow(std::uint32_t bound) {
+    // Values below 2^32 mod bound are drawn again: without them every
+    // remainder is equally likely.
+    const std::uint32_t rejectBelow = static_cast<std::uint32_t>(-bound) % bound;
+    while (true) {
+        std::array<std::uint8_t, 4> bytes;
+        if (!FillRandom(bytes)) {
+            return std::nullopt;
+        }
+        const std::uint32_t value = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+                                    std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+        if (value >= rejectBelow) {
+            return value % bound;
+        }
+    }
+}
+
+std::optional<cardentry::ScrambleTable> RandomScrambleTable() {
+    cardentry::ScrambleTable table;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        table[i] = static_cast<int>(i + 1);
+    }
+    // Fisher-Yates: each place takes one of the positions not yet placed.
+    for (std::size_t i = table.size() - 1; i > 0; --i) {
+        const auto j = RandomBelow(static_cast<std::uint32_t>(i + 1));
+        if (!j) {
+            return std::nullopt;
+        }
+        std::swap(table[i], table[*j]);
+    }
+    return table;
+}
+
+std::optional<std::string> RandomKeyHex() {
+    std::array<std::uint8_t, 8> bytes;
+    if (!FillRandom(bytes)) {
+        return std::nullopt;
+    }
+    std::string hex(2 * bytes.size(), '\0');
+    crypto::BytesToHex(bytes.data(), bytes.size(), hex.data());
+    OPENSSL_cleanse(bytes.data(), bytes.size());
+    return hex;
+}
+
+}  // namespace veskary::cli

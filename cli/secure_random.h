@@ -1,0 +1,24 @@
+#pragma once
+
+#include "cardentry/card_record.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace veskary::cli {
+
+// Fills bytes from OpenSSL's generator; false when it cannot deliver.
+bool FillRandom(std::span<std::uint8_t> bytes);
+
+// A uniformly random number in 0..bound-1 (bound > 0).
+std::optional<std::uint32_t> RandomBelow(std::uint32_t bound);
+
+// A uniformly random permutation of 1..28.
+std::optional<cardentry::ScrambleTable> RandomScrambleTable();
+
+// Eight random bytes as 16 uppercase hex digits, for a DES key or IV.
+std::optional<std::string> RandomKeyHex();
+
+}  // namespace veskary::cli

@@ -1,0 +1,168 @@
+#include "cardentry/card_record.h"
+#include "cardentry/card_text_decoder.h"
+#include "crypto/deployment_settings.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace veskary::test {
+namespace {
+
+using cardentry::CardTextDecoder;
+using cardentry::ScrambleTable;
+
+ScrambleTable TestTable() {
+    return crypto::ParseDeploymentSettings(TestSettingsText(), "test").settings->scrambleTable;
+}
+
+ScrambleTable IdentityTable() {
+    ScrambleTable table;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        table[i] = static_cast<int>(i + 1);
+    }
+    return table;
+}
+
+struct Card {
+    const char* what;
+    int type;
+    std::string number;
+    std::string csc;
+    std::string name;
+};
+
+void PrintTo(const Card& c, std::ostream* os) { *os << c.what; }
+
+// The card text the Go action sends for a card expiring in December 2098.
+std::string CardText(const Card& card, const ScrambleTable& table = TestTable()) {
+    const auto record = cardentry::ComposeCardRecord(card.type, "2098", card.csc, "12", card.number);
+    return EncryptOrFail(cardentry::ScrambleCardRecord(record, table) + card.name, nullptr, nullptr);
+}
+
+class CardTextDecoding : public ::testing::Test {
+protected:
+    CardTextDecoding() { UseTestSettings(m_dir); }
+
+    TempDir m_dir;
+};
+
+class CardTextRoundTrip : public CardTextDecoding, public ::testing::WithParamInterface<Card> {};
+
+TEST_P(CardTextRoundTrip, GivesBackEveryField) {
+    const auto& card = GetParam();
+    const auto result = CardTextDecoder(TestTable()).Decode(CardText(card));
+    ASSERT_TRUE(result.card) << result.error;
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.card->cardType, card.type);
+    EXPECT_EQ(result.card->number, card.number);
+    EXPECT_EQ(result.card->month, "12");
+    EXPECT_EQ(result.card->year, "2098");
+    EXPECT_EQ(result.card->csc, card.csc);
+    EXPECT_EQ(result.card->name, card.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, CardTextRoundTrip,
+    ::testing::Values(Card{"MasterCard", 0, "5555555555554444", "123", "PAT SMITH"},
+                      Card{"MasterCardTwoSeries", 0, "2221000000000009", "987", "LEE"},
+                      Card{"SixteenDigitVisa", 1, "4111111111111111", "000", "A"},
+                      Card{"ThirteenDigitVisa", 1, "4222222222222", "456", "Q"},
+                      Card{"Latin1NameAndCsc", 0, "5555555555554444", "\xE9" "ab", "JOS\xC9 M\xDCLLER-\xC5STR\xD6M"},
+                      Card{"LongestName", 1, "4222222222222", "123", std::string(2012 + 3, 'N')}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(CardTextDecoding, AcceptsLowerCaseHex) {
+    auto text = CardText({"", 0, "5555555555554444", "123", "PAT"});
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_TRUE(CardTextDecoder(TestTable()).Decode(text).card);
+}
+
+TEST_F(CardTextDecoding, TakesTheFullRecordWhenBothReadingsAreWellFormed) {
+    // Under the identity table the first 25 characters read as a 13-digit
+    // Visa, 4222222222222, with "006PAT" for its name.
+    const auto text = CardText({"", 1, "4222222222222006", "123", "PAT"}, IdentityTable());
+    const auto result = CardTextDecoder(IdentityTable()).Decode(text);
+    ASSERT_TRUE(result.card) << result.error;
+    EXPECT_EQ(result.card->number, "4222222222222006");
+    EXPECT_EQ(result.card->name, "PAT");
+}
+
+struct BadText {
+    const char* what;
+    std::string text;
+    const char* error;
+};
+
+void PrintTo(const BadText& c, std::ostream* os) { *os << c.what; }
+
+class MalformedCardText : public CardTextDecoding, public ::testing::WithParamInterface<BadText> {};
+
+TEST_P(MalformedCardText, SaysWhy) {
+    const auto result = CardTextDecoder(TestTable()).Decode(GetParam().text);
+    EXPECT_FALSE(result.card);
+    EXPECT_EQ(result.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MalformedCardText,
+    ::testing::Values(BadText{"Empty", "", "not hex text"},
+                      BadText{"NotHex", std::string(64, 'G'), "not hex text"},
+                      BadText{"InnerSpace", std::string(32, 'A') + " " + std::string(31, 'A'), "not hex text"},
+                      BadText{"PartBlock", std::string(60, 'A'), "not a whole number of cipher blocks"},
+                      BadText{"LongerThanAnyCardText", std::string(4096, 'A'), "too long for a card text"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+struct BadRecord {
+    const char* what;
+    // The record in order, then the name.
+    std::string plaintext;
+};
+
+void PrintTo(const BadRecord& c, std::ostream* os) { *os << c.what; }
+
+class CardTextWithoutRecord : public CardTextDecoding, public ::testing::WithParamInterface<BadRecord> {};
+
+TEST_P(CardTextWithoutRecord, IsRejected) {
+    const auto& plaintext = GetParam().plaintext;
+    const auto text = EncryptOrFail(cardentry::ScrambleCardRecord(plaintext.substr(0, 28), TestTable()) +
+                                        plaintext.substr(std::min<std::size_t>(28, plaintext.size())),
+                                    nullptr, nullptr);
+    const auto result = CardTextDecoder(TestTable()).Decode(text);
+    EXPECT_FALSE(result.card);
+    EXPECT_EQ(result.error, "does not decrypt to a card record");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, CardTextWithoutRecord,
+    ::testing::Values(BadRecord{"WrongTag", "0802098123125555555555554444PAT"},
+                      BadRecord{"UnknownType", "0922098123125555555555554444PAT"},
+                      BadRecord{"LetterInYear", "09020X8123125555555555554444PAT"},
+                      BadRecord{"MonthThirteen", "0902098123135555555555554444PAT"},
+                      BadRecord{"MonthZero", "0902098123005555555555554444PAT"},
+                      BadRecord{"CheckDigit", "0902098123125555555555554445PAT"},
+                      BadRecord{"VisaNumberAsMasterCard", "0902098123124111111111111111PAT"},
+                      BadRecord{"NoName", "0902098123125555555555554444"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(CardTextDecoding, RejectsATextUnderAnotherKey) {
+    const auto record = cardentry::ScrambleCardRecord("0902098123125555555555554444", TestTable());
+    const auto text = EncryptOrFail(record + "PAT", "0123456789ABCDEF", kSettingsIvHex);
+    EXPECT_EQ(CardTextDecoder(TestTable()).Decode(text).error, "does not decrypt to a card record");
+}
+
+TEST(CardTextDecodingWithoutSettings, SaysTheKeyIsNotConfiguredAndWhy) {
+    TempDir dir;
+    const auto path = (dir / "missing.conf").string();
+    ScopedEnv config("VESKARY_CONFIG", path.c_str());
+    const auto result = CardTextDecoder(IdentityTable()).Decode(std::string(64, '0'));
+    EXPECT_FALSE(result.card);
+    EXPECT_EQ(result.error.rfind("encryption key is not configured: " + path + ": cannot open", 0), 0u)
+        << result.error;
+}
+
+}  // namespace
+}  // namespace veskary::test

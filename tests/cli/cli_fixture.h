@@ -1,0 +1,67 @@
+#pragma once
+
+#include "cli/run_program.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace veskary::test {
+
+// Card fields as name=value lines for veskary-cli encrypt.
+struct CardInput {
+    std::string type = "mastercard";
+    std::string number = "5555555555554444";
+    std::string month = "12";
+    std::string year = "2098";
+    std::string csc = "123";
+    std::string name = "PAT SMITH";
+
+    std::string Text() const {
+        return "type=" + type + "\nnumber=" + number + "\nmonth=" + month + "\nyear=" + year + "\ncsc=" + csc +
+               "\nname=" + name + "\n";
+    }
+};
+
+// Runs the built veskary-cli with the test deployment settings, from a
+// fresh folder that is also its working directory.
+class CliTest : public ::testing::Test {
+protected:
+    CliTest() : m_settingsPath((m_dir / "veskary.conf").string()) { UseTestSettings(m_dir); }
+
+    ProgramRun Cli(const std::vector<std::string>& arguments, const std::string& input = "") const {
+        return RunProgram(VESKARY_CLI_PATH, arguments, Setup(input));
+    }
+
+    ProgramSetup Setup(const std::string& input) const {
+        return {input, {{"VESKARY_CONFIG", m_settingsPath}}, m_dir.path()};
+    }
+
+    // The hex text of one entry; fails the test when there is none.
+    std::string Encrypt(const CardInput& card) const {
+        const auto run = Cli({"encrypt"}, card.Text());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_FALSE(run.out.empty());
+        return run.out.empty() ? std::string() : run.out.substr(0, run.out.size() - 1);
+    }
+
+    static std::vector<nlohmann::json> JsonLines(const std::string& text) {
+        std::vector<nlohmann::json> lines;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const auto end = text.find('\n', start);
+            lines.push_back(nlohmann::json::parse(text.substr(start, end - start)));
+            start = end == std::string::npos ? text.size() : end + 1;
+        }
+        return lines;
+    }
+
+    TempDir m_dir;
+    std::string m_settingsPath;
+};
+
+}  // namespace veskary::test

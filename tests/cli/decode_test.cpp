@@ -1,0 +1,132 @@
+#include "cardentry/card_number_rules.h"
+#include "cardentry/go_action.h"
+#include "cli/cli_fixture.h"
+#include "support/fake_card_platform.h"
+
+#include <gtest/gtest.h>
+
+namespace veskary::test {
+namespace {
+
+using cardentry::CardField;
+using nlohmann::json;
+
+json Decoded(int line, const char* type, const std::string& number, const std::string& csc,
+             const std::string& name) {
+    return {{"line", line}, {"type", type},  {"number", number}, {"month", "12"},
+            {"year", "2098"}, {"csc", csc}, {"name", name}};
+}
+
+struct RoundTrip {
+    const char* what;
+    CardInput input;
+    json decoded;
+};
+
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.what; }
+
+class EncryptThenDecode : public CliTest, public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(EncryptThenDecode, GivesBackEveryField) {
+    const auto text = Encrypt(GetParam().input);
+    const auto run = Cli({"decode"}, text + "\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(JsonLines(run.out), std::vector<json>{GetParam().decoded});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, EncryptThenDecode,
+    ::testing::Values(
+        RoundTrip{"MasterCard", {}, Decoded(1, "MasterCard", "5555555555554444", "123", "PAT SMITH")},
+        RoundTrip{"MasterCardTwoSeries",
+                  {"mastercard", "2720990000000007", "12", "2098", "007", "lee"},
+                  Decoded(1, "MasterCard", "2720990000000007", "007", "LEE")},
+        RoundTrip{"SixteenDigitVisa",
+                  {"visa", "4111111111111111", "12", "2098", "999", "A B"},
+                  Decoded(1, "Visa", "4111111111111111", "999", "A B")},
+        RoundTrip{"ThirteenDigitVisa",
+                  {"visa", "4222222222222", "12", "2098", "456", "Q"},
+                  Decoded(1, "Visa", "4222222222222", "456", "Q")},
+        // Lower case comes out upper case as in the window, in ISO-8859-1 on
+        // the way and UTF-8 again in the JSON; ß and ÿ have no single-byte
+        // capital and stay as they are.
+        RoundTrip{"Latin1Letters",
+                  {"mastercard", "5555555555554444", "12", "2098", "\xC3\xA9" "ab",
+                   "jos\xC3\xA9 m\xC3\xBCller-\xC3\xA5str\xC3\xB6m stra\xC3\x9F" "e \xC3\xBF"},
+                  Decoded(1, "MasterCard", "5555555555554444", "\xC3\xA9" "ab",
+                          "JOS\xC3\x89 M\xC3\x9CLLER-\xC3\x85STR\xC3\x96M STRA\xC3\x9F" "E \xC3\xBF")}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(CliTest, DecodesTheWindowsOwnOutput) {
+    FakeCardPlatform form;
+    form.SetNumber("4222222222222")
+        .Set(CardField::Month, "12")
+        .Set(CardField::Year, "2098")
+        .Set(CardField::Csc, "321")
+        .Set(CardField::Name, "JOS\xC3\x89");
+    form.cardType = cardentry::kVisa;
+    ASSERT_TRUE(cardentry::RunGoAction(form));
+    form.SetNumber("5555555555554444").Set(CardField::Name, "PAT SMITH");
+    form.cardType = cardentry::kMasterCard;
+    ASSERT_TRUE(cardentry::RunGoAction(form));
+    ASSERT_EQ(form.resultLines.size(), 2u);
+
+    const auto run = Cli({"decode"}, form.resultLines[0] + "\n" + form.resultLines[1] + "\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(JsonLines(run.out), (std::vector<json>{Decoded(1, "Visa", "4222222222222", "321", "JOS\xC3\x89"),
+                                                     Decoded(2, "MasterCard", "5555555555554444", "321",
+                                                             "PAT SMITH")}));
+}
+
+TEST_F(CliTest, DecodeReportsABadLineOnItsLineAndGoesOn) {
+    const auto visa = Encrypt({"visa", "4111111111111111"});
+    const auto masterCard = Encrypt({});
+    const auto input = visa + "\n" + "not a card text\n" + "\n" + masterCard + "\r\n" + masterCard.substr(0, 60) +
+                       "\n" + visa;
+    const auto run = Cli({"decode"}, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    // The blank third line is skipped; the numbering follows the input.
+    EXPECT_EQ(JsonLines(run.out),
+              (std::vector<json>{Decoded(1, "Visa", "4111111111111111", "123", "PAT SMITH"),
+                                 {{"line", 2}, {"error", "not hex text"}},
+                                 Decoded(4, "MasterCard", "5555555555554444", "123", "PAT SMITH"),
+                                 {{"line", 5}, {"error", "not a whole number of cipher blocks"}},
+                                 Decoded(6, "Visa", "4111111111111111", "123", "PAT SMITH")}));
+}
+
+TEST_F(CliTest, DecodeWritesTheFieldsInTheirOrderOnOneLine) {
+    const auto run = Cli({"decode"}, Encrypt({}) + "\n" + std::string(64, 'A') + "\n");
+    EXPECT_EQ(run.out,
+              "{\"line\":1,\"type\":\"MasterCard\",\"number\":\"5555555555554444\",\"month\":\"12\","
+              "\"year\":\"2098\",\"csc\":\"123\",\"name\":\"PAT SMITH\"}\n"
+              "{\"line\":2,\"error\":\"does not decrypt to a card record\"}\n");
+}
+
+TEST_F(CliTest, DecodeReadsNamedFilesAndSaysWhichLineCameFromWhere) {
+    WriteFile(m_dir / "first.txt", Encrypt({}) + "\n");
+    WriteFile(m_dir / "second.txt", "\n" + Encrypt({"visa", "4111111111111111"}) + "\n");
+    const auto run = Cli({"decode", "first.txt", "missing.txt", "second.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "veskary-cli decode: cannot open missing.txt: No such file or directory\n");
+    auto first = Decoded(1, "MasterCard", "5555555555554444", "123", "PAT SMITH");
+    first["file"] = "first.txt";
+    auto second = Decoded(2, "Visa", "4111111111111111", "123", "PAT SMITH");
+    second["file"] = "second.txt";
+    EXPECT_EQ(JsonLines(run.out), (std::vector<json>{first, second}));
+}
+
+TEST_F(CliTest, DecodeWithoutSettingsSaysTheKeyIsNotConfigured) {
+    const auto missing = (m_dir / "missing.conf").string();
+    auto setup = Setup(std::string(64, 'A') + "\n");
+    setup.environment["VESKARY_CONFIG"] = missing;
+    const auto run = RunProgram(VESKARY_CLI_PATH, {"decode"}, setup);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "veskary-cli decode: encryption key is not configured: " + missing +
+                           ": cannot open: No such file or directory\n");
+    EXPECT_EQ(run.out, "");
+}
+
+}  // namespace
+}  // namespace veskary::test

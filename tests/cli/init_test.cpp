@@ -1,0 +1,117 @@
+#include "cli/cli_fixture.h"
+#include "crypto/deployment_settings.h"
+#include "crypto/hex_text.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace veskary::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string KeyHexOf(const crypto::DeploymentSettings& settings) {
+    std::string hex(16, '\0');
+    crypto::BytesToHex(settings.key.data(), settings.key.size(), hex.data());
+    return hex;
+}
+
+class Init : public CliTest {
+protected:
+    // Runs veskary-cli with VESKARY_CONFIG pointing at path, or unset.
+    ProgramRun CliWithConfig(const std::vector<std::string>& arguments, const std::optional<std::string>& path,
+                             const std::string& input = "") const {
+        auto setup = Setup(input);
+        setup.environment["VESKARY_CONFIG"] = path;
+        return RunProgram(VESKARY_CLI_PATH, arguments, setup);
+    }
+};
+
+TEST_F(Init, WritesAPrivateSettingsFileThatEncryptAndDecodeUse) {
+    const auto path = m_dir / "deploy" / "site" / "veskary.conf";
+    const auto run = Cli({"init", "--output", path.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, path.string() + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ModeOf(path), 0600u);
+    EXPECT_EQ(ModeOf(m_dir / "deploy"), 0700u);
+    EXPECT_EQ(ModeOf(m_dir / "deploy" / "site"), 0700u);
+
+    const auto load = crypto::ReadDeploymentSettingsFile(path.string());
+    ASSERT_TRUE(load.settings) << load.reason;
+    EXPECT_EQ(run.out.find(KeyHexOf(*load.settings)), std::string::npos);
+
+    const auto encrypted = CliWithConfig({"encrypt"}, path.string(), CardInput{}.Text());
+    ASSERT_EQ(encrypted.status, 0) << encrypted.err;
+    EXPECT_NE(encrypted.out, Cli({"encrypt"}, CardInput{}.Text()).out) << "the test settings were used";
+    const auto decoded = CliWithConfig({"decode"}, path.string(), encrypted.out);
+    EXPECT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(JsonLines(decoded.out).at(0).at("number"), "5555555555554444");
+}
+
+TEST_F(Init, WritesToTheFirstPlaceTheLibraryLooks) {
+    const auto configHome = m_dir / "config";
+    auto setup = Setup("");
+    setup.environment["VESKARY_CONFIG"] = std::nullopt;
+    setup.environment["XDG_CONFIG_HOME"] = configHome.string();
+    const auto run = RunProgram(VESKARY_CLI_PATH, {"init"}, setup);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto expected = configHome / "veskary" / "veskary.conf";
+    EXPECT_EQ(run.out, expected.string() + "\n");
+    EXPECT_TRUE(crypto::ReadDeploymentSettingsFile(expected.string()).settings);
+
+    const auto named = m_dir / "named.conf";
+    EXPECT_EQ(CliWithConfig({"init"}, named.string()).out, named.string() + "\n");
+    EXPECT_TRUE(crypto::ReadDeploymentSettingsFile(named.string()).settings);
+}
+
+TEST_F(Init, ReplacesAnExistingFileOnlyWithForce) {
+    const auto path = m_dir / "veskary.conf";
+    const auto before = ReadText(path);
+    const auto refused = Cli({"init", "--output", path.string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "veskary-cli init: " + path.string() + " already exists; use --force to replace it\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(ReadText(path), before);
+
+    const auto replaced = Cli({"init", "--output", path.string(), "--force"});
+    ASSERT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(ModeOf(path), 0600u);
+    const auto load = crypto::ReadDeploymentSettingsFile(path.string());
+    ASSERT_TRUE(load.settings) << load.reason;
+    EXPECT_NE(KeyHexOf(*load.settings), kSettingsKeyHex);
+
+    // A second new file has its own key and table.
+    ASSERT_EQ(Cli({"init", "--output", path.string(), "--force"}).status, 0);
+    const auto again = crypto::ReadDeploymentSettingsFile(path.string());
+    ASSERT_TRUE(again.settings);
+    EXPECT_NE(KeyHexOf(*again.settings), KeyHexOf(*load.settings));
+    EXPECT_NE(again.settings->scrambleTable, load.settings->scrambleTable);
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(Init, SaysWhyAFileCannotBeWritten) {
+    WriteFile(m_dir / "blocker", "a file, not a folder");
+    const auto path = m_dir / "blocker" / "veskary.conf";
+    const auto run = Cli({"init", "--output", path.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "veskary-cli init: cannot create " + path.string() + ": Not a directory\n");
+}
+
+}  // namespace
+}  // namespace veskary::test

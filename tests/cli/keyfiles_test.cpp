@@ -1,0 +1,146 @@
+#include "cardentry/go_action.h"
+#include "cli/cli_fixture.h"
+#include "crypto/veskary_crypto.h"
+#include "support/fake_card_platform.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace veskary::test {
+namespace {
+
+namespace fs = std::filesystem;
+using cardentry::CardField;
+
+constexpr char kProbe[] = "0915552022012345555555554444PAT";
+
+std::vector<std::string> Lines(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+bool IsUpperHex(const std::string& text) { return text.find_first_not_of("0123456789ABCDEF") == std::string::npos; }
+
+TEST_F(CliTest, KeyFilesSelectTheIndexedKeyForInitializeCryptoInterface) {
+    const auto run = Cli({"keyfiles", "--index", "5", "--lines", "10"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "./VarData.ind\n./VarData.kmd\n");
+    EXPECT_EQ(ReadText(m_dir / "VarData.ind"), std::string("\x05\0\0\0", 4));
+    EXPECT_EQ(ModeOf(m_dir / "VarData.ind"), 0600u);
+    EXPECT_EQ(ModeOf(m_dir / "VarData.kmd"), 0600u);
+    const auto material = ReadText(m_dir / "VarData.kmd");
+    const auto lines = Lines(m_dir / "VarData.kmd");
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(material.size(), 11u * 65u) << "64 hex digits and a line break each";
+    for (const auto& line : lines) {
+        EXPECT_TRUE(line.size() == 64 && IsUpperHex(line)) << line;
+    }
+
+    // Unwrap line 7 (index 5) by hand: line 1 under the deployment key gives
+    // the wrapping IV and key.
+    const auto wrapping = DecryptOrFail(lines[0], kSettingsKeyHex, kSettingsIvHex);
+    ASSERT_EQ(wrapping.size(), 32u);
+    const auto selected = DecryptOrFail(lines[6], wrapping.substr(16).c_str(), wrapping.substr(0, 16).c_str());
+    ASSERT_EQ(selected.size(), 32u);
+    const auto iv = selected.substr(0, 16);
+    const auto key = selected.substr(16);
+
+    ScopedWorkingDirectory inKeyFolder(m_dir.path());
+    ASSERT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
+    EXPECT_EQ(EncryptOrFail(kProbe, nullptr, nullptr), EncryptOrFail(kProbe, key.c_str(), iv.c_str()));
+
+    // A sending program that initialised the interface encrypts under that
+    // key; decode reads it only when it loads the same files.
+    FakeCardPlatform form;
+    form.SetNumber("5555555555554444")
+        .Set(CardField::Month, "12")
+        .Set(CardField::Year, "2098")
+        .Set(CardField::Csc, "123")
+        .Set(CardField::Name, "PAT SMITH");
+    ASSERT_TRUE(cardentry::RunGoAction(form));
+    const auto text = form.resultLines.at(0) + "\n";
+    const auto withKeyFiles = Cli({"decode", "--key-files"}, text);
+    EXPECT_EQ(withKeyFiles.status, 0) << withKeyFiles.err;
+    const nlohmann::json card = {{"line", 1},     {"type", "MasterCard"}, {"number", "5555555555554444"},
+                                 {"month", "12"}, {"year", "2098"},       {"csc", "123"},
+                                 {"name", "PAT SMITH"}};
+    EXPECT_EQ(JsonLines(withKeyFiles.out), std::vector<nlohmann::json>{card});
+    const auto withoutKeyFiles = Cli({"decode"}, text);
+    EXPECT_EQ(withoutKeyFiles.status, 1);
+    const nlohmann::json failure = {{"line", 1}, {"error", "does not decrypt to a card record"}};
+    EXPECT_EQ(JsonLines(withoutKeyFiles.out), std::vector<nlohmann::json>{failure});
+}
+
+TEST_F(CliTest, KeyFilesWriteAsManyKeyLinesAsTheLoaderCanReachByDefault) {
+    const auto run = Cli({"keyfiles", "--index", "100", "--dir", "keys/site"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "keys/site/VarData.ind\nkeys/site/VarData.kmd\n");
+    EXPECT_EQ(Lines(m_dir / "keys/site/VarData.kmd").size(), 102u);
+    EXPECT_EQ(ReadText(m_dir / "keys/site/VarData.ind"), std::string("\x64\0\0\0", 4));
+    EXPECT_EQ(ModeOf(m_dir / "keys"), 0700u);
+}
+
+TEST_F(CliTest, KeyFilesReplaceExistingFilesOnlyWithForce) {
+    WriteFile(m_dir / "VarData.kmd", "old material\n");
+    const auto refused = Cli({"keyfiles", "--index", "0"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "veskary-cli keyfiles: ./VarData.kmd already exists; use --force to replace it\n");
+    EXPECT_EQ(ReadText(m_dir / "VarData.kmd"), "old material\n");
+    EXPECT_FALSE(fs::exists(m_dir / "VarData.ind"));
+
+    ASSERT_EQ(Cli({"keyfiles", "--index", "0", "--force"}).status, 0);
+    EXPECT_EQ(Lines(m_dir / "VarData.kmd").size(), 102u);
+    EXPECT_EQ(ModeOf(m_dir / "VarData.kmd"), 0600u);
+}
+
+TEST_F(CliTest, KeyFilesRejectAnIndexOrLineCountTheLoaderCannotUse) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"keyfiles"}, "--index is required"},
+        {{"keyfiles", "--index", "101"}, "101 not in range 0 to 100"},
+        {{"keyfiles", "--index", "-5"}, "-5 not in range 0 to 100"},
+        {{"keyfiles", "--index", "0", "--lines", "102"}, "102 not in range 1 to 101"},
+        {{"keyfiles", "--index", "17", "--lines", "17"},
+         "--lines 17 is too few for --index 17, which selects key line 18"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const auto run = Cli(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(m_dir / "VarData.kmd"));
+    }
+}
+
+TEST_F(CliTest, KeyFilesNeedTheDeploymentKey) {
+    auto setup = Setup("");
+    setup.environment["VESKARY_CONFIG"] = (m_dir / "missing.conf").string();
+    const auto run = RunProgram(VESKARY_CLI_PATH, {"keyfiles", "--index", "3"}, setup);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("veskary-cli keyfiles: encryption key is not configured: ", 0), 0u) << run.err;
+    EXPECT_FALSE(fs::exists(m_dir / "VarData.kmd"));
+}
+
+}  // namespace
+}  // namespace veskary::test

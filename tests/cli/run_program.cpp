@@ -1,0 +1,160 @@
+#include "cli/run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <tuple>
+
+extern char** environ;
+
+namespace veskary::test {
+namespace {
+
+class Pipe {
+public:
+    Pipe() {
+        if (::pipe2(m_ends, O_CLOEXEC) != 0) {
+            throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+        }
+    }
+    ~Pipe() {
+        CloseRead();
+        CloseWrite();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    int read() const { return m_ends[0]; }
+    int write() const { return m_ends[1]; }
+    void CloseRead() { Close(m_ends[0]); }
+    void CloseWrite() { Close(m_ends[1]); }
+
+private:
+    static void Close(int& fd) {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    int m_ends[2] = {-1, -1};
+};
+
+std::vector<std::string> Environment(const ProgramSetup& setup) {
+    std::map<std::string, std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text(*entry);
+        const auto equals = text.find('=');
+        variables[text.substr(0, equals)] = equals == std::string::npos ? "" : text.substr(equals + 1);
+    }
+    for (const auto& [name, value] : setup.environment) {
+        if (value) {
+            variables[name] = *value;
+        } else {
+            variables.erase(name);
+        }
+    }
+    std::vector<std::string> environment;
+    for (const auto& [name, value] : variables) {
+        environment.push_back(name + "=" + value);
+    }
+    return environment;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (auto& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Writes the input and reads both outputs at the same time, so neither side
+// blocks on a full pipe.
+void Exchange(Pipe& input, Pipe& out, Pipe& err, const std::string& text, ProgramRun& run) {
+    std::size_t written = 0;
+    if (text.empty()) {
+        input.CloseWrite();
+    }
+    while (out.read() >= 0 || err.read() >= 0) {
+        pollfd fds[3] = {{out.read(), POLLIN, 0}, {err.read(), POLLIN, 0}, {input.write(), POLLOUT, 0}};
+        if (::poll(fds, 3, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+        }
+        if (fds[2].revents != 0) {
+            const ssize_t count = ::write(input.write(), text.data() + written, text.size() - written);
+            if (count > 0) {
+                written += static_cast<std::size_t>(count);
+            }
+            if (count < 0 || written == text.size()) {
+                input.CloseWrite();
+            }
+        }
+        for (auto [fd, pipe, collected] : {std::tuple{0, &out, &run.out}, std::tuple{1, &err, &run.err}}) {
+            if (fds[fd].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t count = ::read(pipe->read(), buffer, sizeof buffer);
+            if (count > 0) {
+                collected->append(buffer, static_cast<std::size_t>(count));
+            } else {
+                pipe->CloseRead();
+            }
+        }
+    }
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const ProgramSetup& setup) {
+    // A program that exits without reading all its input must not take the
+    // test down with it.
+    std::signal(SIGPIPE, SIG_IGN);
+    Pipe input;
+    Pipe out;
+    Pipe err;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input.read(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out.write(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err.write(), STDERR_FILENO);
+    if (!setup.workingDirectory.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, setup.workingDirectory.c_str());
+    }
+    std::vector<std::string> argumentTexts{program};
+    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+    auto environmentTexts = Environment(setup);
+    const auto argv = Pointers(argumentTexts);
+    const auto envp = Pointers(environmentTexts);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
+    }
+    input.CloseRead();
+    out.CloseWrite();
+    err.CloseWrite();
+
+    ProgramRun run;
+    Exchange(input, out, err, setup.input, run);
+    int waitStatus = 0;
+    while (::waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+    }
+    run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    return run;
+}
+
+}  // namespace veskary::test

@@ -1,0 +1,196 @@
+#include "cli/cli_fixture.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace veskary::test {
+namespace {
+
+constexpr int kPatienceMs = 60000;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~FileDescriptor() { Close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    void Close() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+// veskary-cli encrypt with a pseudo-terminal for standard input, answered
+// one prompt at a time as a person would.
+class TerminalSession {
+public:
+    TerminalSession(const std::string& configPath) : m_terminal(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+        if (m_terminal.get() < 0 || ::grantpt(m_terminal.get()) != 0 || ::unlockpt(m_terminal.get()) != 0) {
+            throw std::runtime_error("no pseudo-terminal");
+        }
+        FileDescriptor typing(::open(::ptsname(m_terminal.get()), O_RDWR | O_NOCTTY | O_CLOEXEC));
+        int out[2];
+        int err[2];
+        if (typing.get() < 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+            throw std::runtime_error("cannot set up the session");
+        }
+        m_out = FileDescriptorPair(out);
+        m_err = FileDescriptorPair(err);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, typing.get(), STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            if (std::string(*entry).rfind("VESKARY_CONFIG=", 0) != 0) {
+                environment.emplace_back(*entry);
+            }
+        }
+        environment.push_back("VESKARY_CONFIG=" + configPath);
+        std::vector<char*> envp;
+        for (auto& entry : environment) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+        std::string program = VESKARY_CLI_PATH;
+        std::string command = "encrypt";
+        char* argv[] = {program.data(), command.data(), nullptr};
+        const int spawned = ::posix_spawn(&m_child, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        ::close(err[1]);
+        if (spawned != 0) {
+            throw std::runtime_error("cannot start veskary-cli");
+        }
+    }
+
+    ~TerminalSession() {
+        if (m_child > 0) {
+            Finish();
+        }
+    }
+
+    // Waits for the prompt on standard error, then types the answer.
+    void Answer(const std::string& prompt, const std::string& answer) {
+        while (m_errText.find(prompt, m_promptsSeen) == std::string::npos) {
+            if (!ReadSome()) {
+                ADD_FAILURE() << "no prompt '" << prompt << "'; standard error so far: " << m_errText;
+                return;
+            }
+        }
+        m_promptsSeen = m_errText.find(prompt, m_promptsSeen) + prompt.size();
+        const std::string typed = answer + "\n";
+        ASSERT_EQ(::write(m_terminal.get(), typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    }
+
+    // Reads everything until the program ends; returns its exit status.
+    int Finish() {
+        while (ReadSome()) {
+        }
+        int status = 0;
+        ::waitpid(m_child, &status, 0);
+        m_child = -1;
+        DrainTerminal();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    const std::string& out() const { return m_outText; }
+    const std::string& err() const { return m_errText; }
+    // What the terminal showed of the typing.
+    const std::string& echo() const { return m_echo; }
+
+private:
+    struct FileDescriptorPair {
+        FileDescriptorPair() = default;
+        explicit FileDescriptorPair(int ends[2]) : read(ends[0]) {}
+        int read = -1;
+    };
+
+    // One read from whichever output has something; false once both ended.
+    bool ReadSome() {
+        DrainTerminal();
+        pollfd fds[2] = {{m_out.read, POLLIN, 0}, {m_err.read, POLLIN, 0}};
+        if (m_out.read < 0 && m_err.read < 0) {
+            return false;
+        }
+        if (::poll(fds, 2, kPatienceMs) <= 0) {
+            return false;
+        }
+        for (auto [index, pipe, text] : {std::tuple{0, &m_out, &m_outText}, std::tuple{1, &m_err, &m_errText}}) {
+            if (fds[index].revents == 0) {
+                continue;
+            }
+            char buffer[1024];
+            const ssize_t count = ::read(pipe->read, buffer, sizeof buffer);
+            if (count > 0) {
+                text->append(buffer, static_cast<std::size_t>(count));
+            } else {
+                ::close(pipe->read);
+                pipe->read = -1;
+            }
+        }
+        return true;
+    }
+
+    void DrainTerminal() {
+        pollfd terminal{m_terminal.get(), POLLIN, 0};
+        while (::poll(&terminal, 1, 0) > 0 && (terminal.revents & POLLIN) != 0) {
+            char buffer[1024];
+            const ssize_t count = ::read(m_terminal.get(), buffer, sizeof buffer);
+            if (count <= 0) {
+                return;
+            }
+            m_echo.append(buffer, static_cast<std::size_t>(count));
+        }
+    }
+
+    FileDescriptor m_terminal;
+    FileDescriptorPair m_out;
+    FileDescriptorPair m_err;
+    pid_t m_child = -1;
+    std::string m_outText;
+    std::string m_errText;
+    std::string m_echo;
+    std::size_t m_promptsSeen = 0;
+};
+
+TEST_F(CliTest, EncryptOnATerminalAsksForEachFieldAndHidesTheCsc) {
+    TerminalSession session(m_settingsPath);
+    session.Answer("Card type (mastercard or visa): ", "visa");
+    session.Answer("Card number: ", "4111111111111111");
+    session.Answer("Expiration month (01-12): ", "13");
+    // A month the list does not hold is asked for again.
+    session.Answer("Expiration month (01-12): ", "12");
+    session.Answer("Expiration year (four digits): ", "2098");
+    session.Answer("CSC/CVV (not shown): ", "731");
+    session.Answer("Name on card: ", "pat smith");
+    EXPECT_EQ(session.Finish(), 0) << session.err();
+
+    EXPECT_NE(session.err().find("month must be two digits, 01 to 12\n"), std::string::npos) << session.err();
+    EXPECT_EQ(session.out(), Encrypt({"visa", "4111111111111111", "12", "2098", "731", "PAT SMITH"}) + "\n");
+    EXPECT_NE(session.echo().find("4111111111111111"), std::string::npos) << session.echo();
+    EXPECT_NE(session.echo().find("pat smith"), std::string::npos) << session.echo();
+    EXPECT_EQ(session.echo().find("731"), std::string::npos) << session.echo();
+}
+
+}  // namespace
+}  // namespace veskary::test
