@@ -2,63 +2,65 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace veskary::bench {
 
-// Times ours and raw DES in the same iterations, alternating which goes
-// first, and reports both per call and their ratio, so the ratio holds on a
-// machine that is busy with other work. The benchmark's own time is ours.
+// Times ours and raw DES in turn within every iteration, alternating which
+// goes first, and reports both per call and their ratio. The ratio is the
+// median over iterations, so a burst of other work on the machine that hits
+// a few iterations does not move it. The benchmark's own time is ours.
 template <typename Ours, typename Raw>
 void MeasureAgainstRaw(benchmark::State& state, std::int64_t callsPerRound, std::int64_t bytesPerCall, Ours&& ours,
                        Raw&& raw) {
     using Clock = std::chrono::steady_clock;
-    std::chrono::duration<double> oursTotal{};
-    std::chrono::duration<double> rawTotal{};
-    std::int64_t calls = 0;
+    const auto timeCalls = [callsPerRound](auto& call) {
+        const auto start = Clock::now();
+        for (std::int64_t i = 0; i < callsPerRound; ++i) {
+            call();
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> oursSeconds;
+    std::vector<double> rawSeconds;
+    std::vector<double> ratios;
     bool oursFirst = true;
     for (auto _ : state) {
-        const auto runOurs = [&] {
-            const auto start = Clock::now();
-            for (std::int64_t i = 0; i < callsPerRound; ++i) {
-                ours();
-            }
-            return std::chrono::duration<double>(Clock::now() - start);
-        };
-        const auto runRaw = [&] {
-            const auto start = Clock::now();
-            for (std::int64_t i = 0; i < callsPerRound; ++i) {
-                raw();
-            }
-            return std::chrono::duration<double>(Clock::now() - start);
-        };
-        std::chrono::duration<double> oursRound{};
+        double oursRound = 0;
+        double rawRound = 0;
         if (oursFirst) {
-            oursRound = runOurs();
-            rawTotal += runRaw();
+            oursRound = timeCalls(ours);
+            rawRound = timeCalls(raw);
         } else {
-            rawTotal += runRaw();
-            oursRound = runOurs();
+            rawRound = timeCalls(raw);
+            oursRound = timeCalls(ours);
         }
         oursFirst = !oursFirst;
-        oursTotal += oursRound;
-        calls += callsPerRound;
-        state.SetIterationTime(oursRound.count());
+        oursSeconds.push_back(oursRound);
+        rawSeconds.push_back(rawRound);
+        ratios.push_back(oursRound / rawRound);
+        state.SetIterationTime(oursRound);
     }
-    const double oursNs = oursTotal.count() * 1e9 / static_cast<double>(calls);
-    const double rawNs = rawTotal.count() * 1e9 / static_cast<double>(calls);
-    state.SetBytesProcessed(calls * bytesPerCall);
-    state.counters["calls"] = static_cast<double>(calls);
-    state.counters["ours_ns"] = oursNs;
-    state.counters["raw_ns"] = rawNs;
-    state.counters["time_vs_raw"] = oursNs / rawNs;
-    state.counters["speed_vs_raw"] = rawNs / oursNs;
+    const auto median = [](std::vector<double>& values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    const double perCall = 1e9 / static_cast<double>(callsPerRound);
+    const double ratio = median(ratios);
+    state.SetBytesProcessed(state.iterations() * callsPerRound * bytesPerCall);
+    state.counters["ours_ns"] = median(oursSeconds) * perCall;
+    state.counters["raw_ns"] = median(rawSeconds) * perCall;
+    state.counters["time_vs_raw"] = ratio;
+    state.counters["speed_vs_raw"] = 1 / ratio;
 }
 
-// Enough calls per round that the clock's own cost does not show.
+// Enough calls per iteration that the clock's own cost does not show, few
+// enough that a burst of other work spoils only a few iterations.
 inline std::int64_t CallsPerRound(std::int64_t bytesPerCall) {
-    constexpr std::int64_t kBytesPerRound = 256 * 1024;
+    constexpr std::int64_t kBytesPerRound = 64 * 1024;
     return bytesPerCall >= kBytesPerRound ? 1 : kBytesPerRound / bytesPerCall;
 }
 

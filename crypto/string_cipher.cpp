@@ -5,6 +5,9 @@
 #include "crypto/interface_keys.h"
 #include "crypto/wiped_buffer.h"
 
+#include <openssl/crypto.h>
+
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -12,6 +15,10 @@ namespace veskary::crypto {
 namespace {
 
 constexpr std::size_t kKeyTextLength = 16;
+// The text goes through a buffer on the stack a chunk at a time: no heap
+// work per call, and each chunk stays in the first-level cache from DES to
+// the hex step.
+constexpr std::size_t kChunkSize = 4096;
 
 std::size_t PaddedLength(std::size_t length) {
     return (length + kDesBlockSize - 1) / kDesBlockSize * kDesBlockSize;
@@ -19,6 +26,52 @@ std::size_t PaddedLength(std::size_t length) {
 
 bool IsShortKeyText(const char* text) {
     return text != nullptr && ::strnlen(text, kKeyTextLength) < kKeyTextLength;
+}
+
+// One chunk of text on the stack. Only the part a call used is wiped: wiping
+// all of it would cost a card text more than encrypting it.
+class ChunkBuffer {
+public:
+    explicit ChunkBuffer(std::size_t textSize) : m_used(std::min(textSize, kChunkSize)) {}
+    ~ChunkBuffer() { OPENSSL_cleanse(m_bytes, m_used); }
+    ChunkBuffer(const ChunkBuffer&) = delete;
+    ChunkBuffer& operator=(const ChunkBuffer&) = delete;
+
+    std::uint8_t* data() { return m_bytes; }
+
+private:
+    std::uint8_t m_bytes[kChunkSize];
+    std::size_t m_used;
+};
+
+// The schedule of the last key this thread was given. Callers pass the same
+// key call after call, and building its schedule costs about as much as
+// encrypting a whole card text.
+class GivenKeySchedule {
+public:
+    ~GivenKeySchedule() {
+        OPENSSL_cleanse(m_key, sizeof m_key);
+        OPENSSL_cleanse(&m_schedule, sizeof m_schedule);
+    }
+
+    void CopyFor(const std::uint8_t key[kDesKeySize], DES_key_schedule* out) {
+        if (!m_built || std::memcmp(m_key, key, kDesKeySize) != 0) {
+            BuildDesSchedule(key, &m_schedule);
+            std::memcpy(m_key, key, kDesKeySize);
+            m_built = true;
+        }
+        std::memcpy(out, &m_schedule, sizeof m_schedule);
+    }
+
+private:
+    bool m_built = false;
+    std::uint8_t m_key[kDesKeySize] = {};
+    DES_key_schedule m_schedule = {};
+};
+
+GivenKeySchedule& ThreadGivenKeySchedule() {
+    thread_local GivenKeySchedule cache;
+    return cache;
 }
 
 // The key and IV of one call: the caller's texts where given, the
@@ -34,7 +87,7 @@ int ChooseKeyAndIv(const char* keyHex, const char* ivHex, DefaultKeyMaterial* ch
         std::uint8_t key[kDesKeySize];
         WipeOnExit wipeKey(key);
         HexToBytes(keyHex, key, kDesKeySize);
-        BuildDesSchedule(key, &chosen->schedule);
+        ThreadGivenKeySchedule().CopyFor(key, &chosen->schedule);
     }
     if (ivHex != nullptr) {
         HexToBytes(ivHex, chosen->iv, kDesBlockSize);
@@ -52,14 +105,22 @@ int Encrypt(const char* plainText, char* hexOut, int length, const char* keyHex,
         return result;
     }
     const std::size_t size = PaddedLength(static_cast<std::size_t>(length));
-    WipedBuffer block(size);
-    if (!block) {
-        return VESKARY_CRYPTO_NO_MEMORY;
-    }
     // Bytes up to the terminator; the zero fill pads the last block.
-    std::memcpy(block.data(), plainText, ::strnlen(plainText, size));
-    DesCbcEncryptInPlace(chosen.schedule, chosen.iv, block.data(), size);
-    BytesToHex(block.data(), size, hexOut);
+    const std::size_t textLength = ::strnlen(plainText, size);
+    ChunkBuffer buffer(size);
+    std::uint8_t* const chunk = buffer.data();
+    for (std::size_t offset = 0; offset < size; offset += kChunkSize) {
+        const std::size_t count = std::min(kChunkSize, size - offset);
+        const std::size_t taken = offset < textLength ? std::min(count, textLength - offset) : 0;
+        if (taken > 0) {
+            std::memcpy(chunk, plainText + offset, taken);
+        }
+        std::memset(chunk + taken, 0, count - taken);
+        DesCbcEncryptInPlace(chosen.schedule, chosen.iv, chunk, count);
+        // The next chunk chains on from this one's last ciphertext block.
+        std::memcpy(chosen.iv, chunk + count - kDesBlockSize, kDesBlockSize);
+        BytesToHex(chunk, count, hexOut + 2 * offset);
+    }
     hexOut[2 * size] = '\0';
     return VESKARY_CRYPTO_OK;
 }
@@ -75,15 +136,30 @@ int Decrypt(char* plainOut, const char* hexIn, int hexLength, const char* keyHex
     }
     const std::size_t byteCount = static_cast<std::size_t>(hexLength) / 2;
     const std::size_t size = PaddedLength(byteCount);
-    WipedBuffer block(size);
-    if (!block) {
-        return VESKARY_CRYPTO_NO_MEMORY;
+    // Only whole pairs before the terminator are decoded; missing bytes count as zero.
+    const std::size_t cipherLength = ::strnlen(hexIn, 2 * byteCount) / 2;
+    ChunkBuffer buffer(size);
+    std::uint8_t* const chunk = buffer.data();
+    std::uint8_t nextIv[kDesBlockSize];
+    std::size_t textLength = 0;
+    bool textEnded = false;
+    // Nothing after the plaintext's first zero byte reaches the caller, so
+    // decryption stops at the chunk that holds it.
+    for (std::size_t offset = 0; offset < size && !textEnded; offset += kChunkSize) {
+        const std::size_t count = std::min(kChunkSize, size - offset);
+        const std::size_t decoded = offset < cipherLength ? std::min(count, cipherLength - offset) : 0;
+        if (decoded > 0) {
+            HexToBytes(hexIn + 2 * offset, chunk, decoded);
+        }
+        std::memset(chunk + decoded, 0, count - decoded);
+        std::memcpy(nextIv, chunk + count - kDesBlockSize, kDesBlockSize);
+        DesCbcDecryptInPlace(chosen.schedule, chosen.iv, chunk, count);
+        std::memcpy(chosen.iv, nextIv, kDesBlockSize);
+        const std::size_t kept = ::strnlen(reinterpret_cast<const char*>(chunk), count);
+        std::memcpy(plainOut + offset, chunk, kept);
+        textLength = offset + kept;
+        textEnded = kept < count;
     }
-    // Only whole pairs before the terminator are decoded; missing bytes stay zero.
-    HexToBytes(hexIn, block.data(), ::strnlen(hexIn, 2 * byteCount) / 2);
-    DesCbcDecryptInPlace(chosen.schedule, chosen.iv, block.data(), size);
-    const std::size_t textLength = ::strnlen(reinterpret_cast<const char*>(block.data()), size);
-    std::memcpy(plainOut, block.data(), textLength);
     std::memset(plainOut + textLength, 0, size - textLength + 1);
     return VESKARY_CRYPTO_OK;
 }

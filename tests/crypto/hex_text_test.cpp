@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace veskary::crypto {
 namespace {
@@ -39,6 +42,53 @@ TEST(HexText, DecodesLowercaseAndMapsOtherCharactersByTheirCodes) {
         std::uint8_t byte = 0;
         HexToBytes(c.pair, &byte, 1);
         EXPECT_EQ(byte, c.byte);
+    }
+}
+
+// Long texts go through a faster path than the last few bytes; both must
+// follow the arithmetic exactly, for every character and at every length.
+TEST(HexText, DecodesEveryPairOfCharactersByTheArithmeticAtAnyLength) {
+    const auto value = [](int c) {
+        const int upper = (c >= 'a' && c <= 'z') ? c - 32 : c;
+        return (upper <= '9' ? upper - 48 : upper - 55) & 0xFF;
+    };
+    std::string text;
+    std::vector<std::uint8_t> expected;
+    for (int high = 0; high < 256; ++high) {
+        for (int low = 0; low < 256; ++low) {
+            text += static_cast<char>(high);
+            text += static_cast<char>(low);
+            expected.push_back(static_cast<std::uint8_t>(((value(high) * 16) & 0xFF) | value(low)));
+        }
+    }
+    for (const std::size_t start : {std::size_t{0}, std::size_t{1}, std::size_t{1000}, std::size_t{65536 - 40}}) {
+        for (std::size_t count = 0; count <= 40; ++count) {
+            std::vector<std::uint8_t> bytes(count);
+            HexToBytes(text.data() + 2 * start, bytes.data(), count);
+            ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), expected.begin() + start))
+                << "start " << start << ", count " << count;
+        }
+    }
+    std::vector<std::uint8_t> all(expected.size());
+    HexToBytes(text.data(), all.data(), all.size());
+    EXPECT_EQ(all, expected);
+}
+
+TEST(HexText, EncodesLikePrintfAtAnyLengthAndWritesNothingMore) {
+    std::vector<std::uint8_t> bytes(300);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 167 + 13);
+    }
+    for (std::size_t count = 0; count <= bytes.size(); ++count) {
+        std::string expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            char pair[3];
+            std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
+            expected += pair;
+        }
+        std::string text(2 * count + 1, '#');
+        BytesToHex(bytes.data(), count, text.data());
+        ASSERT_EQ(text, expected + "#") << "count " << count;
     }
 }
 

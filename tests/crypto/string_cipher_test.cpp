@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace veskary::test {
 namespace {
@@ -61,6 +63,29 @@ TEST(StringCipher, SamePlainKeyAndIvAlwaysGiveTheSameText) {
     const auto first = EncryptOrFail("0915552022012345555555554444", kFipsKey, kFipsIv);
     EXPECT_EQ(EncryptOrFail("0915552022012345555555554444", kFipsKey, kFipsIv), first);
     EXPECT_NE(EncryptOrFail("0915552022012345555555554444", kFipsKey, "1234567890ABCDEE"), first);
+}
+
+// The schedule of a given key is kept between calls; it must never be used
+// for another key, whatever the order of keys and threads.
+TEST(StringCipher, EveryCallUsesTheKeyItIsGivenWhenKeysAlternate) {
+    const std::string block = "Now is t";
+    const char* const keys[] = {kFipsKey, "133457799BBCDFF1", kFipsKey, "1123456789ABCDEF", "1123456789ABCDEF"};
+    const auto run = [&](int rounds) {
+        for (int round = 0; round < rounds; ++round) {
+            for (const char* key : keys) {
+                ASSERT_EQ(EncryptOrFail(block, key, kFipsIv), RawDesCbcHex(key, kFipsIv, block)) << key;
+                ASSERT_EQ(DecryptOrFail(RawDesCbcHex(key, kFipsIv, block), key, kFipsIv), block) << key;
+            }
+        }
+    };
+    run(1);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back(run, 200);
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
 }
 
 TEST(StringCipher, IgnoresKeyParityBitsAndAcceptsWeakKeys) {
