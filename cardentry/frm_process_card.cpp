@@ -1,0 +1,143 @@
+#include "cardentry/frm_process_card.h"
+
+#include "cardentry/card_number_paste_filter.h"
+#include "cardentry/go_action.h"
+#include "cardentry/menu_shortcut_priority.h"
+#include "cardentry/message_presenter.h"
+#include "cardentry/narrow_combo_arrow_style.h"
+#include "cardentry/upper_case_validator.h"
+#include "help/frm_vesk_help.h"
+#include "ui_frmProcessCard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QShowEvent>
+
+#include <stdexcept>
+
+namespace veskary::cardentry {
+
+TfrmProcessCard* frmProcessCard = nullptr;
+
+namespace {
+
+constexpr QPoint kDesignedPosition(207, 124);
+// The controls' coordinates are those of the area below the menu bar.
+constexpr QSize kDesignedClientSize(514, 405);
+constexpr int kYearsListed = 10;
+
+}  // namespace
+
+TfrmProcessCard::TfrmProcessCard(QWidget* parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::TfrmProcessCard>()), m_today(&QDate::currentDate) {
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    FixDesignedLayout();
+    move(kDesignedPosition);
+
+    m_ui->edtName->setValidator(new UpperCaseValidator(m_ui->edtName));
+    new CardNumberPasteFilter({m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4}, this);
+    auto* exitFirst = new MenuShortcutPriority(*m_ui->Exit1, this);
+    exitFirst->WatchChildrenOf(*this);
+
+    connect(m_ui->btnGo, &QPushButton::clicked, this, &TfrmProcessCard::btnGoClick);
+    connect(m_ui->Help1, &QAction::triggered, this, &TfrmProcessCard::Help1Click);
+    connect(m_ui->Exit1, &QAction::triggered, this, &TfrmProcessCard::Exit1Click);
+}
+
+TfrmProcessCard::~TfrmProcessCard() = default;
+
+void TfrmProcessCard::FixDesignedLayout() {
+    // Labels size themselves to their caption, keeping left and top, so a
+    // font wider than the designed one never cuts a caption short.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        label->adjustSize();
+    }
+    // Both lists share the style, so they look alike.
+    auto* comboStyle = new NarrowComboArrowStyle();
+    comboStyle->setParent(this);
+    m_ui->cmbbxMonth->setStyle(comboStyle);
+    m_ui->cmbbxYear->setStyle(comboStyle);
+    centralWidget()->setFixedSize(kDesignedClientSize);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfrmProcessCard::SetDateSource(DateSource today) { m_today = std::move(today); }
+
+std::string TfrmProcessCard::FieldText(CardField field) const {
+    switch (field) {
+    case CardField::Part1: return m_ui->Part1->text().toStdString();
+    case CardField::Part2: return m_ui->Part2->text().toStdString();
+    case CardField::Part3: return m_ui->Part3->text().toStdString();
+    case CardField::Part4: return m_ui->Part4->text().toStdString();
+    case CardField::Month: return m_ui->cmbbxMonth->currentText().toStdString();
+    case CardField::Year: return m_ui->cmbbxYear->currentText().toStdString();
+    case CardField::Csc: return m_ui->edtCSC->text().toStdString();
+    case CardField::Name: return m_ui->edtName->text().toStdString();
+    }
+    throw std::logic_error("unknown card field");
+}
+
+int TfrmProcessCard::CardTypeIndex() const {
+    if (m_ui->rbMasterCard->isChecked()) {
+        return 0;
+    }
+    return m_ui->rbVisa->isChecked() ? 1 : -1;
+}
+
+void TfrmProcessCard::AppendResultLine(const std::string& line) {
+    m_ui->mmResult->appendPlainText(QString::fromStdString(line));
+}
+
+void TfrmProcessCard::SetClipboardText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void TfrmProcessCard::ShowMessage(const std::string& text, const std::string& caption) {
+    Messages().ShowMessage(this, QString::fromStdString(text), QString::fromStdString(caption));
+}
+
+CalendarDate TfrmProcessCard::Today() const {
+    const QDate today = m_today();
+    return {today.year(), today.month(), today.day()};
+}
+
+void TfrmProcessCard::FormShow() {
+    const CalendarDate today = Today();
+    m_ui->cmbbxMonth->setCurrentIndex(today.month - 1);
+    FillYearList(today.year);
+    m_ui->cmbbxYear->setCurrentIndex(0);
+}
+
+void TfrmProcessCard::FillYearList(int firstYear) {
+    m_ui->cmbbxYear->clear();
+    for (int year = firstYear; year < firstYear + kYearsListed; ++year) {
+        m_ui->cmbbxYear->addItem(QString::number(year));
+    }
+}
+
+void TfrmProcessCard::btnGoClick() { RunGoAction(*this); }
+
+void TfrmProcessCard::Help1Click() {
+    if (help::frmVESKHelp == nullptr) {
+        throw std::logic_error("the help window was not created");
+    }
+    help::frmVESKHelp->show();
+    help::frmVESKHelp->raise();
+    help::frmVESKHelp->activateWindow();
+}
+
+void TfrmProcessCard::Exit1Click() { close(); }
+
+void TfrmProcessCard::showEvent(QShowEvent* event) {
+    // A window restored from the task bar is not shown anew.
+    if (!event->spontaneous()) {
+        FormShow();
+    }
+    QMainWindow::showEvent(event);
+}
+
+}  // namespace veskary::cardentry

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace veskary::cardentry {
+
+// Every message box of the program goes through here, so a test can take
+// the boxes' place and no modal box ever waits for a click that never comes.
+class MessagePresenter {
+public:
+    virtual ~MessagePresenter() = default;
+
+    // A box with the caption, the text and an OK button only.
+    virtual void ShowMessage(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // A failure nobody planned for: an error box with an OK button only.
+    virtual void ShowError(QWidget* parent, const QString& text, const QString& caption) = 0;
+};
+
+// The presenter in use: real message boxes unless a test replaced them.
+MessagePresenter& Messages();
+
+// Replaces the presenter; nullptr brings the real message boxes back.
+void SetMessagePresenter(MessagePresenter* presenter);
+
+}  // namespace veskary::cardentry

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QValidator>
+
+namespace veskary::cardentry {
+
+// Shows and stores letters in upper case as they are typed or pasted. A
+// letter whose capital has no single-byte form (ÿ, µ) keeps its own form:
+// the name travels as ISO-8859-1 and must stay encodable.
+class UpperCaseValidator : public QValidator {
+    Q_OBJECT
+
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& position) const override;
+    void fixup(QString& input) const override;
+};
+
+}  // namespace veskary::cardentry

@@ -1,0 +1,56 @@
+#include "cardentry/veskary_application.h"
+
+#include "cardentry/message_presenter.h"
+
+#include <QIcon>
+
+#include <cstdlib>
+#include <exception>
+
+// Resources of a static library must be registered by name, from outside
+// any namespace.
+static void RegisterIconResources() { Q_INIT_RESOURCE(veskary); }
+
+namespace veskary::cardentry {
+namespace {
+
+QIcon ApplicationIcon() {
+    QIcon builtIn;
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        builtIn.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/veskary.png").arg(size), QSize(size, size));
+    }
+    return QIcon::fromTheme(QStringLiteral("veskary"), builtIn);
+}
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+VeskaryApplication::VeskaryApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    RegisterIconResources();
+    setApplicationName(QStringLiteral("veskary"));
+    setDesktopFileName(QStringLiteral("veskary"));
+    setWindowIcon(ApplicationIcon());
+}
+
+bool VeskaryApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowException(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+void VeskaryApplication::ShowException(const QString& text) {
+    Messages().ShowError(nullptr, text, QString::fromUtf8(kApplicationTitle));
+}
+
+bool DisplayConfigured() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"); }
+
+}  // namespace veskary::cardentry

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veskary::help {
+
+inline constexpr char kHelpFileName[] = "VESKHELP.TXT";
+inline constexpr char kHelpFileNotFound[] = "Help file VESKHELP.TXT not found";
+
+// Where the help file is looked for, in order: the working directory, the
+// installed data folder, then the program's own folder. A desktop launcher
+// starts the program in the home folder, so the working directory alone
+// would miss an installed help file.
+std::vector<std::filesystem::path> HelpFileFolders(const std::filesystem::path& programFolder);
+
+// The text of the first help file in folders that can be read, its lines
+// ended by '\n' alone; nothing when no folder has a readable one.
+std::optional<std::string> ReadHelpText(const std::vector<std::filesystem::path>& folders);
+
+}  // namespace veskary::help

@@ -1,0 +1,480 @@
+// The card entry window driven as a user would, headless: the designed
+// layout, what the boxes accept, the lists at show, Go, paste, help and the
+// window's own frame.
+#include "cardentry/card_messages.h"
+#include "cardentry/frm_process_card.h"
+#include "cardentry/veskary_application.h"
+#include "gui_test_support.h"
+#include "help/frm_vesk_help.h"
+#include "help/help_file.h"
+#include "recording_messages.h"
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using veskary::cardentry::TfrmProcessCard;
+using veskary::help::TfrmVESKHelp;
+using veskary::test::Child;
+using veskary::test::RecordingMessages;
+
+namespace {
+
+const QDate kToday(2026, 6, 15);
+
+}  // namespace
+
+class CardEntryWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void controlsSitWhereTheyWereDesigned_data();
+    void controlsSitWhereTheyWereDesigned();
+    void labelsShowTheirWholeCaption();
+    void settingsOfTheControls();
+    void tabOrderFollowsTheForm();
+    void windowCannotBeMaximisedOrResized();
+
+    void numberAndCscBoxesStopAtTheirLength();
+    void nameIsUpperCasedAsTypedAndPasted();
+    void typingDoesNotMoveTheFocus();
+
+    void showSelectsTodaysMonthAndYear_data();
+    void showSelectsTodaysMonthAndYear();
+    void yearListShowsAllFourDigits();
+
+    void goWithAValidEntryGivesLineClipboardAndSuccess();
+    void goWithAFaultyEntryChangesNothing_data();
+    void goWithAFaultyEntryChangesNothing();
+    void twoGoodPressesAddTwoLines();
+
+    void pastingAWholeCardNumberFillsAllFourBoxes_data();
+    void pastingAWholeCardNumberFillsAllFourBoxes();
+    void pastingAnythingElseIsAnOrdinaryPaste();
+    void contextMenuPasteFillsAllFourBoxes();
+
+    void f1ShowsTheHelpWindow();
+
+private:
+    void FillValidEntry();
+    void PressGo();
+
+    template <typename Widget>
+    Widget* Control(const char* name) {
+        return Child<Widget>(*m_window, name);
+    }
+
+    veskary::test::TempDir m_settingsDir;
+    veskary::test::TempDir m_helpDir;
+    std::unique_ptr<RecordingMessages> m_messages;
+    std::unique_ptr<TfrmProcessCard> m_window;
+    std::unique_ptr<TfrmVESKHelp> m_help;
+};
+
+void CardEntryWindowTest::initTestCase() { veskary::test::UseTestSettings(m_settingsDir); }
+
+void CardEntryWindowTest::init() {
+    m_messages = std::make_unique<RecordingMessages>();
+    m_window = std::make_unique<TfrmProcessCard>();
+    m_window->SetDateSource([] { return kToday; });
+    veskary::cardentry::frmProcessCard = m_window.get();
+    m_help = std::make_unique<TfrmVESKHelp>();
+    m_help->SetHelpFolders([this] { return std::vector<std::filesystem::path>{m_helpDir.path()}; });
+    veskary::help::frmVESKHelp = m_help.get();
+    QGuiApplication::clipboard()->setText(QStringLiteral("clipboard before the test"));
+    QVERIFY(veskary::test::ShowActive(*m_window));
+}
+
+void CardEntryWindowTest::cleanup() {
+    veskary::help::frmVESKHelp = nullptr;
+    veskary::cardentry::frmProcessCard = nullptr;
+    m_help.reset();
+    m_window.reset();
+    m_messages.reset();
+}
+
+void CardEntryWindowTest::controlsSitWhereTheyWereDesigned_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("rdgrpCardType") << "rdgrpCardType" << QRect(136, 8, 265, 65);
+    QTest::newRow("Part1") << "Part1" << QRect(136, 88, 49, 21);
+    QTest::newRow("Part2") << "Part2" << QRect(208, 88, 49, 21);
+    QTest::newRow("Part3") << "Part3" << QRect(280, 88, 49, 21);
+    QTest::newRow("Part4") << "Part4" << QRect(352, 88, 49, 21);
+    QTest::newRow("cmbbxMonth") << "cmbbxMonth" << QRect(136, 134, 49, 21);
+    QTest::newRow("cmbbxYear") << "cmbbxYear" << QRect(208, 134, 49, 21);
+    QTest::newRow("edtCSC") << "edtCSC" << QRect(352, 134, 49, 21);
+    QTest::newRow("edtName") << "edtName" << QRect(136, 180, 265, 21);
+    QTest::newRow("btnGo") << "btnGo" << QRect(224, 224, 75, 25);
+    QTest::newRow("mmResult") << "mmResult" << QRect(136, 280, 265, 89);
+    // Labels keep their corner and grow to their caption.
+    QTest::newRow("lblNumber") << "lblNumber" << QRect(40, 92, 0, 0);
+    QTest::newRow("lblExp") << "lblExp" << QRect(40, 138, 0, 0);
+    QTest::newRow("lblCSC") << "lblCSC" << QRect(280, 138, 0, 0);
+    QTest::newRow("lblName") << "lblName" << QRect(40, 184, 0, 0);
+    QTest::newRow("lblResult") << "lblResult" << QRect(40, 280, 0, 0);
+}
+
+void CardEntryWindowTest::controlsSitWhereTheyWereDesigned() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    const auto* control = Control<QWidget>(name.toLatin1().constData());
+    QCOMPARE(control->parentWidget(), m_window->centralWidget());
+    if (geometry.isEmpty()) {
+        QCOMPARE(control->pos(), geometry.topLeft());
+    } else {
+        QCOMPARE(control->geometry(), geometry);
+    }
+}
+
+void CardEntryWindowTest::labelsShowTheirWholeCaption() {
+    const auto labels = m_window->findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 5);
+    for (const QLabel* label : labels) {
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                 qPrintable(label->objectName()));
+    }
+}
+
+void CardEntryWindowTest::settingsOfTheControls() {
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Veskary"));
+    QCOMPARE(m_window->centralWidget()->size(), QSize(514, 405));
+    QCOMPARE(Control<QGroupBox>("rdgrpCardType")->title(), QStringLiteral("Card Type"));
+    QCOMPARE(Control<QRadioButton>("rbMasterCard")->text(), QStringLiteral("MasterCard"));
+    QCOMPARE(Control<QRadioButton>("rbVisa")->text(), QStringLiteral("Visa"));
+    QVERIFY(Control<QRadioButton>("rbMasterCard")->isChecked());
+    QCOMPARE(m_window->CardTypeIndex(), 0);
+    Control<QRadioButton>("rbVisa")->click();
+    QCOMPARE(m_window->CardTypeIndex(), 1);
+    QVERIFY(!Control<QRadioButton>("rbMasterCard")->isChecked());
+
+    QCOMPARE(Control<QLabel>("lblNumber")->text(), QStringLiteral("Card Number"));
+    QCOMPARE(Control<QLabel>("lblExp")->text(), QStringLiteral("Expiration Date"));
+    QCOMPARE(Control<QLabel>("lblCSC")->text(), QStringLiteral("CSC/CVV"));
+    QCOMPARE(Control<QLabel>("lblName")->text(), QStringLiteral("Name on card"));
+    QCOMPARE(Control<QLabel>("lblResult")->text(), QStringLiteral("Result"));
+    QCOMPARE(Control<QPushButton>("btnGo")->text(), QStringLiteral("&Go"));
+    QCOMPARE(Control<QLineEdit>("edtCSC")->toolTip(),
+             QStringLiteral("The CSC or CVV is the 3-digit code printed in the back of yout card"));
+
+    const auto* month = Control<QComboBox>("cmbbxMonth");
+    QVERIFY(!month->isEditable());
+    QVERIFY(!Control<QComboBox>("cmbbxYear")->isEditable());
+    QCOMPARE(month->count(), 12);
+    for (int i = 0; i < 12; ++i) {
+        QCOMPARE(month->itemText(i), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+    }
+
+    const auto* result = Control<QPlainTextEdit>("mmResult");
+    QVERIFY(result->isReadOnly());
+    QVERIFY(result->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    QVERIFY(result->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+
+    const auto* file = Control<QMenu>("File1");
+    QCOMPARE(file->title(), QStringLiteral("&File"));
+    QCOMPARE(m_window->menuBar()->actions(), QList<QAction*>{file->menuAction()});
+    const auto items = file->actions();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[0]->objectName(), QStringLiteral("Help1"));
+    QCOMPARE(items[0]->text(), QStringLiteral("&Help"));
+    QCOMPARE(items[0]->shortcut(), QKeySequence(Qt::Key_F1));
+    QVERIFY(items[1]->isSeparator());
+    QCOMPARE(items[2]->objectName(), QStringLiteral("Exit1"));
+    QCOMPARE(items[2]->text(), QStringLiteral("E&xit"));
+    QCOMPARE(items[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    QVERIFY(!QApplication::windowIcon().isNull());
+}
+
+void CardEntryWindowTest::tabOrderFollowsTheForm() {
+    const QStringList expected{"Part1",  "Part2",   "Part3",  "Part4", "cmbbxMonth",
+                               "cmbbxYear", "edtCSC", "edtName", "btnGo", "mmResult"};
+    Control<QRadioButton>("rbMasterCard")->setFocus();
+    QStringList visited;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
+}
+
+void CardEntryWindowTest::windowCannotBeMaximisedOrResized() {
+    QVERIFY(!m_window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(m_window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(m_window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    m_window->showMaximized();
+    QCOMPARE(m_window->centralWidget()->size(), QSize(514, 405));
+}
+
+void CardEntryWindowTest::numberAndCscBoxesStopAtTheirLength() {
+    for (const char* name : {"Part1", "Part2", "Part3", "Part4"}) {
+        auto* box = Control<QLineEdit>(name);
+        QTest::keyClicks(box, "12345");
+        QCOMPARE(box->text(), QStringLiteral("1234"));
+    }
+    auto* csc = Control<QLineEdit>("edtCSC");
+    QTest::keyClicks(csc, "1234");
+    QCOMPARE(csc->text(), QStringLiteral("123"));
+    auto* name = Control<QLineEdit>("edtName");
+    const QString longName(300, QLatin1Char('A'));
+    QTest::keyClicks(name, longName);
+    QCOMPARE(name->text(), longName);
+}
+
+void CardEntryWindowTest::nameIsUpperCasedAsTypedAndPasted() {
+    auto* name = Control<QLineEdit>("edtName");
+    QTest::keyClicks(name, "jane q. o'neil");
+    QCOMPARE(name->text(), QStringLiteral("JANE Q. O'NEIL"));
+    QCOMPARE(name->cursorPosition(), name->text().size());
+
+    QTest::keyClick(name, Qt::Key_Home);
+    QTest::keyClicks(name, "dr ");
+    QCOMPARE(name->text(), QStringLiteral("DR JANE Q. O'NEIL"));
+    QCOMPARE(name->cursorPosition(), 3);
+
+    // Capitals without a single-byte form would make the name unsendable.
+    name->clear();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("müller-straße ÿ µ"));
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(name->text(), QString::fromUtf8("MÜLLER-STRAßE ÿ µ"));
+    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Name), "MÜLLER-STRAßE ÿ µ");
+}
+
+void CardEntryWindowTest::typingDoesNotMoveTheFocus() {
+    auto* part1 = Control<QLineEdit>("Part1");
+    part1->setFocus();
+    QTest::keyClicks(part1, "55555");
+    QCOMPARE(QApplication::focusWidget(), part1);
+    QCOMPARE(Control<QLineEdit>("Part2")->text(), QString());
+}
+
+void CardEntryWindowTest::showSelectsTodaysMonthAndYear_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("lastYear");
+    QTest::newRow("March 2010") << QDate(2010, 3, 1) << "03" << "2019";
+    QTest::newRow("last day of 2026") << QDate(2026, 12, 31) << "12" << "2035";
+    QTest::newRow("January 2041") << QDate(2041, 1, 1) << "01" << "2050";
+}
+
+void CardEntryWindowTest::showSelectsTodaysMonthAndYear() {
+    QFETCH(QDate, today);
+    QFETCH(QString, month);
+    QFETCH(QString, lastYear);
+    m_window->hide();
+    m_window->SetDateSource([today] { return today; });
+    m_window->show();
+
+    const auto* years = Control<QComboBox>("cmbbxYear");
+    QCOMPARE(Control<QComboBox>("cmbbxMonth")->currentText(), month);
+    QCOMPARE(years->count(), 10);
+    QCOMPARE(years->currentIndex(), 0);
+    QCOMPARE(years->currentText(), QString::number(today.year()));
+    QCOMPARE(years->itemText(9), lastYear);
+}
+
+void CardEntryWindowTest::yearListShowsAllFourDigits() {
+    const auto* years = Control<QComboBox>("cmbbxYear");
+    QStyleOptionComboBox option;
+    option.initFrom(years);
+    option.editable = false;
+    option.subControls = QStyle::SC_All;
+    const QRect text = years->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, years);
+    QVERIFY2(text.width() >= years->fontMetrics().horizontalAdvance(QStringLiteral("2026")),
+             qPrintable(QStringLiteral("text area is %1 pixels wide").arg(text.width())));
+}
+
+void CardEntryWindowTest::FillValidEntry() {
+    QTest::keyClicks(Control<QLineEdit>("Part1"), "5555");
+    QTest::keyClicks(Control<QLineEdit>("Part2"), "5555");
+    QTest::keyClicks(Control<QLineEdit>("Part3"), "5555");
+    QTest::keyClicks(Control<QLineEdit>("Part4"), "4444");
+    Control<QComboBox>("cmbbxMonth")->setCurrentIndex(5);
+    Control<QComboBox>("cmbbxYear")->setCurrentIndex(3);
+    QTest::keyClicks(Control<QLineEdit>("edtCSC"), "123");
+    QTest::keyClicks(Control<QLineEdit>("edtName"), "jane q public");
+}
+
+void CardEntryWindowTest::PressGo() { QTest::mouseClick(Control<QPushButton>("btnGo"), Qt::LeftButton); }
+
+void CardEntryWindowTest::goWithAValidEntryGivesLineClipboardAndSuccess() {
+    FillValidEntry();
+    PressGo();
+
+    const std::string record =
+        veskary::cardentry::ComposeCardRecord(0, "2029", "123", "06", "5555555555554444");
+    const QString expected = veskary::test::ExpectedHexText(
+        veskary::cardentry::ScrambleCardRecord(record, veskary::test::TestScrambleTable()) + "JANE Q PUBLIC");
+    QCOMPARE(expected.size(), 96);
+    QCOMPARE(Control<QPlainTextEdit>("mmResult")->toPlainText(), expected);
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    QCOMPARE(m_messages->shown.size(), 1u);
+    QCOMPARE(m_messages->shown[0].caption, QStringLiteral("Success"));
+    QCOMPARE(m_messages->shown[0].text, QString::fromUtf8(veskary::cardentry::messages::kSuccess));
+    QVERIFY(!m_messages->shown[0].isError);
+}
+
+void CardEntryWindowTest::goWithAFaultyEntryChangesNothing_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("letter in the number") << "Part2" << "55a5" << "Card number is not numeric. Only digits allowed";
+    QTest::newRow("wrong check digit") << "Part4" << "4445" << "Invalid card number";
+    QTest::newRow("short CSC") << "edtCSC" << "12" << "CSC code missing or incomplete";
+    QTest::newRow("no name") << "edtName" << "" << "Name must be filled in";
+}
+
+void CardEntryWindowTest::goWithAFaultyEntryChangesNothing() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    FillValidEntry();
+    PressGo();
+    const QString firstResult = Control<QPlainTextEdit>("mmResult")->toPlainText();
+    const QString firstClipboard = QGuiApplication::clipboard()->text();
+    m_messages->shown.clear();
+
+    auto* edit = Control<QLineEdit>(box.toLatin1().constData());
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    PressGo();
+
+    QCOMPARE(m_messages->shown.size(), 1u);
+    QCOMPARE(m_messages->shown[0].caption, QStringLiteral("Error"));
+    QCOMPARE(m_messages->shown[0].text, message);
+    QCOMPARE(Control<QPlainTextEdit>("mmResult")->toPlainText(), firstResult);
+    QCOMPARE(QGuiApplication::clipboard()->text(), firstClipboard);
+}
+
+void CardEntryWindowTest::twoGoodPressesAddTwoLines() {
+    FillValidEntry();
+    PressGo();
+    PressGo();
+    const QStringList lines = Control<QPlainTextEdit>("mmResult")->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], lines[1]);
+    QCOMPARE(QGuiApplication::clipboard()->text(), lines[1]);
+}
+
+void CardEntryWindowTest::pastingAWholeCardNumberFillsAllFourBoxes_data() {
+    QTest::addColumn<QString>("into");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QStringList>("boxes");
+    const QStringList full{"5555", "5555", "5555", "4444"};
+    QTest::newRow("plain, into the first box") << "Part1" << "5555555555554444" << full;
+    QTest::newRow("spaced, into the third box") << "Part3" << "5555 5555 5555 4444" << full;
+    QTest::newRow("dashed, into a filled box") << "Part4" << "5555-5555-5555-4444\n" << full;
+    QTest::newRow("13 digits") << "Part2" << "4222222222222" << QStringList{"4222", "2222", "2222", "2"};
+}
+
+void CardEntryWindowTest::pastingAWholeCardNumberFillsAllFourBoxes() {
+    QFETCH(QString, into);
+    QFETCH(QString, pasted);
+    QFETCH(QStringList, boxes);
+    for (const char* name : {"Part1", "Part2", "Part3", "Part4"}) {
+        QTest::keyClicks(Control<QLineEdit>(name), "9");
+    }
+    QGuiApplication::clipboard()->setText(pasted);
+    auto* target = Control<QLineEdit>(into.toLatin1().constData());
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+
+    QCOMPARE(Control<QLineEdit>("Part1")->text(), boxes[0]);
+    QCOMPARE(Control<QLineEdit>("Part2")->text(), boxes[1]);
+    QCOMPARE(Control<QLineEdit>("Part3")->text(), boxes[2]);
+    QCOMPARE(Control<QLineEdit>("Part4")->text(), boxes[3]);
+    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part4"));
+}
+
+void CardEntryWindowTest::pastingAnythingElseIsAnOrdinaryPaste() {
+    auto* part1 = Control<QLineEdit>("Part1");
+    auto* part2 = Control<QLineEdit>("Part2");
+    QTest::keyClicks(part1, "5");
+    QGuiApplication::clipboard()->setText(QStringLiteral("55"));
+    QTest::keyClick(part1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(part1->text(), QStringLiteral("555"));
+
+    // Too short for a card number: the box keeps what fits, as any paste.
+    QGuiApplication::clipboard()->setText(QStringLiteral("5555 5555 5555"));
+    QTest::keyClick(part2, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(part2->text(), QStringLiteral("5555"));
+    QCOMPARE(Control<QLineEdit>("Part3")->text(), QString());
+
+    // A card number pasted into the name box stays there.
+    auto* name = Control<QLineEdit>("edtName");
+    QGuiApplication::clipboard()->setText(QStringLiteral("5555555555554444"));
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(name->text(), QStringLiteral("5555555555554444"));
+    QCOMPARE(Control<QLineEdit>("Part4")->text(), QString());
+}
+
+void CardEntryWindowTest::contextMenuPasteFillsAllFourBoxes() {
+    auto* part2 = Control<QLineEdit>("Part2");
+    QGuiApplication::clipboard()->setText(QStringLiteral("5555 5555 5555 4444"));
+    bool pasteFound = false;
+    QTimer::singleShot(0, this, [&pasteFound] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(QLatin1String("&Paste"))) {
+                pasteFound = true;
+                action->trigger();
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), part2->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(part2, &event);
+
+    QVERIFY(pasteFound);
+    QCOMPARE(Control<QLineEdit>("Part1")->text(), QStringLiteral("5555"));
+    QCOMPARE(Control<QLineEdit>("Part4")->text(), QStringLiteral("4444"));
+}
+
+void CardEntryWindowTest::f1ShowsTheHelpWindow() {
+    veskary::test::WriteFile(m_helpDir / veskary::help::kHelpFileName, "first text\n");
+    QTest::keyClick(Control<QLineEdit>("Part1"), Qt::Key_F1);
+    QVERIFY(m_help->isVisible());
+    QVERIFY(m_window->isVisible());
+    const auto* text = Child<QPlainTextEdit>(*m_help, "mmHelp");
+    QCOMPARE(text->toPlainText(), QStringLiteral("first text\n"));
+
+    // Asking again while it is open only brings it forward.
+    veskary::test::WriteFile(m_helpDir / veskary::help::kHelpFileName, "second text\n");
+    m_window->findChild<QAction*>(QStringLiteral("Help1"))->trigger();
+    QCOMPARE(text->toPlainText(), QStringLiteral("first text\n"));
+
+    m_help->close();
+    QVERIFY(veskary::test::ShowActive(*m_window));
+    QTest::keyClick(m_window.get(), Qt::Key_F1);
+    QCOMPARE(text->toPlainText(), QStringLiteral("second text\n"));
+}
+
+int main(int argc, char** argv) {
+    veskary::cardentry::VeskaryApplication application(argc, argv);
+    CardEntryWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "card_entry_window_test.moc"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "cardentry/card_record.h"
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+#include <stdexcept>
+#include <string>
+
+namespace veskary::test {
+
+// The child named name, or a loud failure: a renamed control breaks tests.
+template <typename Widget>
+Widget* Child(const QObject& parent, const char* name) {
+    auto* child = parent.findChild<Widget*>(QString::fromLatin1(name));
+    if (child == nullptr) {
+        throw std::logic_error(std::string("no control named ") + name);
+    }
+    return child;
+}
+
+// The test settings' table, read straight from its text.
+cardentry::ScrambleTable TestScrambleTable();
+
+// The hex text the Go action must produce for this plaintext under the test
+// settings' key and IV.
+QString ExpectedHexText(const std::string& plaintext);
+
+// Shows the window and makes it the active one, as a user's click would.
+bool ShowActive(QWidget& window);
+
+}  // namespace veskary::test

@@ -1,0 +1,97 @@
+// The help window reads its file each time it appears and fills itself with
+// the text box.
+#include "cardentry/veskary_application.h"
+#include "gui_test_support.h"
+#include "help/frm_vesk_help.h"
+#include "help/help_file.h"
+#include "support/test_support.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+using veskary::help::TfrmVESKHelp;
+using veskary::test::Child;
+
+class HelpWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void settingsOfTheWindow();
+    void missingFileShowsOneLineHoweverOftenShown();
+    void editedFileShowsWhenShownAgain();
+    void textBoxFollowsTheWindowSize();
+
+private:
+    QPlainTextEdit* HelpText() { return Child<QPlainTextEdit>(*m_help, "mmHelp"); }
+    void ShowAgain() {
+        m_help->hide();
+        m_help->show();
+    }
+
+    std::unique_ptr<veskary::test::TempDir> m_folder;
+    std::unique_ptr<TfrmVESKHelp> m_help;
+};
+
+void HelpWindowTest::init() {
+    m_folder = std::make_unique<veskary::test::TempDir>();
+    m_help = std::make_unique<TfrmVESKHelp>();
+    m_help->SetHelpFolders([this] { return std::vector<std::filesystem::path>{m_folder->path()}; });
+}
+
+void HelpWindowTest::cleanup() {
+    m_help.reset();
+    m_folder.reset();
+}
+
+void HelpWindowTest::settingsOfTheWindow() {
+    QVERIFY(!m_help->isVisible());
+    QCOMPARE(m_help->windowTitle(), QStringLiteral("Veskary Help"));
+    QCOMPARE(m_help->size(), QSize(363, 418));
+    QVERIFY(!m_help->testAttribute(Qt::WA_QuitOnClose));
+    const auto* text = HelpText();
+    QVERIFY(!text->isReadOnly());
+    QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+void HelpWindowTest::missingFileShowsOneLineHoweverOftenShown() {
+    m_help->show();
+    ShowAgain();
+    ShowAgain();
+    QCOMPARE(HelpText()->toPlainText(), QString::fromLatin1(veskary::help::kHelpFileNotFound));
+}
+
+void HelpWindowTest::editedFileShowsWhenShownAgain() {
+    const auto file = *m_folder / veskary::help::kHelpFileName;
+    veskary::test::WriteFile(file, "VESKARY HELP\r\nversion one\r\n");
+    m_help->show();
+    QCOMPARE(HelpText()->toPlainText(), QStringLiteral("VESKARY HELP\nversion one\n"));
+
+    // Edits typed into the window are never saved; the next show drops them.
+    QTest::keyClicks(HelpText(), "typed");
+    veskary::test::WriteFile(file, "version two, caf\xC3\xA9\n");
+    ShowAgain();
+    QCOMPARE(HelpText()->toPlainText(), QString::fromUtf8("version two, caf\xC3\xA9\n"));
+
+    std::filesystem::remove(file);
+    ShowAgain();
+    QCOMPARE(HelpText()->toPlainText(), QString::fromLatin1(veskary::help::kHelpFileNotFound));
+}
+
+void HelpWindowTest::textBoxFollowsTheWindowSize() {
+    m_help->show();
+    QCOMPARE(HelpText()->geometry(), m_help->rect());
+    m_help->resize(600, 250);
+    QTRY_COMPARE(HelpText()->geometry(), QRect(0, 0, 600, 250));
+}
+
+int main(int argc, char** argv) {
+    veskary::cardentry::VeskaryApplication application(argc, argv);
+    HelpWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "help_window_test.moc"

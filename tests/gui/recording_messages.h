@@ -1,0 +1,36 @@
+#pragma once
+
+#include "cardentry/message_presenter.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace veskary::test {
+
+struct ShownMessage {
+    QString text;
+    QString caption;
+    bool isError = false;
+};
+
+// Takes the message boxes' place for as long as it lives and remembers what
+// they would have shown.
+class RecordingMessages final : public cardentry::MessagePresenter {
+public:
+    RecordingMessages() { cardentry::SetMessagePresenter(this); }
+    ~RecordingMessages() override { cardentry::SetMessagePresenter(nullptr); }
+    RecordingMessages(const RecordingMessages&) = delete;
+    RecordingMessages& operator=(const RecordingMessages&) = delete;
+
+    void ShowMessage(QWidget* /*parent*/, const QString& text, const QString& caption) override {
+        shown.push_back({text, caption, false});
+    }
+    void ShowError(QWidget* /*parent*/, const QString& text, const QString& caption) override {
+        shown.push_back({text, caption, true});
+    }
+
+    std::vector<ShownMessage> shown;
+};
+
+}  // namespace veskary::test

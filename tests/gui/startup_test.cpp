@@ -1,0 +1,117 @@
+// The program's life: Ctrl+X ends it from inside an edit box, even with the
+// help window open, and an exception thrown by an event handler is shown in
+// an error box instead of ending it.
+#include "cardentry/frm_process_card.h"
+#include "cardentry/veskary_application.h"
+#include "gui_test_support.h"
+#include "help/frm_vesk_help.h"
+#include "recording_messages.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+using veskary::cardentry::TfrmProcessCard;
+using veskary::help::TfrmVESKHelp;
+using veskary::test::Child;
+
+namespace {
+
+class ThrowingObject : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) {
+            throw std::runtime_error("disk on fire");
+        }
+        return QObject::event(event);
+    }
+};
+
+// Runs the application's event loop as the program does; a loop that never
+// ends is reported as exit code -1 rather than hanging the test run.
+int RunEventLoop() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    guard.start(30000);
+    return QCoreApplication::exec();
+}
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exceptionInAHandlerIsShownAndTheProgramGoesOn();
+    void ctrlXInAnEditBoxEndsTheProgram_data();
+    void ctrlXInAnEditBoxEndsTheProgram();
+};
+
+void StartupTest::exceptionInAHandlerIsShownAndTheProgramGoesOn() {
+    veskary::test::RecordingMessages messages;
+    ThrowingObject thrower;
+    QEvent event(QEvent::User);
+    QCOMPARE(QCoreApplication::sendEvent(&thrower, &event), false);
+
+    QCOMPARE(messages.shown.size(), 1u);
+    QCOMPARE(messages.shown[0].text, QStringLiteral("disk on fire"));
+    QCOMPARE(messages.shown[0].caption, QStringLiteral("Veskary"));
+    QVERIFY(messages.shown[0].isError);
+
+    QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
+    QCOMPARE(RunEventLoop(), 7);
+}
+
+void StartupTest::ctrlXInAnEditBoxEndsTheProgram_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("number box") << "Part1";
+    QTest::newRow("CSC box") << "edtCSC";
+    QTest::newRow("name box") << "edtName";
+    QTest::newRow("result box") << "mmResult";
+}
+
+void StartupTest::ctrlXInAnEditBoxEndsTheProgram() {
+    QFETCH(QString, box);
+    TfrmProcessCard cardEntry;
+    veskary::cardentry::frmProcessCard = &cardEntry;
+    TfrmVESKHelp help;
+    help.SetHelpFolders([] { return std::vector<std::filesystem::path>{}; });
+    veskary::help::frmVESKHelp = &help;
+
+    QVERIFY(veskary::test::ShowActive(cardEntry));
+    cardEntry.Help1Click();
+    QVERIFY(help.isVisible());
+    QVERIFY(veskary::test::ShowActive(cardEntry));
+
+    auto* edit = Child<QWidget>(cardEntry, box.toLatin1().constData());
+    if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+        line->setText(QStringLiteral("123"));
+        line->selectAll();
+    }
+    edit->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+    QTimer::singleShot(0, [edit] { QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier); });
+
+    QCOMPARE(RunEventLoop(), 0);
+    QVERIFY(!cardEntry.isVisible());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+    if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+        QCOMPARE(line->text(), QStringLiteral("123"));
+    }
+    veskary::help::frmVESKHelp = nullptr;
+    veskary::cardentry::frmProcessCard = nullptr;
+}
+
+int main(int argc, char** argv) {
+    veskary::cardentry::VeskaryApplication application(argc, argv);
+    StartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "startup_test.moc"
