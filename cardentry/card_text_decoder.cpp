@@ -40,37 +40,56 @@ bool IsMonth(std::string_view text) {
     return month >= 1 && month <= 12;
 }
 
-// The reading of plaintext as a record of recordLength characters followed
-// by a name, when that reading is well formed.
-std::optional<DecodedCard> ReadCard(std::string_view plaintext, std::size_t recordLength, const ScrambleTable& table) {
-    if (plaintext.size() <= recordLength) {
-        return std::nullopt;
+}  // namespace
+
+CardTextDecoder::CardTextDecoder(const ScrambleTable& table)
+    : m_full(LayoutOf(kFullRecordLength, table)), m_shortVisa(LayoutOf(kShortVisaRecordLength, table)) {}
+
+// Unscrambling the positions themselves shows where each record character
+// comes from. Every line is then put back in order by that map, exactly as
+// UnscrambleCardRecord would, without building a string per line.
+CardTextDecoder::RecordLayout CardTextDecoder::LayoutOf(std::size_t recordLength, const ScrambleTable& table) {
+    std::string positions(recordLength, '\0');
+    for (std::size_t i = 0; i < recordLength; ++i) {
+        positions[i] = static_cast<char>(i + 1);
     }
-    std::string recordText = UnscrambleCardRecord(plaintext.substr(0, recordLength), recordLength, table);
-    const std::string_view record(recordText);
-    const char type = record[kTypeAt];
+    const auto cameFrom = UnscrambleCardRecord(positions, recordLength, table);
+    RecordLayout layout{recordLength, {}};
+    for (std::size_t i = 0; i < recordLength; ++i) {
+        layout.cameFrom[i] = static_cast<std::uint8_t>(cameFrom[i]);
+    }
+    return layout;
+}
+
+bool CardTextDecoder::Read(std::string_view plaintext, const RecordLayout& layout, DecodeResult& result) {
+    if (plaintext.size() <= layout.length) {
+        return false;
+    }
+    std::array<char, kFullRecordLength> inOrder;
+    for (std::size_t i = 0; i < layout.length; ++i) {
+        inOrder[i] = layout.cameFrom[i] == 0 ? '\0' : plaintext[layout.cameFrom[i] - 1];
+    }
+    const std::string_view record(inOrder.data(), layout.length);
+    const int cardType = record[kTypeAt] - '0';
     const auto year = record.substr(kYearAt, kYearLength);
     const auto month = record.substr(kMonthAt, kMonthLength);
     const auto number = record.substr(kNumberAt);
-    const int cardType = type - '0';
-    std::optional<DecodedCard> card;
     std::string ignoredMessage;
-    if (record.substr(0, kTypeAt) == kRecordTag && (cardType == kMasterCard || cardType == kVisa) &&
-        IsAsciiDigits(year) && IsMonth(month) && ValidateCardNumber(number, cardType, ignoredMessage)) {
-        card = DecodedCard{cardType,
-                           std::string(number),
-                           std::string(month),
-                           std::string(year),
-                           std::string(record.substr(kCscAt, kCscLength)),
-                           std::string(plaintext.substr(recordLength))};
+    const bool wellFormed = record.substr(0, kTypeAt) == kRecordTag &&
+                            (cardType == kMasterCard || cardType == kVisa) && IsAsciiDigits(year) &&
+                            IsMonth(month) && ValidateCardNumber(number, cardType, ignoredMessage);
+    if (wellFormed) {
+        auto& card = result.card.emplace();
+        card.cardType = cardType;
+        card.number = number;
+        card.month = month;
+        card.year = year;
+        card.csc = record.substr(kCscAt, kCscLength);
+        card.name = plaintext.substr(layout.length);
     }
-    OPENSSL_cleanse(recordText.data(), recordText.size());
-    return card;
+    OPENSSL_cleanse(inOrder.data(), layout.length);
+    return wellFormed;
 }
-
-}  // namespace
-
-CardTextDecoder::CardTextDecoder(const ScrambleTable& table) : m_table(table) {}
 
 DecodeResult CardTextDecoder::Decode(std::string_view hexText) const {
     if (hexText.empty() || !crypto::IsHexText(hexText.data(), hexText.size())) {
@@ -84,26 +103,23 @@ DecodeResult CardTextDecoder::Decode(std::string_view hexText) const {
     }
     PlainBuffer plain;
     const std::size_t plainSize = hexText.size() / 2;
-    const int result =
+    const int status =
         DecryptString(plain.data(), hexText.data(), static_cast<int>(hexText.size()), nullptr, nullptr);
-    if (result == VESKARY_CRYPTO_NO_KEY) {
+    if (status == VESKARY_CRYPTO_NO_KEY) {
         return Failure("encryption key is not configured: " + crypto::ProcessDeploymentSettings().reason);
     }
-    if (result != VESKARY_CRYPTO_OK) {
+    if (status != VESKARY_CRYPTO_OK) {
         return Failure("decryption failed");
     }
     const std::string_view plaintext(plain.data(), ::strnlen(plain.data(), plainSize));
     // A 13-digit Visa record is three characters shorter; when both readings
     // hold, the full one is the sender's.
-    auto card = ReadCard(plaintext, kFullRecordLength, m_table);
-    if (!card) {
-        card = ReadCard(plaintext, kShortVisaRecordLength, m_table);
+    DecodeResult result;
+    if (!Read(plaintext, m_full, result) && !Read(plaintext, m_shortVisa, result)) {
+        result.error = "does not decrypt to a card record";
     }
     OPENSSL_cleanse(plain.data(), plainSize + 1);
-    if (!card) {
-        return Failure("does not decrypt to a card record");
-    }
-    return {std::move(card), {}};
+    return result;
 }
 
 }  // namespace veskary::cardentry

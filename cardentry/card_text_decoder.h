@@ -2,6 +2,9 @@
 
 #include "cardentry/card_record.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +35,21 @@ public:
     DecodeResult Decode(std::string_view hexText) const;
 
 private:
-    ScrambleTable m_table;
+    // For each position of a record of some length, where in the scrambled
+    // record its character is (plus one; zero where nothing lands).
+    struct RecordLayout {
+        std::size_t length;
+        std::array<std::uint8_t, kFullRecordLength> cameFrom;
+    };
+
+    static RecordLayout LayoutOf(std::size_t recordLength, const ScrambleTable& table);
+
+    // The reading of plaintext as a record laid out by layout and then a
+    // name; fills result.card when it is well formed.
+    static bool Read(std::string_view plaintext, const RecordLayout& layout, DecodeResult& result);
+
+    RecordLayout m_full;
+    RecordLayout m_shortVisa;
 };
 
 }  // namespace veskary::cardentry
