@@ -8,6 +8,7 @@
 #include <openssl/crypto.h>
 
 #include <array>
+#include <string_view>
 
 namespace veskary::cardentry {
 namespace {
@@ -20,6 +21,8 @@ bool IsExpired(const CardEntryPlatform& platform) {
     const int year = platform.StrToIntDef(platform.FieldText(CardField::Year), 0);
     return year < today.year || (year == today.year && month < today.month);
 }
+
+bool HasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 CheckedEntry Reject(const std::string& message) { return {std::nullopt, message}; }
 
@@ -42,9 +45,11 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
         return Reject(messages::kExpired);
     }
     // The record has room for three single-byte characters; what they are is
-    // not examined.
+    // not examined, except that none may be a zero byte: the cipher takes its
+    // text up to the first one, so the rest of the entry would silently be
+    // left out of the card text.
     const auto csc = Utf8ToLatin1(platform.FieldText(CardField::Csc));
-    if (!csc || csc->size() != 3) {
+    if (!csc || csc->size() != 3 || HasZeroByte(*csc)) {
         return Reject(messages::kCscIncomplete);
     }
     const std::string nameText = platform.FieldText(CardField::Name);
@@ -52,7 +57,7 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
         return Reject(messages::kNameMissing);
     }
     const auto name = Utf8ToLatin1(nameText);
-    if (!name) {
+    if (!name || HasZeroByte(*name)) {
         return Reject(messages::kNameUnsupported);
     }
     const std::string record = ComposeCardRecord(cardType, platform.FieldText(CardField::Year), *csc,
