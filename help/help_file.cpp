@@ -41,7 +41,7 @@ std::string WithUnixLineEnds(const std::string& text) {
 std::vector<std::filesystem::path> HelpFileFolders(const std::filesystem::path& programFolder) {
     // "." rather than the current path: the working directory is looked at
     // when the file is read, and may have been removed meanwhile.
-    return {".", VESKARY_INSTALLED_DATA_DIR, programFolder};
+    return {".", programFolder / VESKARY_DATA_DIR_FROM_PROGRAM, programFolder};
 }
 
 std::optional<std::string> ReadHelpText(const std::vector<std::filesystem::path>& folders) {

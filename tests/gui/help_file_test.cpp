@@ -16,9 +16,7 @@ TEST(HelpFileFolders, WorkingDirectoryThenInstalledDataThenProgramFolder) {
     const auto folders = HelpFileFolders("/opt/veskary/bin");
     ASSERT_EQ(folders.size(), 3u);
     EXPECT_EQ(folders[0], ".");
-    EXPECT_EQ(folders[1].filename(), "veskary");
-    EXPECT_EQ(folders[1].parent_path().filename(), "share");
-    EXPECT_TRUE(folders[1].is_absolute());
+    EXPECT_EQ(folders[1].lexically_normal(), "/opt/veskary/share/veskary");
     EXPECT_EQ(folders[2], "/opt/veskary/bin");
 }
 

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The built program under a real X server: a whole entry typed with the
+# keyboard, Go, the Success box, the clipboard read back and decrypted, F1,
+# and Ctrl+X ending the program.
+# Usage: window_e2e_test.sh VESKARY_PROGRAM DECODE_CARD_TEXT
+set -euo pipefail
+
+program=$1
+decoder=$2
+
+fail() {
+  echo "end-to-end test: $*" >&2
+  exit 1
+}
+
+for tool in Xvfb xdotool xclip; do
+  command -v "$tool" > /dev/null || fail "$tool is missing; scripts/install-deps.sh installs it"
+done
+
+work=$(mktemp -d)
+started=()
+cleanup() {
+  for pid in "${started[@]}"; do
+    kill "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number itself and reports it, so parallel runs
+# never collide.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3> "$work/display" 2> "$work/xvfb.log" &
+started+=($!)
+for _ in $(seq 100); do
+  [[ -s $work/display ]] && break
+  sleep 0.1
+done
+[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -n1 "$work/display")
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+cat > "$work/veskary.conf" << 'SETTINGS'
+key = 133457799BBCDFF1
+iv = 0011223344556677
+scramble = 5,12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16,21
+SETTINGS
+export VESKARY_CONFIG=$work/veskary.conf
+
+# The first visible window whose title matches, once there is one.
+wait_for_window() {
+  local found
+  found=$(timeout 20 xdotool search --sync --onlyvisible --name "$1") || return 1
+  printf '%s\n' "${found%%$'\n'*}"
+}
+
+# Under AddressSanitizer: libxkbcommon-x11 gives strndup a name bounded by
+# its length but not terminated, which the strict string checks report
+# although strndup never reads past the length.
+program_asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strndup=0"
+(cd "$work" && ASAN_OPTIONS=$program_asan_options exec "$program") > "$work/veskary.log" 2>&1 &
+program_pid=$!
+started+=("$program_pid")
+
+main_window=$(wait_for_window '^Veskary$') || fail "the Veskary window did not appear: $(cat "$work/veskary.log")"
+xdotool windowfocus --sync "$main_window"
+
+# The entry, from the first tab stop (the card type) on, by the keyboard only.
+year=$(($(date +%Y) + 3))
+for group in 5555 5555 5555 4444; do
+  xdotool key Tab
+  xdotool type "$group"
+done
+xdotool key Tab
+xdotool type 06
+xdotool key Tab
+xdotool type "$year"
+xdotool key Tab
+xdotool type 123
+xdotool key Tab
+xdotool type 'jane q public'
+xdotool key alt+g
+
+success_box=$(wait_for_window '^Success$') || fail "no Success box appeared"
+hex=$(xclip -o -selection clipboard)
+[[ $hex =~ ^[0-9A-F]{96}$ ]] || fail "the clipboard holds '$hex', not 96 hex digits"
+
+xdotool windowfocus --sync "$success_box"
+xdotool key Return
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^Success$' > /dev/null || break
+  sleep 0.1
+done
+! xdotool search --onlyvisible --name '^Success$' > /dev/null || fail "the Success box did not close"
+
+decoded=$("$decoder" "$hex")
+expected=$(printf '%s\n%s' "090${year}123065555555555554444" "JANE Q PUBLIC")
+[[ $decoded == "$expected" ]] || fail "the clipboard decrypts to '$decoded', expected '$expected'"
+
+# F1 brings up the help window, found beside the program.
+xdotool windowfocus --sync "$main_window"
+xdotool key F1
+wait_for_window '^Veskary Help$' > /dev/null || fail "F1 did not show the help window"
+
+# Ctrl+X from inside the name box ends the program, help window and all.
+xdotool windowfocus --sync "$main_window"
+xdotool key shift+Tab ctrl+a ctrl+x
+for _ in $(seq 200); do
+  kill -0 "$program_pid" 2> /dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2> /dev/null && fail "Ctrl+X did not end the program"
+status=0
+wait "$program_pid" || status=$?
+[[ $status -eq 0 ]] || fail "the program ended with status $status: $(cat "$work/veskary.log")"
+echo "end-to-end: ok"

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix, checks that everything a desktop
+# and a developer need is in place, then builds and runs a C program against
+# the installed library twice: through pkg-config and through the CMake
+# package.
+# Usage: install_test.sh BUILD_DIR C_COMPILER [EXTRA_C_FLAGS]
+set -euo pipefail
+
+build_dir=$1
+c_compiler=$2
+extra_flags=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+fail() {
+  echo "install test: $*" >&2
+  exit 1
+}
+
+cmake --install "$build_dir" --prefix "$prefix" > "$work/install.log" || {
+  cat "$work/install.log" >&2
+  fail "cmake --install failed"
+}
+
+pc_file=$(find "$prefix" -name veskarycrypto.pc -print -quit)
+[[ -n $pc_file ]] || fail "no veskarycrypto.pc installed"
+libdir=$(dirname "$(dirname "$pc_file")")
+
+expected=(
+  bin/veskary
+  include/veskary/veskary_crypto.h
+  share/veskary/VESKHELP.TXT
+  share/applications/veskary.desktop
+  share/icons/hicolor/16x16/apps/veskary.png
+  share/icons/hicolor/48x48/apps/veskary.png
+  share/icons/hicolor/256x256/apps/veskary.png
+  share/icons/hicolor/scalable/apps/veskary.svg
+)
+for file in "${expected[@]}"; do
+  [[ -f $prefix/$file ]] || fail "missing $file"
+done
+[[ -x $prefix/bin/veskary ]] || fail "bin/veskary is not executable"
+[[ -f $libdir/cmake/veskarycrypto/veskarycryptoConfig.cmake ]] || fail "missing the CMake package"
+
+# The real file, the SONAME link programs load, and the link the linker uses.
+real=$(find "$libdir" -maxdepth 1 -type f -name 'libveskarycrypto.so.*.*.*' -print -quit)
+[[ -n $real ]] || fail "no versioned libveskarycrypto.so in $libdir"
+soname=$(readelf -d "$real" | sed -n 's/.*Library soname: \[\(.*\)\].*/\1/p')
+[[ $soname == libveskarycrypto.so.1 ]] || fail "SONAME is '$soname'"
+[[ -L $libdir/$soname && $(readlink -f "$libdir/$soname") == "$real" ]] || fail "$soname does not lead to $real"
+[[ -L $libdir/libveskarycrypto.so && $(readlink -f "$libdir/libveskarycrypto.so") == "$real" ]] ||
+  fail "libveskarycrypto.so does not lead to $real"
+
+# pkg-config, with nothing from the source or build tree on any path.
+flags=$(PKG_CONFIG_PATH=$(dirname "$pc_file") pkg-config --cflags --libs veskarycrypto)
+# shellcheck disable=SC2086 # the flags are words by design
+"$c_compiler" -std=c11 -Wall -Wextra -Werror $extra_flags "$here/installed_client.c" $flags -o "$work/client_pkgconfig"
+readelf -d "$work/client_pkgconfig" | grep -q "NEEDED.*\[$soname\]" || fail "the client does not load $soname"
+LD_LIBRARY_PATH=$libdir "$work/client_pkgconfig"
+
+# The CMake package.
+cmake -S "$here/cmake_consumer" -B "$work/consumer" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$c_compiler" \
+  -DCMAKE_C_FLAGS="$extra_flags" -DCMAKE_EXE_LINKER_FLAGS="$extra_flags" \
+  -DCLIENT_SOURCE="$here/installed_client.c" > "$work/consumer.log" || {
+  cat "$work/consumer.log" >&2
+  fail "the CMake package was not usable"
+}
+cmake --build "$work/consumer" > "$work/consumer-build.log" || {
+  cat "$work/consumer-build.log" >&2
+  fail "building against the CMake package failed"
+}
+LD_LIBRARY_PATH=$libdir "$work/consumer/installed_client"
