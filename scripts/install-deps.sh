@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev valgrind
   qt6-base-dev libgl-dev fonts-dejavu-core
-  xvfb xauth xdotool xclip
+  xvfb xauth xdotool xclip desktop-file-utils
   libcli11-dev nlohmann-json3-dev
 )
 

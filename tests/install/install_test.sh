@@ -43,6 +43,7 @@ for file in "${expected[@]}"; do
   [[ -f $prefix/$file ]] || fail "missing $file"
 done
 [[ -x $prefix/bin/veskary ]] || fail "bin/veskary is not executable"
+desktop-file-validate "$prefix/share/applications/veskary.desktop" || fail "the desktop entry is not valid"
 [[ -f $libdir/cmake/veskarycrypto/veskarycryptoConfig.cmake ]] || fail "missing the CMake package"
 
 # The real file, the SONAME link programs load, and the link the linker uses.
