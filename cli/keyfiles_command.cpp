@@ -9,8 +9,11 @@
 
 #include <openssl/crypto.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
 
 namespace veskary::cli {
 namespace {
@@ -22,8 +25,8 @@ constexpr int kMaxKeyLines = crypto::kMaxKeyIndex + 1;
 // Each line carries an IV and a key as 16 hex digits each.
 constexpr int kLinePlainLength = 32;
 
-// The card text under keyHex and ivHex (null for the deployment key and IV),
-// or nothing when the key is missing.
+// The hex text of one key line's plaintext under keyHex and ivHex (null for
+// the deployment key and IV), or nothing when there is no key.
 std::optional<std::string> EncryptLine(const std::string& plain, const char* keyHex, const char* ivHex) {
     std::string hex(VESKARY_CRYPTO_HEX_BUFFER_SIZE(kLinePlainLength), '\0');
     if (EncryptString(plain.c_str(), hex.data(), kLinePlainLength, keyHex, ivHex) != VESKARY_CRYPTO_OK) {
@@ -57,7 +60,9 @@ bool BuildKeyMaterial(int keyLines, KeyTexts& texts) {
     texts.wrapKey = *wrapKey;
     OPENSSL_cleanse(wrapIv->data(), wrapIv->size());
     OPENSSL_cleanse(wrapKey->data(), wrapKey->size());
-    const auto wrapLine = EncryptLine(texts.wrapIv + texts.wrapKey, nullptr, nullptr);
+    std::string wrapping = texts.wrapIv + texts.wrapKey;
+    const auto wrapLine = EncryptLine(wrapping, nullptr, nullptr);
+    OPENSSL_cleanse(wrapping.data(), wrapping.size());
     if (!wrapLine) {
         return false;
     }
@@ -130,8 +135,10 @@ int RunKeyFilesCommand(const KeyFilesOptions& options) {
     if (!options.force) {
         for (const auto& path : {indexPath, materialPath}) {
             std::error_code error;
-            if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found) {
-                return Fail(path.string() + " already exists; use --force to replace it");
+            const auto type = std::filesystem::symlink_status(path, error).type();
+            if (type != std::filesystem::file_type::not_found) {
+                return Fail(error ? "cannot look for " + path.string() + ": " + error.message()
+                                  : path.string() + " already exists; use --force to replace it");
             }
         }
     }
@@ -146,7 +153,8 @@ int RunKeyFilesCommand(const KeyFilesOptions& options) {
         !failure.empty()) {
         // Key material without its index would select the fallback line.
         if (!options.force) {
-            std::filesystem::remove(materialPath);
+            std::error_code ignored;
+            std::filesystem::remove(materialPath, ignored);
         }
         return Fail(failure);
     }
