@@ -122,7 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingEntry{"NoName", CardField::Name, "", messages::kNameMissing},
                       FailingEntry{"NameOutsideLatin1", CardField::Name, "\xC5\x81UKASZ", messages::kNameUnsupported},
                       FailingEntry{"NameNotUtf8", CardField::Name, "PAT\xFF", messages::kNameUnsupported},
-                      FailingEntry{"NameTooLong", CardField::Name, std::string(2013, 'N'), messages::kNameTooLong}),
+                      FailingEntry{"NameTooLong", CardField::Name, std::string(2013, 'N'), messages::kNameTooLong},
+                      // The cipher takes its text up to the first zero byte, so
+                      // one in the CSC or name would cut the card text short.
+                      FailingEntry{"ZeroByteInCsc", CardField::Csc, std::string("1\0" "3", 3), messages::kCscIncomplete},
+                      FailingEntry{"ZeroByteInName", CardField::Name, std::string("PAT\0SMITH", 9),
+                                   messages::kNameUnsupported},
+                      FailingEntry{"NameOfOneZeroByte", CardField::Name, std::string(1, '\0'),
+                                   messages::kNameUnsupported}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(GoAction, TheFirstFailingCheckIsTheOneReported) {
