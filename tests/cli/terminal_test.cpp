@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdlib>
+#include <csignal>
 #include <stdexcept>
+#include <tuple>
 
 extern char** environ;
 
@@ -42,7 +42,7 @@ private:
 // one prompt at a time as a person would.
 class TerminalSession {
 public:
-    TerminalSession(const std::string& configPath) : m_terminal(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+    explicit TerminalSession(const std::string& configPath) : m_terminal(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
         if (m_terminal.get() < 0 || ::grantpt(m_terminal.get()) != 0 || ::unlockpt(m_terminal.get()) != 0) {
             throw std::runtime_error("no pseudo-terminal");
         }
@@ -52,8 +52,8 @@ public:
         if (typing.get() < 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
             throw std::runtime_error("cannot set up the session");
         }
-        m_out = FileDescriptorPair(out);
-        m_err = FileDescriptorPair(err);
+        m_outRead = out[0];
+        m_errRead = err[0];
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, typing.get(), STDIN_FILENO);
@@ -87,6 +87,11 @@ public:
         if (m_child > 0) {
             Finish();
         }
+        for (const int fd : {m_outRead, m_errRead}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
     }
 
     // Waits for the prompt on standard error, then types the answer.
@@ -102,12 +107,16 @@ public:
         ASSERT_EQ(::write(m_terminal.get(), typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
     }
 
-    // Reads everything until the program ends; returns its exit status.
+    // Reads everything until the program ends; returns its exit status. A
+    // program still waiting for an answer is stopped.
     int Finish() {
         while (ReadSome()) {
         }
         int status = 0;
-        ::waitpid(m_child, &status, 0);
+        if (::waitpid(m_child, &status, WNOHANG) == 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, &status, 0);
+        }
         m_child = -1;
         DrainTerminal();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -119,33 +128,27 @@ public:
     const std::string& echo() const { return m_echo; }
 
 private:
-    struct FileDescriptorPair {
-        FileDescriptorPair() = default;
-        explicit FileDescriptorPair(int ends[2]) : read(ends[0]) {}
-        int read = -1;
-    };
-
     // One read from whichever output has something; false once both ended.
     bool ReadSome() {
         DrainTerminal();
-        pollfd fds[2] = {{m_out.read, POLLIN, 0}, {m_err.read, POLLIN, 0}};
-        if (m_out.read < 0 && m_err.read < 0) {
+        pollfd fds[2] = {{m_outRead, POLLIN, 0}, {m_errRead, POLLIN, 0}};
+        if (m_outRead < 0 && m_errRead < 0) {
             return false;
         }
         if (::poll(fds, 2, kPatienceMs) <= 0) {
             return false;
         }
-        for (auto [index, pipe, text] : {std::tuple{0, &m_out, &m_outText}, std::tuple{1, &m_err, &m_errText}}) {
+        for (auto [index, fd, text] : {std::tuple{0, &m_outRead, &m_outText}, std::tuple{1, &m_errRead, &m_errText}}) {
             if (fds[index].revents == 0) {
                 continue;
             }
             char buffer[1024];
-            const ssize_t count = ::read(pipe->read, buffer, sizeof buffer);
+            const ssize_t count = ::read(*fd, buffer, sizeof buffer);
             if (count > 0) {
                 text->append(buffer, static_cast<std::size_t>(count));
             } else {
-                ::close(pipe->read);
-                pipe->read = -1;
+                ::close(*fd);
+                *fd = -1;
             }
         }
         return true;
@@ -164,8 +167,8 @@ private:
     }
 
     FileDescriptor m_terminal;
-    FileDescriptorPair m_out;
-    FileDescriptorPair m_err;
+    int m_outRead = -1;
+    int m_errRead = -1;
     pid_t m_child = -1;
     std::string m_outText;
     std::string m_errText;
