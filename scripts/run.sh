@@ -11,17 +11,7 @@ cmake --build --preset default
 
 settings=build/default/demo-veskary.conf
 if [[ ! -e $settings ]]; then
-  random_hex() { od -An -N8 -tx1 /dev/urandom | tr -d ' \n' | tr 'a-f' 'A-F'; }
-  (
-    umask 077
-    {
-      echo "# Demo deployment settings made by scripts/run.sh: random, for trying Veskary out."
-      echo "key = $(random_hex)"
-      echo "iv = $(random_hex)"
-      echo "scramble = $(shuf -i 1-28 | paste -sd, -)"
-    } > "$settings"
-  )
-  echo "Made demo deployment settings in $settings"
+  build/default/cli/veskary-cli init --output "$settings"
 fi
 
 VESKARY_CONFIG=$PWD/$settings exec build/default/cardentry/veskary
