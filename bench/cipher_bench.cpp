@@ -122,14 +122,3 @@ BENCHMARK_CAPTURE(BM_DecryptString, GivenKey, KeySource::Given)->Apply(CipherSiz
 
 }  // namespace
 }  // namespace veskary::bench
-
-int main(int argc, char** argv) {
-    const veskary::bench::ScopedDeploymentSettings settings;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

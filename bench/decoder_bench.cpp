@@ -144,14 +144,3 @@ BENCHMARK(BM_DecodeCardTexts)->Arg(100'000)->Arg(1'000'000)->Iterations(5)->UseM
 
 }  // namespace
 }  // namespace veskary::bench
-
-int main(int argc, char** argv) {
-    const veskary::bench::ScopedDeploymentSettings settings;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
