@@ -36,7 +36,7 @@ void CheckWellFormed(const cardentry::DecodeResult& result) {
 }
 
 void CheckGoActionTextReadsBack(veskary::fuzz::InputReader& input, const cardentry::CardTextDecoder& decoder) {
-    veskary::fuzz::FakeForm form;
+    veskary::test::FakeCardPlatform form;
     veskary::fuzz::FillForm(input, form);
     if (!cardentry::RunGoAction(form)) {
         return;
@@ -44,7 +44,7 @@ void CheckGoActionTextReadsBack(veskary::fuzz::InputReader& input, const cardent
     const auto result = decoder.Decode(form.resultLines.at(0));
     CheckWellFormed(result);
     Require(result.card.has_value(), "a card text from the Go action does not decode");
-    const auto field = [&form](CardField which) { return form.fields[static_cast<std::size_t>(which)]; };
+    const auto field = [&form](CardField which) { return form.FieldText(which); };
     const auto& card = *result.card;
     Require(card.cardType == form.cardType, "the card type changed");
     Require(card.number == field(CardField::Part1) + field(CardField::Part2) + field(CardField::Part3) +

@@ -8,22 +8,22 @@ namespace veskary::fuzz {
 
 using cardentry::CardField;
 
-void FillForm(InputReader& input, FakeForm& form) {
+void FillForm(InputReader& input, test::FakeCardPlatform& form) {
     const std::uint8_t choices = input.Byte();
     form.cardType = choices & 1;
     char month[3];
     std::snprintf(month, sizeof month, "%02d", 1 + input.Byte() % 12);
-    form.fields[static_cast<std::size_t>(CardField::Month)] = month;
+    form.Set(CardField::Month, month);
     const int year = input.Byte() | input.Byte() << 8;
     char yearText[5] = "";
     if ((choices & 2) == 0) {
         std::snprintf(yearText, sizeof yearText, "%04d", year % 10000);
     }
-    form.fields[static_cast<std::size_t>(CardField::Year)] = yearText;
+    form.Set(CardField::Year, yearText);
     form.today = {2000 + input.Byte() % 60, 1 + input.Byte() % 12, 1 + input.Byte() % 28};
     for (const CardField field : {CardField::Part1, CardField::Part2, CardField::Part3, CardField::Part4,
                                   CardField::Csc, CardField::Name}) {
-        form.fields[static_cast<std::size_t>(field)] = input.Counted();
+        form.Set(field, input.Counted());
     }
 }
 

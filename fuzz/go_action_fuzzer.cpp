@@ -33,9 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     veskary::fuzz::InputReader input(data, size);
-    veskary::fuzz::FakeForm form;
+    veskary::test::FakeCardPlatform form;
     veskary::fuzz::FillForm(input, form);
-    form.clipboard = "clipboard before";
 
     const auto checked = cardentry::CheckCardEntry(form);
     const bool succeeded = cardentry::RunGoAction(form);
