@@ -1,6 +1,18 @@
 #include "cardentry/latin1_text.h"
 
 namespace veskary::cardentry {
+namespace {
+
+// U+00E0..U+00FE are C3 A0..C3 BE; their capitals lie 0x20 lower in the
+// second byte. U+00F7 is the division sign, and U+00FF's capital is not in
+// ISO-8859-1.
+constexpr unsigned char kLatin1Lead = 0xC3;
+constexpr unsigned char kFirstSmallLetter = 0xA0;
+constexpr unsigned char kLastSmallLetter = 0xBE;
+constexpr unsigned char kDivisionSign = 0xB7;
+constexpr unsigned char kCaseDistance = 0x20;
+
+}  // namespace
 
 std::optional<std::string> Utf8ToLatin1(std::string_view utf8) {
     std::string latin1;
@@ -23,6 +35,23 @@ std::optional<std::string> Utf8ToLatin1(std::string_view utf8) {
         latin1 += static_cast<char>(((lead & 0x1F) << 6) | (trail & 0x3F));
     }
     return latin1;
+}
+
+std::string UpperCaseLatin1Letters(std::string_view utf8) {
+    std::string upper(utf8);
+    for (std::size_t i = 0; i < upper.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(upper[i]);
+        if (byte >= 'a' && byte <= 'z') {
+            upper[i] = static_cast<char>(byte - ('a' - 'A'));
+        } else if (byte == kLatin1Lead && i + 1 < upper.size()) {
+            const auto next = static_cast<unsigned char>(upper[i + 1]);
+            if (next >= kFirstSmallLetter && next <= kLastSmallLetter && next != kDivisionSign) {
+                upper[i + 1] = static_cast<char>(next - kCaseDistance);
+            }
+            ++i;
+        }
+    }
+    return upper;
 }
 
 std::string Latin1ToUtf8(std::string_view latin1) {

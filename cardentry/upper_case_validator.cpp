@@ -1,31 +1,18 @@
 #include "cardentry/upper_case_validator.h"
 
+#include "cardentry/latin1_text.h"
+
 namespace veskary::cardentry {
-namespace {
-
-constexpr char16_t kLastSingleByte = 0xFF;
-
-// One character for one, so the cursor stays where it was; a full case
-// mapping would turn ß into SS.
-QChar UpperCaseOf(QChar c) {
-    const QChar upper = c.toUpper();
-    if (c.unicode() <= kLastSingleByte && upper.unicode() > kLastSingleByte) {
-        return c;
-    }
-    return upper;
-}
-
-}  // namespace
 
 QValidator::State UpperCaseValidator::validate(QString& input, int& /*position*/) const {
     fixup(input);
     return Acceptable;
 }
 
+// One character for one, so the cursor stays where it was, and the same rule
+// as every other front end.
 void UpperCaseValidator::fixup(QString& input) const {
-    for (QChar& c : input) {
-        c = UpperCaseOf(c);
-    }
+    input = QString::fromStdString(UpperCaseLatin1Letters(input.toStdString()));
 }
 
 }  // namespace veskary::cardentry

@@ -4,8 +4,8 @@
 
 namespace veskary::cardentry {
 
-// Shows and stores letters in upper case as they are typed or pasted. A
-// letter whose capital has no single-byte form (ÿ, µ) keeps its own form:
+// Shows and stores letters in upper case as they are typed or pasted. Only
+// ISO-8859-1 letters whose capital is in ISO-8859-1 too change (not ÿ or µ):
 // the name travels as ISO-8859-1 and must stay encodable.
 class UpperCaseValidator : public QValidator {
     Q_OBJECT

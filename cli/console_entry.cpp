@@ -1,6 +1,7 @@
 #include "cli/console_entry.h"
 
 #include "cardentry/card_number_rules.h"
+#include "cardentry/latin1_text.h"
 #include "cli/utf8_text.h"
 
 #include <openssl/crypto.h>
@@ -121,7 +122,7 @@ void SetField(ConsoleEntry& entry, EntryField field, std::string_view text) {
         entry.csc = text;
         break;
     case EntryField::Name:
-        entry.name = UpperCaseLatin1Letters(text);
+        entry.name = cardentry::UpperCaseLatin1Letters(text);
         break;
     }
 }

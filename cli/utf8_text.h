@@ -12,9 +12,4 @@ std::size_t Utf8Length(std::string_view text);
 // Up to count characters of text, from character first.
 std::string_view Utf8Slice(std::string_view text, std::size_t first, std::size_t count);
 
-// Upper-cases a-z and the ISO-8859-1 letters whose capital is in ISO-8859-1
-// too; every other character stays as it is, so a name that had a
-// single-byte form keeps one.
-std::string UpperCaseLatin1Letters(std::string_view utf8);
-
 }  // namespace veskary::cli
