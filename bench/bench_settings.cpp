@@ -15,11 +15,7 @@ ScopedDeploymentSettings::ScopedDeploymentSettings() {
     m_dir = pattern;
     const auto path = m_dir / "veskary.conf";
     std::ofstream file(path);
-    file << "key = " << kKeyHex << "\niv = " << kIvHex << "\nscramble = ";
-    for (std::size_t i = 0; i < kScrambleTable.size(); ++i) {
-        file << (i == 0 ? "" : ",") << kScrambleTable[i];
-    }
-    file << "\n";
+    file << test::TestSettingsText();
     if (!file.flush()) {
         throw std::runtime_error("cannot write " + path.string());
     }

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "cardentry/card_record.h"
+#include "support/test_deployment.h"
 
 #include <filesystem>
 
 namespace veskary::bench {
 
-inline constexpr char kKeyHex[] = "133457799BBCDFF1";
-inline constexpr char kIvHex[] = "0011223344556677";
-inline constexpr cardentry::ScrambleTable kScrambleTable = {5,  12, 1,  28, 19, 7,  26, 3,  14, 22, 9,  17, 2, 25,
-                                                            11, 20, 6,  27, 15, 8,  23, 4,  13, 18, 10, 24, 16, 21};
+using test::kScrambleTable;
+using test::kSettingsIvHex;
+using test::kSettingsKeyHex;
 
 // Deployment settings for the process, so the calls without key and IV run
 // as they do in the program. The settings are read once, on the first

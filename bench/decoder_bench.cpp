@@ -104,8 +104,8 @@ void BM_DecodeCardTexts(benchmark::State& state) {
     const cardentry::CardTextDecoder decoder(kScrambleTable);
     std::uint8_t key[8];
     std::uint8_t iv[8];
-    crypto::HexToBytes(kKeyHex, key, sizeof key);
-    crypto::HexToBytes(kIvHex, iv, sizeof iv);
+    crypto::HexToBytes(kSettingsKeyHex, key, sizeof key);
+    crypto::HexToBytes(kSettingsIvHex, iv, sizeof iv);
     std::vector<std::uint8_t> rawOut(64 * 1024);
     std::size_t decoded = 0;
     const long residentBefore = PeakResidentKib();

@@ -31,12 +31,8 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
 }
 
 void UseFuzzSettings(const std::filesystem::path& dir) {
-    std::string text = std::string("key = ") + kSettingsKeyHex + "\niv = " + kSettingsIvHex + "\nscramble = ";
-    for (std::size_t i = 0; i < kScrambleTable.size(); ++i) {
-        text += (i == 0 ? "" : ",") + std::to_string(kScrambleTable[i]);
-    }
     const auto path = dir / "veskary.conf";
-    WriteFile(path, text + "\n");
+    WriteFile(path, test::TestSettingsText());
     ::setenv("VESKARY_CONFIG", path.c_str(), 1);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cardentry/card_record.h"
+#include "support/test_deployment.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,10 +11,9 @@
 
 namespace veskary::fuzz {
 
-inline constexpr char kSettingsKeyHex[] = "133457799BBCDFF1";
-inline constexpr char kSettingsIvHex[] = "0011223344556677";
-inline constexpr cardentry::ScrambleTable kScrambleTable = {5,  12, 1,  28, 19, 7,  26, 3,  14, 22, 9,  17, 2, 25,
-                                                            11, 20, 6,  27, 15, 8,  23, 4,  13, 18, 10, 24, 16, 21};
+using test::kScrambleTable;
+using test::kSettingsIvHex;
+using test::kSettingsKeyHex;
 
 // A finding: says what broke and aborts, which libFuzzer reports as a crash
 // and saves the input for.
@@ -25,7 +24,7 @@ std::filesystem::path MakeTempDirectory();
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 
-// Writes deployment settings with the key, IV and table above and points
+// Writes the test deployment settings (support/test_deployment.h) and points
 // VESKARY_CONFIG at them; the process reads them on its first cipher call.
 void UseFuzzSettings(const std::filesystem::path& dir);
 

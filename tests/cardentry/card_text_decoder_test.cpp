@@ -1,6 +1,5 @@
 #include "cardentry/card_record.h"
 #include "cardentry/card_text_decoder.h"
-#include "crypto/deployment_settings.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +13,6 @@ namespace {
 
 using cardentry::CardTextDecoder;
 using cardentry::ScrambleTable;
-
-ScrambleTable TestTable() {
-    return crypto::ParseDeploymentSettings(TestSettingsText(), "test").settings->scrambleTable;
-}
 
 ScrambleTable IdentityTable() {
     ScrambleTable table;
@@ -38,7 +33,7 @@ struct Card {
 void PrintTo(const Card& c, std::ostream* os) { *os << c.what; }
 
 // The card text the Go action sends for a card expiring in December 2098.
-std::string CardText(const Card& card, const ScrambleTable& table = TestTable()) {
+std::string CardText(const Card& card, const ScrambleTable& table = kScrambleTable) {
     const auto record = cardentry::ComposeCardRecord(card.type, "2098", card.csc, "12", card.number);
     return EncryptOrFail(cardentry::ScrambleCardRecord(record, table) + card.name, nullptr, nullptr);
 }
@@ -54,7 +49,7 @@ class CardTextRoundTrip : public CardTextDecoding, public ::testing::WithParamIn
 
 TEST_P(CardTextRoundTrip, GivesBackEveryField) {
     const auto& card = GetParam();
-    const auto result = CardTextDecoder(TestTable()).Decode(CardText(card));
+    const auto result = CardTextDecoder(kScrambleTable).Decode(CardText(card));
     ASSERT_TRUE(result.card) << result.error;
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.card->cardType, card.type);
@@ -78,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CardTextDecoding, AcceptsLowerCaseHex) {
     auto text = CardText({"", 0, "5555555555554444", "123", "PAT"});
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    EXPECT_TRUE(CardTextDecoder(TestTable()).Decode(text).card);
+    EXPECT_TRUE(CardTextDecoder(kScrambleTable).Decode(text).card);
 }
 
 TEST_F(CardTextDecoding, TakesTheFullRecordWhenBothReadingsAreWellFormed) {
@@ -102,7 +97,7 @@ void PrintTo(const BadText& c, std::ostream* os) { *os << c.what; }
 class MalformedCardText : public CardTextDecoding, public ::testing::WithParamInterface<BadText> {};
 
 TEST_P(MalformedCardText, SaysWhy) {
-    const auto result = CardTextDecoder(TestTable()).Decode(GetParam().text);
+    const auto result = CardTextDecoder(kScrambleTable).Decode(GetParam().text);
     EXPECT_FALSE(result.card);
     EXPECT_EQ(result.error, GetParam().error);
 }
@@ -128,10 +123,10 @@ class CardTextWithoutRecord : public CardTextDecoding, public ::testing::WithPar
 
 TEST_P(CardTextWithoutRecord, IsRejected) {
     const auto& plaintext = GetParam().plaintext;
-    const auto text = EncryptOrFail(cardentry::ScrambleCardRecord(plaintext.substr(0, 28), TestTable()) +
+    const auto text = EncryptOrFail(cardentry::ScrambleCardRecord(plaintext.substr(0, 28), kScrambleTable) +
                                         plaintext.substr(std::min<std::size_t>(28, plaintext.size())),
                                     nullptr, nullptr);
-    const auto result = CardTextDecoder(TestTable()).Decode(text);
+    const auto result = CardTextDecoder(kScrambleTable).Decode(text);
     EXPECT_FALSE(result.card);
     EXPECT_EQ(result.error, "does not decrypt to a card record");
 }
@@ -149,9 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(CardTextDecoding, RejectsATextUnderAnotherKey) {
-    const auto record = cardentry::ScrambleCardRecord("0902098123125555555555554444", TestTable());
+    const auto record = cardentry::ScrambleCardRecord("0902098123125555555555554444", kScrambleTable);
     const auto text = EncryptOrFail(record + "PAT", "0123456789ABCDEF", kSettingsIvHex);
-    EXPECT_EQ(CardTextDecoder(TestTable()).Decode(text).error, "does not decrypt to a card record");
+    EXPECT_EQ(CardTextDecoder(kScrambleTable).Decode(text).error, "does not decrypt to a card record");
 }
 
 TEST(CardTextDecodingWithoutSettings, SaysTheKeyIsNotConfiguredAndWhy) {

@@ -12,9 +12,6 @@ namespace {
 using crypto::DeploymentSettingsCandidates;
 using crypto::ParseDeploymentSettings;
 
-constexpr std::array<int, 28> kTable = {5,  12, 1,  28, 19, 7,  26, 3,  14, 22, 9,  17, 2,  25,
-                                        11, 20, 6,  27, 15, 8,  23, 4,  13, 18, 10, 24, 16, 21};
-
 TEST(DeploymentSettings, ReadsKeyIvAndTableWithCommentsSpacesAndWindowsLineEnds) {
     const auto load = ParseDeploymentSettings(
         "# deployment of the test\r\n\r\n  key=133457799bbcdff1\r\n"
@@ -25,13 +22,13 @@ TEST(DeploymentSettings, ReadsKeyIvAndTableWithCommentsSpacesAndWindowsLineEnds)
     ASSERT_TRUE(load.settings) << load.reason;
     EXPECT_EQ(load.settings->key, (std::array<std::uint8_t, 8>{0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1}));
     EXPECT_EQ(load.settings->iv, (std::array<std::uint8_t, 8>{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}));
-    EXPECT_EQ(load.settings->scrambleTable, kTable);
+    EXPECT_EQ(load.settings->scrambleTable, kScrambleTable);
 }
 
 TEST(DeploymentSettings, NamesTheFileAndLineOfTheFirstProblem) {
     const std::string key = "key = 133457799BBCDFF1\n";
     const std::string iv = "iv = 0011223344556677\n";
-    const std::string table = std::string("scramble = ") + kSettingsScramble + "\n";
+    const std::string table = "scramble = " + ScrambleTableText() + "\n";
     struct Case {
         std::string text;
         std::string reason;
@@ -97,7 +94,7 @@ TEST(DeploymentSettings, TakesTheUserFileWhenItExists) {
     ScopedEnv xdg("XDG_CONFIG_HOME", dir.path().c_str());
     const auto load = crypto::FindDeploymentSettings();
     ASSERT_TRUE(load.settings) << load.reason;
-    EXPECT_EQ(load.settings->scrambleTable, kTable);
+    EXPECT_EQ(load.settings->scrambleTable, kScrambleTable);
 }
 
 TEST(DeploymentSettings, AMissingExplicitFileIsNamedInTheReason) {

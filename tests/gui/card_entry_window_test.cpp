@@ -323,7 +323,7 @@ void CardEntryWindowTest::goWithAValidEntryGivesLineClipboardAndSuccess() {
     const std::string record =
         veskary::cardentry::ComposeCardRecord(0, "2029", "123", "06", "5555555555554444");
     const QString expected = veskary::test::ExpectedHexText(
-        veskary::cardentry::ScrambleCardRecord(record, veskary::test::TestScrambleTable()) + "JANE Q PUBLIC");
+        veskary::cardentry::ScrambleCardRecord(record, veskary::test::kScrambleTable) + "JANE Q PUBLIC");
     QCOMPARE(expected.size(), 96);
     QCOMPARE(Control<QPlainTextEdit>("mmResult")->toPlainText(), expected);
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);

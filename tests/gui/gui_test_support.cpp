@@ -6,21 +6,9 @@
 #include <QApplication>
 #include <QTest>
 
-#include <sstream>
 #include <vector>
 
 namespace veskary::test {
-
-cardentry::ScrambleTable TestScrambleTable() {
-    cardentry::ScrambleTable table{};
-    std::istringstream text(kSettingsScramble);
-    std::string position;
-    for (int& entry : table) {
-        std::getline(text, position, ',');
-        entry = std::stoi(position);
-    }
-    return table;
-}
 
 QString ExpectedHexText(const std::string& plaintext) {
     std::vector<char> hex(VESKARY_CRYPTO_HEX_BUFFER_SIZE(plaintext.size()));

@@ -21,9 +21,6 @@ Widget* Child(const QObject& parent, const char* name) {
     return child;
 }
 
-// The test settings' table, read straight from its text.
-cardentry::ScrambleTable TestScrambleTable();
-
 // The hex text the Go action must produce for this plaintext under the test
 // settings' key and IV.
 QString ExpectedHexText(const std::string& plaintext);

@@ -65,11 +65,6 @@ ScopedWorkingDirectory::~ScopedWorkingDirectory() {
     std::filesystem::current_path(m_previous, ignored);
 }
 
-std::string TestSettingsText() {
-    return std::string("# test deployment\n") + "key = " + kSettingsKeyHex + "\n" + "iv = " + kSettingsIvHex +
-           "\n" + "scramble = " + kSettingsScramble + "\n";
-}
-
 void UseTestSettings(const TempDir& dir) {
     const auto path = dir / "veskary.conf";
     WriteFile(path, TestSettingsText());

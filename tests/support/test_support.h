@@ -1,16 +1,12 @@
 #pragma once
 
+#include "support/test_deployment.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace veskary::test {
-
-// Key, IV and table of the deployment settings the tests write.
-inline constexpr char kSettingsKeyHex[] = "133457799BBCDFF1";
-inline constexpr char kSettingsIvHex[] = "0011223344556677";
-inline constexpr char kSettingsScramble[] =
-    "5,12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16,21";
 
 // A fresh folder, removed with everything in it at the end of the test.
 class TempDir {
@@ -54,9 +50,6 @@ public:
 private:
     std::filesystem::path m_previous;
 };
-
-// The text of a valid settings file with the test key, IV and table.
-std::string TestSettingsText();
 
 // Writes the test settings into dir and points VESKARY_CONFIG at them for
 // the rest of the process (the settings are read once per process).

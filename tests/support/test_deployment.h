@@ -1,0 +1,31 @@
+#pragma once
+
+#include "cardentry/card_record.h"
+
+#include <string>
+
+// The one deployment that the tests, the benchmarks and the fuzzers write:
+// header-only, so programs without GoogleTest can use it too.
+namespace veskary::test {
+
+inline constexpr char kSettingsKeyHex[] = "133457799BBCDFF1";
+inline constexpr char kSettingsIvHex[] = "0011223344556677";
+inline constexpr cardentry::ScrambleTable kScrambleTable = {5,  12, 1,  28, 19, 7,  26, 3,  14, 22, 9,  17, 2, 25,
+                                                            11, 20, 6,  27, 15, 8,  23, 4,  13, 18, 10, 24, 16, 21};
+
+// The table as the settings file writes it: "5,12,1,...".
+inline std::string ScrambleTableText() {
+    std::string text;
+    for (const int position : kScrambleTable) {
+        text += (text.empty() ? "" : ",") + std::to_string(position);
+    }
+    return text;
+}
+
+// The text of a valid settings file with the key, IV and table above.
+inline std::string TestSettingsText() {
+    return std::string("# test deployment\n") + "key = " + kSettingsKeyHex + "\n" + "iv = " + kSettingsIvHex +
+           "\n" + "scramble = " + ScrambleTableText() + "\n";
+}
+
+}  // namespace veskary::test
