@@ -1,6 +1,8 @@
 #pragma once
 
+#include "cardentry/go_action.h"
 #include "cli/run_program.h"
+#include "support/fake_card_platform.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,19 @@ protected:
         EXPECT_EQ(run.err, "");
         EXPECT_FALSE(run.out.empty());
         return run.out.empty() ? std::string() : run.out.substr(0, run.out.size() - 1);
+    }
+
+    // The card text the window's Go action gives for the default CardInput,
+    // in this process (and so under its key).
+    static std::string GoActionText() {
+        FakeCardPlatform form;
+        form.SetNumber("5555555555554444")
+            .Set(cardentry::CardField::Month, "12")
+            .Set(cardentry::CardField::Year, "2098")
+            .Set(cardentry::CardField::Csc, "123")
+            .Set(cardentry::CardField::Name, "PAT SMITH");
+        EXPECT_TRUE(cardentry::RunGoAction(form));
+        return form.resultLines.empty() ? std::string() : form.resultLines.front();
     }
 
     static std::vector<nlohmann::json> JsonLines(const std::string& text) {

@@ -1,27 +1,18 @@
 #include "cardentry/card_messages.h"
-#include "cardentry/go_action.h"
 #include "cli/cli_fixture.h"
-#include "support/fake_card_platform.h"
 
 #include <gtest/gtest.h>
 
 namespace veskary::test {
 namespace {
 
-using cardentry::CardField;
 namespace messages = cardentry::messages;
 
 TEST_F(CliTest, EncryptProducesTheGoActionsText) {
-    FakeCardPlatform form;
-    form.SetNumber("5555555555554444")
-        .Set(CardField::Month, "12")
-        .Set(CardField::Year, "2098")
-        .Set(CardField::Csc, "123")
-        .Set(CardField::Name, "PAT SMITH");
-    ASSERT_TRUE(cardentry::RunGoAction(form));
+    const auto expected = GoActionText();
     const auto run = Cli({"encrypt"}, CardInput{}.Text());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, form.resultLines.at(0) + "\n");
+    EXPECT_EQ(run.out, expected + "\n");
     // The "Success" box has nothing to say on a console.
     EXPECT_EQ(run.err, "");
 }

@@ -1,7 +1,5 @@
-#include "cardentry/go_action.h"
 #include "cli/cli_fixture.h"
 #include "crypto/veskary_crypto.h"
-#include "support/fake_card_platform.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,7 +11,6 @@ namespace veskary::test {
 namespace {
 
 namespace fs = std::filesystem;
-using cardentry::CardField;
 
 constexpr char kProbe[] = "0915552022012345555555554444PAT";
 
@@ -69,14 +66,7 @@ TEST_F(CliTest, KeyFilesSelectTheIndexedKeyForInitializeCryptoInterface) {
 
     // A sending program that initialised the interface encrypts under that
     // key; decode reads it only when it loads the same files.
-    FakeCardPlatform form;
-    form.SetNumber("5555555555554444")
-        .Set(CardField::Month, "12")
-        .Set(CardField::Year, "2098")
-        .Set(CardField::Csc, "123")
-        .Set(CardField::Name, "PAT SMITH");
-    ASSERT_TRUE(cardentry::RunGoAction(form));
-    const auto text = form.resultLines.at(0) + "\n";
+    const auto text = GoActionText() + "\n";
     const auto withKeyFiles = Cli({"decode", "--key-files"}, text);
     EXPECT_EQ(withKeyFiles.status, 0) << withKeyFiles.err;
     const nlohmann::json card = {{"line", 1},     {"type", "MasterCard"}, {"number", "5555555555554444"},
