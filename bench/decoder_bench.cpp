@@ -2,8 +2,8 @@
 #include "bench_settings.h"
 #include "raw_des.h"
 
-#include "cardentry/card_record.h"
-#include "cardentry/card_text_decoder.h"
+#include "cardtext/card_record.h"
+#include "cardtext/card_text_decoder.h"
 #include "crypto/hex_text.h"
 #include "crypto/veskary_crypto.h"
 
@@ -73,7 +73,7 @@ CardTexts MakeCardTexts(std::size_t count) {
         std::snprintf(record, sizeof record, "09%c%04u%03u%02u%s", number[0] == '4' ? '1' : '0',
                       2027 + static_cast<unsigned>(random() % 10), static_cast<unsigned>(random() % 1000),
                       1 + static_cast<unsigned>(random() % 12), number.c_str());
-        const std::string plain = cardentry::ScrambleCardRecord(record, kScrambleTable) + Name(random);
+        const std::string plain = cardtext::ScrambleCardRecord(record, kScrambleTable) + Name(random);
         hex.resize(VESKARY_CRYPTO_HEX_BUFFER_SIZE(plain.size()));
         if (EncryptString(plain.c_str(), hex.data(), static_cast<int>(plain.size()), nullptr, nullptr) !=
             VESKARY_CRYPTO_OK) {
@@ -101,7 +101,7 @@ long PeakResidentKib() {
 // schedule built for each text.
 void BM_DecodeCardTexts(benchmark::State& state) {
     const auto texts = MakeCardTexts(static_cast<std::size_t>(state.range(0)));
-    const cardentry::CardTextDecoder decoder(kScrambleTable);
+    const cardtext::CardTextDecoder decoder(kScrambleTable);
     std::uint8_t key[8];
     std::uint8_t iv[8];
     crypto::HexToBytes(kSettingsKeyHex, key, sizeof key);

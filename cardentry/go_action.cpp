@@ -60,16 +60,16 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     if (!name || HasZeroByte(*name)) {
         return Reject(messages::kNameUnsupported);
     }
-    const std::string record = ComposeCardRecord(cardType, platform.FieldText(CardField::Year), *csc,
+    const std::string record = cardtext::ComposeCardRecord(cardType, platform.FieldText(CardField::Year), *csc,
                                                  platform.FieldText(CardField::Month), cardNumber);
-    if (record.size() + name->size() > kMaxPlaintextLength) {
+    if (record.size() + name->size() > cardtext::kMaxPlaintextLength) {
         return Reject(messages::kNameTooLong);
     }
     return {AcceptedEntry{record, *name}, {}};
 }
 
-std::string BuildPlaintext(const AcceptedEntry& entry, const ScrambleTable& table) {
-    return ScrambleCardRecord(entry.record, table) + entry.name;
+std::string BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table) {
+    return cardtext::ScrambleCardRecord(entry.record, table) + entry.name;
 }
 
 bool RunGoAction(CardEntryPlatform& platform, EncryptFunction encrypt) {

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "cardentry/card_entry_platform.h"
-#include "cardentry/card_record.h"
+#include "cardtext/card_record.h"
 #include "crypto/veskary_crypto.h"
 
 #include <optional>
 #include <string>
 
 namespace veskary::cardentry {
-
-// The longest plaintext whose hex text fits the 4096-byte output buffer.
-inline constexpr std::size_t kMaxPlaintextLength = 2040;
 
 // An entry that passed every check, in the single-byte form it is sent in.
 struct AcceptedEntry {
@@ -28,7 +25,7 @@ struct CheckedEntry {
 CheckedEntry CheckCardEntry(const CardEntryPlatform& platform);
 
 // The text that is encrypted: the scrambled record, then the name.
-std::string BuildPlaintext(const AcceptedEntry& entry, const ScrambleTable& table);
+std::string BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table);
 
 // The signature of EncryptString, so tests can stand in a failing cipher.
 using EncryptFunction = int (*)(const char*, char*, int, const char*, const char*);

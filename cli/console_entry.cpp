@@ -1,6 +1,6 @@
 #include "cli/console_entry.h"
 
-#include "cardentry/card_number_rules.h"
+#include "cardtext/card_number.h"
 #include "cardentry/latin1_text.h"
 #include "cli/utf8_text.h"
 
@@ -37,16 +37,16 @@ std::string AsciiLowerCase(std::string_view text) {
 std::optional<int> CardTypeNamed(std::string_view text) {
     const auto lower = AsciiLowerCase(text);
     if (lower == "mastercard" || lower == "0") {
-        return cardentry::kMasterCard;
+        return cardtext::kMasterCard;
     }
     if (lower == "visa" || lower == "1") {
-        return cardentry::kVisa;
+        return cardtext::kVisa;
     }
     return std::nullopt;
 }
 
 bool IsMonthItem(std::string_view text) {
-    return text.size() == 2 && cardentry::IsAsciiDigits(text) && text >= "01" && text <= "12";
+    return text.size() == 2 && cardtext::IsAsciiDigits(text) && text >= "01" && text <= "12";
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ std::optional<std::string> FieldProblem(EntryField field, std::string_view text)
         }
         break;
     case EntryField::Year:
-        if (text.size() != 4 || !cardentry::IsAsciiDigits(text)) {
+        if (text.size() != 4 || !cardtext::IsAsciiDigits(text)) {
             return "year must be four digits";
         }
         break;
@@ -107,7 +107,7 @@ std::optional<std::string> FieldProblem(EntryField field, std::string_view text)
 void SetField(ConsoleEntry& entry, EntryField field, std::string_view text) {
     switch (field) {
     case EntryField::Type:
-        entry.cardType = CardTypeNamed(text).value_or(cardentry::kMasterCard);
+        entry.cardType = CardTypeNamed(text).value_or(cardtext::kMasterCard);
         break;
     case EntryField::Number:
         entry.number = text;

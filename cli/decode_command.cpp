@@ -1,6 +1,6 @@
 #include "cli/decode_command.h"
 
-#include "cardentry/card_text_decoder.h"
+#include "cardtext/card_text_decoder.h"
 #include "cli/decoded_card_json.h"
 #include "cli/exit_status.h"
 #include "cli/trim.h"
@@ -20,7 +20,7 @@ constexpr char kStandardInputName[] = "-";
 // Streams one input line by line through a single reused buffer, so memory
 // stays the same however many lines there are. Returns whether every line
 // decoded.
-bool DecodeStream(std::istream& input, const std::string* file, const cardentry::CardTextDecoder& decoder,
+bool DecodeStream(std::istream& input, const std::string* file, const cardtext::CardTextDecoder& decoder,
                   std::string& line) {
     bool allDecoded = true;
     std::size_t lineNumber = 0;
@@ -66,7 +66,7 @@ int RunDecodeCommand(const DecodeOptions& options) {
     if (options.keyFiles) {
         InitializeCryptoInterface();
     }
-    const cardentry::CardTextDecoder decoder(settings.settings->scrambleTable);
+    const cardtext::CardTextDecoder decoder(settings.settings->scrambleTable);
     std::string line;
     bool allDecoded = true;
     if (options.files.empty()) {

@@ -1,13 +1,13 @@
 #include "cli/decoded_card_json.h"
 
-#include "cardentry/card_number_rules.h"
+#include "cardtext/card_number.h"
 #include "cardentry/latin1_text.h"
 
 #include <nlohmann/json.hpp>
 
 namespace veskary::cli {
 
-std::string DecodedCardJson(const std::string* file, std::size_t lineNumber, const cardentry::DecodeResult& result) {
+std::string DecodedCardJson(const std::string* file, std::size_t lineNumber, const cardtext::DecodeResult& result) {
     // Ordered, so every line reads in the same order a person expects.
     nlohmann::ordered_json object;
     if (file != nullptr) {
@@ -16,7 +16,7 @@ std::string DecodedCardJson(const std::string* file, std::size_t lineNumber, con
     object["line"] = lineNumber;
     if (result.card) {
         const auto& card = *result.card;
-        object["type"] = card.cardType == cardentry::kMasterCard ? "MasterCard" : "Visa";
+        object["type"] = card.cardType == cardtext::kMasterCard ? "MasterCard" : "Visa";
         object["number"] = card.number;
         object["month"] = card.month;
         object["year"] = card.year;

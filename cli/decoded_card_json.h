@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cardentry/card_text_decoder.h"
+#include "cardtext/card_text_decoder.h"
 
 #include <cstddef>
 #include <string>
@@ -10,6 +10,6 @@ namespace veskary::cli {
 // The JSON object, on one line, that reports the card text on line lineNumber
 // (of file, when the texts come from named files). Single-byte texts of the
 // card become UTF-8.
-std::string DecodedCardJson(const std::string* file, std::size_t lineNumber, const cardentry::DecodeResult& result);
+std::string DecodedCardJson(const std::string* file, std::size_t lineNumber, const cardtext::DecodeResult& result);
 
 }  // namespace veskary::cli

@@ -12,7 +12,7 @@
 namespace veskary::cli {
 namespace {
 
-std::string ScrambleTableText(const cardentry::ScrambleTable& table) {
+std::string ScrambleTableText(const cardtext::ScrambleTable& table) {
     std::string text;
     for (const int position : table) {
         text += (text.empty() ? "" : ",") + std::to_string(position);

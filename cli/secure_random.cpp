@@ -31,8 +31,8 @@ std::optional<std::uint32_t> RandomBelow(std::uint32_t bound) {
     }
 }
 
-std::optional<cardentry::ScrambleTable> RandomScrambleTable() {
-    cardentry::ScrambleTable table;
+std::optional<cardtext::ScrambleTable> RandomScrambleTable() {
+    cardtext::ScrambleTable table;
     for (std::size_t i = 0; i < table.size(); ++i) {
         table[i] = static_cast<int>(i + 1);
     }

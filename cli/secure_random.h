@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cardentry/card_record.h"
+#include "cardtext/card_record.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,7 +16,7 @@ bool FillRandom(std::span<std::uint8_t> bytes);
 std::optional<std::uint32_t> RandomBelow(std::uint32_t bound);
 
 // A uniformly random permutation of 1..28.
-std::optional<cardentry::ScrambleTable> RandomScrambleTable();
+std::optional<cardtext::ScrambleTable> RandomScrambleTable();
 
 // Eight random bytes as 16 uppercase hex digits, for a DES key or IV.
 std::optional<std::string> RandomKeyHex();

@@ -4,7 +4,7 @@
 #include "fuzz_support.h"
 
 #include "cardentry/card_number_rules.h"
-#include "cardentry/card_text_decoder.h"
+#include "cardtext/card_text_decoder.h"
 #include "cardentry/go_action.h"
 #include "cardentry/latin1_text.h"
 
@@ -20,22 +20,22 @@ namespace cardentry = veskary::cardentry;
 // The first byte chooses what the rest is.
 constexpr std::uint8_t kEntryForTheGoAction = 1;
 
-void CheckWellFormed(const cardentry::DecodeResult& result) {
+void CheckWellFormed(const cardtext::DecodeResult& result) {
     Require(result.card.has_value() == result.error.empty(), "a card and an error, or neither");
     if (!result.card) {
         return;
     }
     const auto& card = *result.card;
     std::string ignored;
-    Require(card.cardType == cardentry::kMasterCard || card.cardType == cardentry::kVisa, "unknown card type");
+    Require(card.cardType == cardtext::kMasterCard || card.cardType == cardtext::kVisa, "unknown card type");
     Require(cardentry::ValidateCardNumber(card.number, card.cardType, ignored), "a card number that fails its checks");
     Require(card.month.size() == 2 && card.month >= "01" && card.month <= "12", "a month outside 01..12");
-    Require(card.year.size() == 4 && cardentry::IsAsciiDigits(card.year), "a year that is not four digits");
+    Require(card.year.size() == 4 && cardtext::IsAsciiDigits(card.year), "a year that is not four digits");
     Require(card.csc.size() == 3, "a CSC that is not three characters");
     Require(!card.name.empty(), "an empty name");
 }
 
-void CheckGoActionTextReadsBack(veskary::fuzz::InputReader& input, const cardentry::CardTextDecoder& decoder) {
+void CheckGoActionTextReadsBack(veskary::fuzz::InputReader& input, const cardtext::CardTextDecoder& decoder) {
     veskary::test::FakeCardPlatform form;
     veskary::fuzz::FillForm(input, form);
     if (!cardentry::RunGoAction(form)) {
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const cardentry::CardTextDecoder decoder(veskary::fuzz::kScrambleTable);
+    static const cardtext::CardTextDecoder decoder(veskary::fuzz::kScrambleTable);
     veskary::fuzz::InputReader input(data, size);
     if (input.Byte() == kEntryForTheGoAction) {
         CheckGoActionTextReadsBack(input, decoder);

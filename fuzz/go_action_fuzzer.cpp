@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(form.resultLines.size() == 1 && form.clipboard == form.resultLines.front(),
             "the card text is not both the new result line and the clipboard text");
     const auto& entry = *checked.entry;
-    Require(entry.record.size() == cardentry::kFullRecordLength ||
-                entry.record.size() == cardentry::kShortVisaRecordLength,
+    Require(entry.record.size() == cardtext::kFullRecordLength ||
+                entry.record.size() == cardtext::kShortVisaRecordLength,
             "the record does not have a width the reading side knows");
     const auto plaintext = cardentry::BuildPlaintext(entry, veskary::fuzz::kScrambleTable);
     Require(plaintext.size() <= cardentry::kMaxPlaintextLength, "the plaintext does not fit the card text");

@@ -14,4 +14,4 @@ if [[ ! -e $settings ]]; then
   build/default/cli/veskary-cli init --output "$settings"
 fi
 
-VESKARY_CONFIG=$PWD/$settings exec build/default/cardentry/veskary
+VESKARY_CONFIG=$PWD/$settings exec build/default/gui/veskary

@@ -1,5 +1,6 @@
 #include "cardentry/card_messages.h"
 #include "cardentry/card_number_rules.h"
+#include "cardtext/card_number.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,9 @@
 
 namespace veskary::cardentry {
 namespace {
+
+using cardtext::kMasterCard;
+using cardtext::kVisa;
 
 struct NumberCase {
     const char* number;

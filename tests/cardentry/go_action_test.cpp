@@ -1,5 +1,5 @@
 #include "cardentry/card_messages.h"
-#include "cardentry/card_record.h"
+#include "cardtext/card_record.h"
 #include "cardentry/go_action.h"
 #include "support/fake_card_platform.h"
 #include "support/test_support.h"
@@ -28,7 +28,7 @@ protected:
     // The plaintext a hex text carries, with the record put back in order.
     static std::string RecordAndName(const std::string& hex, std::size_t recordLength) {
         const auto plain = DecryptOrFail(hex, kSettingsKeyHex, kSettingsIvHex);
-        return cardentry::UnscrambleCardRecord(plain.substr(0, recordLength), recordLength, kScrambleTable) +
+        return cardtext::UnscrambleCardRecord(plain.substr(0, recordLength), recordLength, kScrambleTable) +
                plain.substr(recordLength);
     }
 
@@ -57,7 +57,7 @@ TEST_F(GoAction, HandsTheEncryptedEntryOverThreeWays) {
     EXPECT_EQ(RecordAndName(hex, 28), "0902027123125555555555554444PAT SMITH");
     // The plaintext is exactly the scrambled record and the name, under the
     // deployment key with the default IV.
-    EXPECT_EQ(hex, EncryptOrFail(cardentry::ScrambleCardRecord("0902027123125555555555554444", kScrambleTable) +
+    EXPECT_EQ(hex, EncryptOrFail(cardtext::ScrambleCardRecord("0902027123125555555555554444", kScrambleTable) +
                                      "PAT SMITH",
                                  kSettingsKeyHex, kSettingsIvHex));
 }

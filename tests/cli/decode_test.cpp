@@ -1,5 +1,5 @@
-#include "cardentry/card_number_rules.h"
 #include "cardentry/go_action.h"
+#include "cardtext/card_number.h"
 #include "cli/cli_fixture.h"
 #include "support/fake_card_platform.h"
 
@@ -65,10 +65,10 @@ TEST_F(CliTest, DecodesTheWindowsOwnOutput) {
         .Set(CardField::Year, "2098")
         .Set(CardField::Csc, "321")
         .Set(CardField::Name, "JOS\xC3\x89");
-    form.cardType = cardentry::kVisa;
+    form.cardType = cardtext::kVisa;
     ASSERT_TRUE(cardentry::RunGoAction(form));
     form.SetNumber("5555555555554444").Set(CardField::Name, "PAT SMITH");
-    form.cardType = cardentry::kMasterCard;
+    form.cardType = cardtext::kMasterCard;
     ASSERT_TRUE(cardentry::RunGoAction(form));
     ASSERT_EQ(form.resultLines.size(), 2u);
 

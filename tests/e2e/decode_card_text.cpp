@@ -1,7 +1,7 @@
 // Reads a card text back as the receiving side does, with the library and
 // the deployment settings named by VESKARY_CONFIG: prints the 28-character
 // record on one line and the name on the next.
-#include "cardentry/card_record.h"
+#include "cardtext/card_record.h"
 #include "cardentry/latin1_text.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/veskary_crypto.h"
@@ -28,14 +28,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string text(plain.data());
-    if (text.size() < veskary::cardentry::kFullRecordLength) {
+    if (text.size() < veskary::cardtext::kFullRecordLength) {
         std::cerr << "the text is shorter than a card record\n";
         return 1;
     }
-    const auto record = veskary::cardentry::UnscrambleCardRecord(
-        std::string_view(text).substr(0, veskary::cardentry::kFullRecordLength), veskary::cardentry::kFullRecordLength,
+    const auto record = veskary::cardtext::UnscrambleCardRecord(
+        std::string_view(text).substr(0, veskary::cardtext::kFullRecordLength), veskary::cardtext::kFullRecordLength,
         load.settings->scrambleTable);
     std::cout << record << '\n'
-              << veskary::cardentry::Latin1ToUtf8(text.substr(veskary::cardentry::kFullRecordLength)) << '\n';
+              << veskary::cardentry::Latin1ToUtf8(text.substr(veskary::cardtext::kFullRecordLength)) << '\n';
     return 0;
 }

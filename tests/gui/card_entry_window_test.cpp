@@ -2,11 +2,11 @@
 // layout, what the boxes accept, the lists at show, Go, paste, help and the
 // window's own frame.
 #include "cardentry/card_messages.h"
-#include "cardentry/frm_process_card.h"
-#include "cardentry/veskary_application.h"
+#include "gui/frm_process_card.h"
+#include "gui/veskary_application.h"
 #include "gui_test_support.h"
-#include "help/frm_vesk_help.h"
-#include "help/help_file.h"
+#include "gui/frm_vesk_help.h"
+#include "gui/help_file.h"
 #include "recording_messages.h"
 #include "support/test_support.h"
 
@@ -27,8 +27,8 @@
 
 #include <memory>
 
-using veskary::cardentry::TfrmProcessCard;
-using veskary::help::TfrmVESKHelp;
+using veskary::gui::TfrmProcessCard;
+using veskary::gui::TfrmVESKHelp;
 using veskary::test::Child;
 using veskary::test::RecordingMessages;
 
@@ -95,17 +95,17 @@ void CardEntryWindowTest::init() {
     m_messages = std::make_unique<RecordingMessages>();
     m_window = std::make_unique<TfrmProcessCard>();
     m_window->SetDateSource([] { return kToday; });
-    veskary::cardentry::frmProcessCard = m_window.get();
+    veskary::gui::frmProcessCard = m_window.get();
     m_help = std::make_unique<TfrmVESKHelp>();
     m_help->SetHelpFolders([this] { return std::vector<std::filesystem::path>{m_helpDir.path()}; });
-    veskary::help::frmVESKHelp = m_help.get();
+    veskary::gui::frmVESKHelp = m_help.get();
     QGuiApplication::clipboard()->setText(QStringLiteral("clipboard before the test"));
     QVERIFY(veskary::test::ShowActive(*m_window));
 }
 
 void CardEntryWindowTest::cleanup() {
-    veskary::help::frmVESKHelp = nullptr;
-    veskary::cardentry::frmProcessCard = nullptr;
+    veskary::gui::frmVESKHelp = nullptr;
+    veskary::gui::frmProcessCard = nullptr;
     m_help.reset();
     m_window.reset();
     m_messages.reset();
@@ -321,9 +321,9 @@ void CardEntryWindowTest::goWithAValidEntryGivesLineClipboardAndSuccess() {
     PressGo();
 
     const std::string record =
-        veskary::cardentry::ComposeCardRecord(0, "2029", "123", "06", "5555555555554444");
+        veskary::cardtext::ComposeCardRecord(0, "2029", "123", "06", "5555555555554444");
     const QString expected = veskary::test::ExpectedHexText(
-        veskary::cardentry::ScrambleCardRecord(record, veskary::test::kScrambleTable) + "JANE Q PUBLIC");
+        veskary::cardtext::ScrambleCardRecord(record, veskary::test::kScrambleTable) + "JANE Q PUBLIC");
     QCOMPARE(expected.size(), 96);
     QCOMPARE(Control<QPlainTextEdit>("mmResult")->toPlainText(), expected);
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
@@ -453,7 +453,7 @@ void CardEntryWindowTest::contextMenuPasteFillsAllFourBoxes() {
 }
 
 void CardEntryWindowTest::f1ShowsTheHelpWindow() {
-    veskary::test::WriteFile(m_helpDir / veskary::help::kHelpFileName, "first text\n");
+    veskary::test::WriteFile(m_helpDir / veskary::gui::kHelpFileName, "first text\n");
     QTest::keyClick(Control<QLineEdit>("Part1"), Qt::Key_F1);
     QVERIFY(m_help->isVisible());
     QVERIFY(m_window->isVisible());
@@ -461,7 +461,7 @@ void CardEntryWindowTest::f1ShowsTheHelpWindow() {
     QCOMPARE(text->toPlainText(), QStringLiteral("first text\n"));
 
     // Asking again while it is open only brings it forward.
-    veskary::test::WriteFile(m_helpDir / veskary::help::kHelpFileName, "second text\n");
+    veskary::test::WriteFile(m_helpDir / veskary::gui::kHelpFileName, "second text\n");
     m_window->findChild<QAction*>(QStringLiteral("Help1"))->trigger();
     QCOMPARE(text->toPlainText(), QStringLiteral("first text\n"));
 
@@ -472,7 +472,7 @@ void CardEntryWindowTest::f1ShowsTheHelpWindow() {
 }
 
 int main(int argc, char** argv) {
-    veskary::cardentry::VeskaryApplication application(argc, argv);
+    veskary::gui::VeskaryApplication application(argc, argv);
     CardEntryWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cardentry/card_record.h"
+#include "cardtext/card_record.h"
 
 #include <QObject>
 #include <QString>

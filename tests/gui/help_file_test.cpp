@@ -1,4 +1,4 @@
-#include "help/help_file.h"
+#include "gui/help_file.h"
 
 #include "support/test_support.h"
 
@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-namespace veskary::help {
+namespace veskary::gui {
 namespace {
 
 using test::TempDir;
@@ -58,4 +58,4 @@ TEST(ReadHelpText, WindowsLineEndsBecomePlainLineEnds) {
 }
 
 }  // namespace
-}  // namespace veskary::help
+}  // namespace veskary::gui

@@ -1,16 +1,16 @@
 // The help window reads its file each time it appears and fills itself with
 // the text box.
-#include "cardentry/veskary_application.h"
+#include "gui/veskary_application.h"
 #include "gui_test_support.h"
-#include "help/frm_vesk_help.h"
-#include "help/help_file.h"
+#include "gui/frm_vesk_help.h"
+#include "gui/help_file.h"
 #include "support/test_support.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 
-using veskary::help::TfrmVESKHelp;
+using veskary::gui::TfrmVESKHelp;
 using veskary::test::Child;
 
 class HelpWindowTest : public QObject {
@@ -61,11 +61,11 @@ void HelpWindowTest::missingFileShowsOneLineHoweverOftenShown() {
     m_help->show();
     ShowAgain();
     ShowAgain();
-    QCOMPARE(HelpText()->toPlainText(), QString::fromLatin1(veskary::help::kHelpFileNotFound));
+    QCOMPARE(HelpText()->toPlainText(), QString::fromLatin1(veskary::gui::kHelpFileNotFound));
 }
 
 void HelpWindowTest::editedFileShowsWhenShownAgain() {
-    const auto file = *m_folder / veskary::help::kHelpFileName;
+    const auto file = *m_folder / veskary::gui::kHelpFileName;
     veskary::test::WriteFile(file, "VESKARY HELP\r\nversion one\r\n");
     m_help->show();
     QCOMPARE(HelpText()->toPlainText(), QStringLiteral("VESKARY HELP\nversion one\n"));
@@ -78,7 +78,7 @@ void HelpWindowTest::editedFileShowsWhenShownAgain() {
 
     std::filesystem::remove(file);
     ShowAgain();
-    QCOMPARE(HelpText()->toPlainText(), QString::fromLatin1(veskary::help::kHelpFileNotFound));
+    QCOMPARE(HelpText()->toPlainText(), QString::fromLatin1(veskary::gui::kHelpFileNotFound));
 }
 
 void HelpWindowTest::textBoxFollowsTheWindowSize() {
@@ -89,7 +89,7 @@ void HelpWindowTest::textBoxFollowsTheWindowSize() {
 }
 
 int main(int argc, char** argv) {
-    veskary::cardentry::VeskaryApplication application(argc, argv);
+    veskary::gui::VeskaryApplication application(argc, argv);
     HelpWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

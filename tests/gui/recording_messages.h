@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cardentry/message_presenter.h"
+#include "gui/message_presenter.h"
 
 #include <QString>
 
@@ -16,10 +16,10 @@ struct ShownMessage {
 
 // Takes the message boxes' place for as long as it lives and remembers what
 // they would have shown.
-class RecordingMessages final : public cardentry::MessagePresenter {
+class RecordingMessages final : public gui::MessagePresenter {
 public:
-    RecordingMessages() { cardentry::SetMessagePresenter(this); }
-    ~RecordingMessages() override { cardentry::SetMessagePresenter(nullptr); }
+    RecordingMessages() { gui::SetMessagePresenter(this); }
+    ~RecordingMessages() override { gui::SetMessagePresenter(nullptr); }
     RecordingMessages(const RecordingMessages&) = delete;
     RecordingMessages& operator=(const RecordingMessages&) = delete;
 

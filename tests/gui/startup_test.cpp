@@ -1,10 +1,10 @@
 // The program's life: Ctrl+X ends it from inside an edit box, even with the
 // help window open, and an exception thrown by an event handler is shown in
 // an error box instead of ending it.
-#include "cardentry/frm_process_card.h"
-#include "cardentry/veskary_application.h"
+#include "gui/frm_process_card.h"
+#include "gui/veskary_application.h"
 #include "gui_test_support.h"
-#include "help/frm_vesk_help.h"
+#include "gui/frm_vesk_help.h"
 #include "recording_messages.h"
 
 #include <QApplication>
@@ -16,8 +16,8 @@
 
 #include <stdexcept>
 
-using veskary::cardentry::TfrmProcessCard;
-using veskary::help::TfrmVESKHelp;
+using veskary::gui::TfrmProcessCard;
+using veskary::gui::TfrmVESKHelp;
 using veskary::test::Child;
 
 namespace {
@@ -79,10 +79,10 @@ void StartupTest::ctrlXInAnEditBoxEndsTheProgram_data() {
 void StartupTest::ctrlXInAnEditBoxEndsTheProgram() {
     QFETCH(QString, box);
     TfrmProcessCard cardEntry;
-    veskary::cardentry::frmProcessCard = &cardEntry;
+    veskary::gui::frmProcessCard = &cardEntry;
     TfrmVESKHelp help;
     help.SetHelpFolders([] { return std::vector<std::filesystem::path>{}; });
-    veskary::help::frmVESKHelp = &help;
+    veskary::gui::frmVESKHelp = &help;
 
     QVERIFY(veskary::test::ShowActive(cardEntry));
     cardEntry.Help1Click();
@@ -104,12 +104,12 @@ void StartupTest::ctrlXInAnEditBoxEndsTheProgram() {
     if (auto* line = qobject_cast<QLineEdit*>(edit)) {
         QCOMPARE(line->text(), QStringLiteral("123"));
     }
-    veskary::help::frmVESKHelp = nullptr;
-    veskary::cardentry::frmProcessCard = nullptr;
+    veskary::gui::frmVESKHelp = nullptr;
+    veskary::gui::frmProcessCard = nullptr;
 }
 
 int main(int argc, char** argv) {
-    veskary::cardentry::VeskaryApplication application(argc, argv);
+    veskary::gui::VeskaryApplication application(argc, argv);
     StartupTest test;
     return QTest::qExec(&test, argc, argv);
 }

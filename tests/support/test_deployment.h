@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cardentry/card_record.h"
+#include "cardtext/card_record.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@ namespace veskary::test {
 
 inline constexpr char kSettingsKeyHex[] = "133457799BBCDFF1";
 inline constexpr char kSettingsIvHex[] = "0011223344556677";
-inline constexpr cardentry::ScrambleTable kScrambleTable = {5,  12, 1,  28, 19, 7,  26, 3,  14, 22, 9,  17, 2, 25,
+inline constexpr cardtext::ScrambleTable kScrambleTable = {5,  12, 1,  28, 19, 7,  26, 3,  14, 22, 9,  17, 2, 25,
                                                             11, 20, 6,  27, 15, 8,  23, 4,  13, 18, 10, 24, 16, 21};
 
 // The table as the settings file writes it: "5,12,1,...".

@@ -1,9 +1,9 @@
-#include "help/help_file.h"
+#include "gui/help_file.h"
 
 #include <fstream>
 #include <sstream>
 
-namespace veskary::help {
+namespace veskary::gui {
 namespace {
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
@@ -53,4 +53,4 @@ std::optional<std::string> ReadHelpText(const std::vector<std::filesystem::path>
     return std::nullopt;
 }
 
-}  // namespace veskary::help
+}  // namespace veskary::gui

@@ -1,8 +1,8 @@
-#include "cardentry/message_presenter.h"
+#include "gui/message_presenter.h"
 
 #include <QMessageBox>
 
-namespace veskary::cardentry {
+namespace veskary::gui {
 namespace {
 
 class MessageBoxPresenter final : public MessagePresenter {
@@ -28,4 +28,4 @@ void SetMessagePresenter(MessagePresenter* presenter) {
     g_presenter = presenter != nullptr ? presenter : &g_messageBoxes;
 }
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::gui

@@ -1,11 +1,11 @@
-#include "cardentry/card_record.h"
+#include "cardtext/card_record.h"
 #include "support/test_deployment.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-namespace veskary::cardentry {
+namespace veskary::cardtext {
 namespace {
 
 using test::kScrambleTable;
@@ -33,4 +33,4 @@ TEST(CardRecord, AShortVisaRecordSkipsThePositionsPastItsEnd) {
 }
 
 }  // namespace
-}  // namespace veskary::cardentry
+}  // namespace veskary::cardtext

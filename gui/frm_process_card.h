@@ -12,12 +12,12 @@ namespace Ui {
 class TfrmProcessCard;
 }
 
-namespace veskary::cardentry {
+namespace veskary::gui {
 
 // The card entry window: the user fills in the card, presses Go and gets the
 // encrypted text. The checks and the encryption live in the Go action; this
 // window only lends it its fields, result box, clipboard and message boxes.
-class TfrmProcessCard : public QMainWindow, public CardEntryPlatform {
+class TfrmProcessCard : public QMainWindow, public cardentry::CardEntryPlatform {
     Q_OBJECT
 
 public:
@@ -29,12 +29,12 @@ public:
     // Today's date as FormShow and the Go action see it; tests fix it.
     void SetDateSource(DateSource today);
 
-    std::string FieldText(CardField field) const override;
+    std::string FieldText(cardentry::CardField field) const override;
     int CardTypeIndex() const override;
     void AppendResultLine(const std::string& line) override;
     void SetClipboardText(const std::string& text) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
-    CalendarDate Today() const override;
+    cardentry::CalendarDate Today() const override;
 
     void FormShow();
     void btnGoClick();
@@ -56,4 +56,4 @@ private:
 // program ends.
 extern TfrmProcessCard* frmProcessCard;
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::gui

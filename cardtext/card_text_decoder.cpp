@@ -1,7 +1,6 @@
-#include "cardentry/card_text_decoder.h"
+#include "cardtext/card_text_decoder.h"
 
-#include "cardentry/card_number_rules.h"
-#include "cardentry/go_action.h"
+#include "cardtext/card_number.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/hex_text.h"
 #include "crypto/veskary_crypto.h"
@@ -11,7 +10,7 @@
 #include <array>
 #include <cstring>
 
-namespace veskary::cardentry {
+namespace veskary::cardtext {
 namespace {
 
 constexpr std::size_t kBlockHexLength = 2 * VESKARY_CRYPTO_BLOCK_SIZE;
@@ -74,10 +73,9 @@ bool CardTextDecoder::Read(std::string_view plaintext, const RecordLayout& layou
     const auto year = record.substr(kYearAt, kYearLength);
     const auto month = record.substr(kMonthAt, kMonthLength);
     const auto number = record.substr(kNumberAt);
-    std::string ignoredMessage;
     const bool wellFormed = record.substr(0, kTypeAt) == kRecordTag &&
                             (cardType == kMasterCard || cardType == kVisa) && IsAsciiDigits(year) &&
-                            IsMonth(month) && ValidateCardNumber(number, cardType, ignoredMessage);
+                            IsMonth(month) && CheckCardNumber(number, cardType) == CardNumberFault::None;
     if (wellFormed) {
         auto& card = result.card.emplace();
         card.cardType = cardType;
@@ -122,4 +120,4 @@ DecodeResult CardTextDecoder::Decode(std::string_view hexText) const {
     return result;
 }
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::cardtext

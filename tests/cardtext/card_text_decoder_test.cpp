@@ -1,5 +1,5 @@
-#include "cardentry/card_record.h"
-#include "cardentry/card_text_decoder.h"
+#include "cardtext/card_record.h"
+#include "cardtext/card_text_decoder.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 namespace veskary::test {
 namespace {
 
-using cardentry::CardTextDecoder;
-using cardentry::ScrambleTable;
+using cardtext::CardTextDecoder;
+using cardtext::ScrambleTable;
 
 ScrambleTable IdentityTable() {
     ScrambleTable table;
@@ -34,8 +34,8 @@ void PrintTo(const Card& c, std::ostream* os) { *os << c.what; }
 
 // The card text the Go action sends for a card expiring in December 2098.
 std::string CardText(const Card& card, const ScrambleTable& table = kScrambleTable) {
-    const auto record = cardentry::ComposeCardRecord(card.type, "2098", card.csc, "12", card.number);
-    return EncryptOrFail(cardentry::ScrambleCardRecord(record, table) + card.name, nullptr, nullptr);
+    const auto record = cardtext::ComposeCardRecord(card.type, "2098", card.csc, "12", card.number);
+    return EncryptOrFail(cardtext::ScrambleCardRecord(record, table) + card.name, nullptr, nullptr);
 }
 
 class CardTextDecoding : public ::testing::Test {
@@ -123,7 +123,7 @@ class CardTextWithoutRecord : public CardTextDecoding, public ::testing::WithPar
 
 TEST_P(CardTextWithoutRecord, IsRejected) {
     const auto& plaintext = GetParam().plaintext;
-    const auto text = EncryptOrFail(cardentry::ScrambleCardRecord(plaintext.substr(0, 28), kScrambleTable) +
+    const auto text = EncryptOrFail(cardtext::ScrambleCardRecord(plaintext.substr(0, 28), kScrambleTable) +
                                         plaintext.substr(std::min<std::size_t>(28, plaintext.size())),
                                     nullptr, nullptr);
     const auto result = CardTextDecoder(kScrambleTable).Decode(text);
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(CardTextDecoding, RejectsATextUnderAnotherKey) {
-    const auto record = cardentry::ScrambleCardRecord("0902098123125555555555554444", kScrambleTable);
+    const auto record = cardtext::ScrambleCardRecord("0902098123125555555555554444", kScrambleTable);
     const auto text = EncryptOrFail(record + "PAT", "0123456789ABCDEF", kSettingsIvHex);
     EXPECT_EQ(CardTextDecoder(kScrambleTable).Decode(text).error, "does not decrypt to a card record");
 }

@@ -11,7 +11,7 @@ namespace Ui {
 class TfrmVESKHelp;
 }
 
-namespace veskary::help {
+namespace veskary::gui {
 
 // Shows the help text file; hidden until asked for, and it reads the file
 // again every time it appears, so an edited file shows without a restart.
@@ -42,4 +42,4 @@ private:
 // program ends.
 extern TfrmVESKHelp* frmVESKHelp;
 
-}  // namespace veskary::help
+}  // namespace veskary::gui

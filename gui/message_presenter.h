@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace veskary::cardentry {
+namespace veskary::gui {
 
 // Every message box of the program goes through here, so a test can take
 // the boxes' place and no modal box ever waits for a click that never comes.
@@ -24,4 +24,4 @@ MessagePresenter& Messages();
 // Replaces the presenter; nullptr brings the real message boxes back.
 void SetMessagePresenter(MessagePresenter* presenter);
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::gui

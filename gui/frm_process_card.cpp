@@ -1,12 +1,12 @@
-#include "cardentry/frm_process_card.h"
+#include "gui/frm_process_card.h"
 
-#include "cardentry/card_number_paste_filter.h"
+#include "gui/card_number_paste_filter.h"
 #include "cardentry/go_action.h"
-#include "cardentry/menu_shortcut_priority.h"
-#include "cardentry/message_presenter.h"
-#include "cardentry/narrow_combo_arrow_style.h"
-#include "cardentry/upper_case_validator.h"
-#include "help/frm_vesk_help.h"
+#include "gui/menu_shortcut_priority.h"
+#include "gui/message_presenter.h"
+#include "gui/narrow_combo_arrow_style.h"
+#include "gui/upper_case_validator.h"
+#include "gui/frm_vesk_help.h"
 #include "ui_frmProcessCard.h"
 
 #include <QClipboard>
@@ -17,7 +17,7 @@
 
 #include <stdexcept>
 
-namespace veskary::cardentry {
+namespace veskary::gui {
 
 TfrmProcessCard* frmProcessCard = nullptr;
 
@@ -67,16 +67,16 @@ void TfrmProcessCard::FixDesignedLayout() {
 
 void TfrmProcessCard::SetDateSource(DateSource today) { m_today = std::move(today); }
 
-std::string TfrmProcessCard::FieldText(CardField field) const {
+std::string TfrmProcessCard::FieldText(cardentry::CardField field) const {
     switch (field) {
-    case CardField::Part1: return m_ui->Part1->text().toStdString();
-    case CardField::Part2: return m_ui->Part2->text().toStdString();
-    case CardField::Part3: return m_ui->Part3->text().toStdString();
-    case CardField::Part4: return m_ui->Part4->text().toStdString();
-    case CardField::Month: return m_ui->cmbbxMonth->currentText().toStdString();
-    case CardField::Year: return m_ui->cmbbxYear->currentText().toStdString();
-    case CardField::Csc: return m_ui->edtCSC->text().toStdString();
-    case CardField::Name: return m_ui->edtName->text().toStdString();
+    case cardentry::CardField::Part1: return m_ui->Part1->text().toStdString();
+    case cardentry::CardField::Part2: return m_ui->Part2->text().toStdString();
+    case cardentry::CardField::Part3: return m_ui->Part3->text().toStdString();
+    case cardentry::CardField::Part4: return m_ui->Part4->text().toStdString();
+    case cardentry::CardField::Month: return m_ui->cmbbxMonth->currentText().toStdString();
+    case cardentry::CardField::Year: return m_ui->cmbbxYear->currentText().toStdString();
+    case cardentry::CardField::Csc: return m_ui->edtCSC->text().toStdString();
+    case cardentry::CardField::Name: return m_ui->edtName->text().toStdString();
     }
     throw std::logic_error("unknown card field");
 }
@@ -100,13 +100,13 @@ void TfrmProcessCard::ShowMessage(const std::string& text, const std::string& ca
     Messages().ShowMessage(this, QString::fromStdString(text), QString::fromStdString(caption));
 }
 
-CalendarDate TfrmProcessCard::Today() const {
+cardentry::CalendarDate TfrmProcessCard::Today() const {
     const QDate today = m_today();
     return {today.year(), today.month(), today.day()};
 }
 
 void TfrmProcessCard::FormShow() {
-    const CalendarDate today = Today();
+    const cardentry::CalendarDate today = Today();
     m_ui->cmbbxMonth->setCurrentIndex(today.month - 1);
     FillYearList(today.year);
     m_ui->cmbbxYear->setCurrentIndex(0);
@@ -119,15 +119,15 @@ void TfrmProcessCard::FillYearList(int firstYear) {
     }
 }
 
-void TfrmProcessCard::btnGoClick() { RunGoAction(*this); }
+void TfrmProcessCard::btnGoClick() { cardentry::RunGoAction(*this); }
 
 void TfrmProcessCard::Help1Click() {
-    if (help::frmVESKHelp == nullptr) {
+    if (gui::frmVESKHelp == nullptr) {
         throw std::logic_error("the help window was not created");
     }
-    help::frmVESKHelp->show();
-    help::frmVESKHelp->raise();
-    help::frmVESKHelp->activateWindow();
+    gui::frmVESKHelp->show();
+    gui::frmVESKHelp->raise();
+    gui::frmVESKHelp->activateWindow();
 }
 
 void TfrmProcessCard::Exit1Click() { close(); }
@@ -140,4 +140,4 @@ void TfrmProcessCard::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
 }
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::gui

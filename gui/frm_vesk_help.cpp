@@ -1,12 +1,12 @@
-#include "help/frm_vesk_help.h"
+#include "gui/frm_vesk_help.h"
 
-#include "help/help_file.h"
+#include "gui/help_file.h"
 #include "ui_frmVESKHelp.h"
 
 #include <QCoreApplication>
 #include <QShowEvent>
 
-namespace veskary::help {
+namespace veskary::gui {
 
 TfrmVESKHelp* frmVESKHelp = nullptr;
 
@@ -49,4 +49,4 @@ void TfrmVESKHelp::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-}  // namespace veskary::help
+}  // namespace veskary::gui

@@ -1,10 +1,10 @@
-#include "cardentry/menu_shortcut_priority.h"
+#include "gui/menu_shortcut_priority.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace veskary::cardentry {
+namespace veskary::gui {
 
 MenuShortcutPriority::MenuShortcutPriority(const QAction& action, QObject* parent)
     : QObject(parent), m_action(action) {}
@@ -28,4 +28,4 @@ bool MenuShortcutPriority::eventFilter(QObject* /*watched*/, QEvent* event) {
     return true;
 }
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::gui

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace veskary::help {
+namespace veskary::gui {
 
 inline constexpr char kHelpFileName[] = "VESKHELP.TXT";
 inline constexpr char kHelpFileNotFound[] = "Help file VESKHELP.TXT not found";
@@ -21,4 +21,4 @@ std::vector<std::filesystem::path> HelpFileFolders(const std::filesystem::path& 
 // ended by '\n' alone; nothing when no folder has a readable one.
 std::optional<std::string> ReadHelpText(const std::vector<std::filesystem::path>& folders);
 
-}  // namespace veskary::help
+}  // namespace veskary::gui

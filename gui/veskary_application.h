@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-namespace veskary::cardentry {
+namespace veskary::gui {
 
 inline constexpr char kApplicationTitle[] = "Veskary";
 
@@ -25,4 +25,4 @@ public:
 // would abort instead of explaining.
 bool DisplayConfigured();
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::gui

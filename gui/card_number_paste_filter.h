@@ -10,7 +10,7 @@
 class QLineEdit;
 class QContextMenuEvent;
 
-namespace veskary::cardentry {
+namespace veskary::gui {
 
 // Lets a whole card number pasted into any of the four number boxes fill all
 // four, by the keyboard, the context menu or the X11 middle button. Any other
@@ -36,4 +36,4 @@ private:
     NumberBoxes m_boxes;
 };
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::gui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cardentry/card_record.h"
+#include "cardtext/card_record.h"
 
 #include <array>
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace veskary::cardentry {
+namespace veskary::cardtext {
 
 // One card entry read back from its card text. Texts are the single-byte
 // (ISO-8859-1) characters as they were sent.
@@ -52,4 +52,4 @@ private:
     RecordLayout m_shortVisa;
 };
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::cardtext

@@ -4,7 +4,7 @@
 
 class QAction;
 
-namespace veskary::cardentry {
+namespace veskary::gui {
 
 // An edit box claims some keys for itself before the window's shortcuts see
 // them: Ctrl+X is Cut there. Installed on the window's widgets, this lets the
@@ -25,4 +25,4 @@ private:
     const QAction& m_action;
 };
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::gui

@@ -1,6 +1,6 @@
-#include "cardentry/veskary_application.h"
+#include "gui/veskary_application.h"
 
-#include "cardentry/message_presenter.h"
+#include "gui/message_presenter.h"
 
 #include <QIcon>
 
@@ -11,7 +11,7 @@
 // any namespace.
 static void RegisterIconResources() { Q_INIT_RESOURCE(veskary); }
 
-namespace veskary::cardentry {
+namespace veskary::gui {
 namespace {
 
 QIcon ApplicationIcon() {
@@ -53,4 +53,4 @@ void VeskaryApplication::ShowException(const QString& text) {
 
 bool DisplayConfigured() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"); }
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::gui

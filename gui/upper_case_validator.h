@@ -2,7 +2,7 @@
 
 #include <QValidator>
 
-namespace veskary::cardentry {
+namespace veskary::gui {
 
 // Shows and stores letters in upper case as they are typed or pasted. Only
 // ISO-8859-1 letters whose capital is in ISO-8859-1 too change (not ÿ or µ):
@@ -17,4 +17,4 @@ public:
     void fixup(QString& input) const override;
 };
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::gui

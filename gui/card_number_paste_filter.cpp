@@ -1,4 +1,4 @@
-#include "cardentry/card_number_paste_filter.h"
+#include "gui/card_number_paste_filter.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace veskary::cardentry {
+namespace veskary::gui {
 namespace {
 
 // The standard menu's actions carry no names, only their texts, which begin
@@ -34,7 +34,7 @@ CardNumberPasteFilter::CardNumberPasteFilter(const NumberBoxes& boxes, QObject* 
 }
 
 bool CardNumberPasteFilter::PasteWholeCardNumber(QClipboard::Mode mode) {
-    const auto parts = SplitWholeCardNumber(QGuiApplication::clipboard()->text(mode).toStdString());
+    const auto parts = cardentry::SplitWholeCardNumber(QGuiApplication::clipboard()->text(mode).toStdString());
     if (!parts) {
         return false;
     }
@@ -79,4 +79,4 @@ void CardNumberPasteFilter::ShowContextMenu(QLineEdit* box, const QContextMenuEv
     menu->exec(event.globalPos());
 }
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::gui

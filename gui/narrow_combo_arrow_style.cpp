@@ -1,8 +1,8 @@
-#include "cardentry/narrow_combo_arrow_style.h"
+#include "gui/narrow_combo_arrow_style.h"
 
 #include <QStyleOptionComplex>
 
-namespace veskary::cardentry {
+namespace veskary::gui {
 namespace {
 
 constexpr int kArrowWidth = 13;
@@ -28,4 +28,4 @@ QRect NarrowComboArrowStyle::subControlRect(ComplexControl control, const QStyle
     return rect;
 }
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::gui

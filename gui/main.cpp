@@ -1,17 +1,17 @@
-#include "cardentry/frm_process_card.h"
-#include "cardentry/veskary_application.h"
-#include "help/frm_vesk_help.h"
+#include "gui/frm_process_card.h"
+#include "gui/veskary_application.h"
+#include "gui/frm_vesk_help.h"
 
 #include <cstdio>
 #include <exception>
 #include <memory>
 
-using veskary::cardentry::TfrmProcessCard;
-using veskary::cardentry::VeskaryApplication;
-using veskary::help::TfrmVESKHelp;
+using veskary::gui::TfrmProcessCard;
+using veskary::gui::VeskaryApplication;
+using veskary::gui::TfrmVESKHelp;
 
 int main(int argc, char** argv) {
-    if (!veskary::cardentry::DisplayConfigured()) {
+    if (!veskary::gui::DisplayConfigured()) {
         std::fputs("veskary: no graphical display (DISPLAY and WAYLAND_DISPLAY are not set); "
                    "start Veskary from a desktop session\n",
                    stderr);
@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
     VeskaryApplication application(argc, argv);
     try {
         const auto cardEntry = std::make_unique<TfrmProcessCard>();
-        veskary::cardentry::frmProcessCard = cardEntry.get();
+        veskary::gui::frmProcessCard = cardEntry.get();
         const auto help = std::make_unique<TfrmVESKHelp>();
-        veskary::help::frmVESKHelp = help.get();
+        veskary::gui::frmVESKHelp = help.get();
 
         cardEntry->show();
         application.exec();
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     } catch (...) {
         VeskaryApplication::ShowException(QStringLiteral("Unknown error"));
     }
-    veskary::help::frmVESKHelp = nullptr;
-    veskary::cardentry::frmProcessCard = nullptr;
+    veskary::gui::frmVESKHelp = nullptr;
+    veskary::gui::frmProcessCard = nullptr;
     return 0;
 }

@@ -1,8 +1,8 @@
-#include "cardentry/upper_case_validator.h"
+#include "gui/upper_case_validator.h"
 
 #include "cardentry/latin1_text.h"
 
-namespace veskary::cardentry {
+namespace veskary::gui {
 
 QValidator::State UpperCaseValidator::validate(QString& input, int& /*position*/) const {
     fixup(input);
@@ -12,7 +12,7 @@ QValidator::State UpperCaseValidator::validate(QString& input, int& /*position*/
 // One character for one, so the cursor stays where it was, and the same rule
 // as every other front end.
 void UpperCaseValidator::fixup(QString& input) const {
-    input = QString::fromStdString(UpperCaseLatin1Letters(input.toStdString()));
+    input = QString::fromStdString(cardentry::UpperCaseLatin1Letters(input.toStdString()));
 }
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::gui

@@ -2,7 +2,7 @@
 
 #include <QProxyStyle>
 
-namespace veskary::cardentry {
+namespace veskary::gui {
 
 // The expiry lists are 49 pixels wide, sized for a classic drop-down button;
 // today's styles draw a wider one and cut "2026" down to "202". A slimmer
@@ -17,4 +17,4 @@ public:
                          const QWidget* widget) const override;
 };
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::gui

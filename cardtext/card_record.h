@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace veskary::cardentry {
+namespace veskary::cardtext {
 
 // 1-based record positions, a permutation of 1..28, shared with the party
 // that reads the card text back.
@@ -13,6 +13,10 @@ using ScrambleTable = std::array<int, 28>;
 inline constexpr char kRecordTag[] = "09";
 inline constexpr std::size_t kFullRecordLength = 28;
 inline constexpr std::size_t kShortVisaRecordLength = 25;
+
+// The longest plaintext a card text carries: its hex text must fit the
+// sender's 4096-byte output buffer with its terminator.
+inline constexpr std::size_t kMaxPlaintextLength = 2040;
 
 // "09", the card type index, then year, CSC, month and card number, exactly
 // as the fields hold them.
@@ -27,4 +31,4 @@ std::string ScrambleCardRecord(std::string_view record, const ScrambleTable& tab
 // as the reading side needs it.
 std::string UnscrambleCardRecord(std::string_view scrambled, std::size_t recordLength, const ScrambleTable& table);
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::cardtext

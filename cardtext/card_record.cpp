@@ -1,6 +1,6 @@
-#include "cardentry/card_record.h"
+#include "cardtext/card_record.h"
 
-namespace veskary::cardentry {
+namespace veskary::cardtext {
 
 std::string ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,
                               std::string_view monthText, std::string_view cardNumber) {
@@ -35,4 +35,4 @@ std::string UnscrambleCardRecord(std::string_view scrambled, std::size_t recordL
     return record;
 }
 
-}  // namespace veskary::cardentry
+}  // namespace veskary::cardtext

@@ -1,0 +1,76 @@
+#include "cardtext/card_number.h"
+
+namespace veskary::cardtext {
+namespace {
+
+int LeadingNumber(std::string_view digits, std::size_t count) {
+    if (digits.size() < count) {
+        return -1;
+    }
+    int value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        value = value * 10 + (digits[i] - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+bool HasMasterCardPrefix(std::string_view digits) {
+    const int two = LeadingNumber(digits, 2);
+    const int four = LeadingNumber(digits, 4);
+    return (two >= 51 && two <= 55) || (four >= 2221 && four <= 2720);
+}
+
+bool IsAsciiDigits(std::string_view text) {
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PassesLuhnCheck(std::string_view digits) {
+    int sum = 0;
+    bool doubled = false;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        int value = *it - '0';
+        if (doubled) {
+            value *= 2;
+            if (value > 9) {
+                value -= 9;
+            }
+        }
+        sum += value;
+        doubled = !doubled;
+    }
+    return sum % 10 == 0;
+}
+
+CardNumberFault CheckCardNumber(std::string_view cardNumber, int cardType) {
+    if (!IsAsciiDigits(cardNumber)) {
+        return CardNumberFault::NotNumeric;
+    }
+    if (cardType == kMasterCard) {
+        if (cardNumber.size() != kCardNumberLength) {
+            return CardNumberFault::MasterCardLength;
+        }
+        if (!HasMasterCardPrefix(cardNumber)) {
+            return CardNumberFault::NotMasterCard;
+        }
+    } else {
+        if (cardNumber.size() != kCardNumberLength && cardNumber.size() != kShortVisaNumberLength) {
+            return CardNumberFault::VisaLength;
+        }
+        if (LeadingNumber(cardNumber, 1) != 4) {
+            return CardNumberFault::NotVisa;
+        }
+    }
+    if (!PassesLuhnCheck(cardNumber)) {
+        return CardNumberFault::CheckDigit;
+    }
+    return CardNumberFault::None;
+}
+
+}  // namespace veskary::cardtext

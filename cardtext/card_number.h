@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+
+namespace veskary::cardtext {
+
+// The card type digit of the record: 0 MasterCard; every other index the
+// entry form can give counts as Visa.
+inline constexpr int kMasterCard = 0;
+inline constexpr int kVisa = 1;
+
+inline constexpr std::size_t kCardNumberLength = 16;
+inline constexpr std::size_t kShortVisaNumberLength = 13;
+
+// The first rule a card number breaks, in the order the checks run.
+enum class CardNumberFault {
+    None,
+    NotNumeric,
+    MasterCardLength,
+    NotMasterCard,
+    VisaLength,
+    NotVisa,
+    CheckDigit,
+};
+
+// Checks a card number against a card type (kMasterCard, anything else Visa).
+CardNumberFault CheckCardNumber(std::string_view cardNumber, int cardType);
+
+// True when every character is an ASCII digit; nothing locale- or
+// Unicode-dependent decides what a digit is.
+bool IsAsciiDigits(std::string_view text);
+
+// The Luhn check of ISO/IEC 7812-1 over ASCII digits.
+bool PassesLuhnCheck(std::string_view digits);
+
+// 51..55, and since 2017 also the 2-series 2221..2720; needs four digits
+// to tell the 2-series apart.
+bool HasMasterCardPrefix(std::string_view digits);
+
+}  // namespace veskary::cardtext
