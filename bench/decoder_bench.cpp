@@ -101,7 +101,7 @@ long PeakResidentKib() {
 // schedule built for each text.
 void BM_DecodeCardTexts(benchmark::State& state) {
     const auto texts = MakeCardTexts(static_cast<std::size_t>(state.range(0)));
-    const cardtext::CardTextDecoder decoder(kScrambleTable);
+    const cardtext::CardTextDecoder decoder(kScrambleTable, DecryptString);
     std::uint8_t key[8];
     std::uint8_t iv[8];
     crypto::HexToBytes(kSettingsKeyHex, key, sizeof key);

@@ -3,7 +3,7 @@
 #include "cardentry/card_messages.h"
 #include "cardentry/card_number_rules.h"
 #include "cardentry/latin1_text.h"
-#include "crypto/deployment_settings.h"
+#include "cardtext/card_number.h"
 
 #include <openssl/crypto.h>
 
@@ -14,6 +14,8 @@ namespace veskary::cardentry {
 namespace {
 
 constexpr std::size_t kOutputBufferSize = 4096;
+static_assert(VESKARY_CRYPTO_HEX_BUFFER_SIZE(cardtext::kMaxPlaintextLength) <= kOutputBufferSize,
+              "the hex text of the longest plaintext must fit the output buffer");
 
 bool IsExpired(const CardEntryPlatform& platform) {
     const auto today = platform.Today();
@@ -21,6 +23,12 @@ bool IsExpired(const CardEntryPlatform& platform) {
     const int year = platform.StrToIntDef(platform.FieldText(CardField::Year), 0);
     return year < today.year || (year == today.year && month < today.month);
 }
+
+bool IsTwoDigitMonth(std::string_view text) {
+    return text.size() == 2 && cardtext::IsAsciiDigits(text) && text >= "01" && text <= "12";
+}
+
+bool IsFourDigitYear(std::string_view text) { return text.size() == 4 && cardtext::IsAsciiDigits(text); }
 
 bool HasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
@@ -44,6 +52,11 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     if (IsExpired(platform)) {
         return Reject(messages::kExpired);
     }
+    const std::string month = platform.FieldText(CardField::Month);
+    const std::string year = platform.FieldText(CardField::Year);
+    if (!IsTwoDigitMonth(month) || !IsFourDigitYear(year)) {
+        return Reject(messages::kExpiryNotValid);
+    }
     // The record has room for three single-byte characters; what they are is
     // not examined, except that none may be a zero byte: the cipher takes its
     // text up to the first one, so the rest of the entry would silently be
@@ -60,8 +73,9 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     if (!name || HasZeroByte(*name)) {
         return Reject(messages::kNameUnsupported);
     }
-    const std::string record = cardtext::ComposeCardRecord(cardType, platform.FieldText(CardField::Year), *csc,
-                                                 platform.FieldText(CardField::Month), cardNumber);
+    // Every card type but MasterCard is checked as Visa, so it is sent as one.
+    const int recordType = cardType == cardtext::kMasterCard ? cardtext::kMasterCard : cardtext::kVisa;
+    const std::string record = cardtext::ComposeCardRecord(recordType, year, *csc, month, cardNumber);
     if (record.size() + name->size() > cardtext::kMaxPlaintextLength) {
         return Reject(messages::kNameTooLong);
     }
@@ -72,20 +86,23 @@ std::string BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleT
     return cardtext::ScrambleCardRecord(entry.record, table) + entry.name;
 }
 
-bool RunGoAction(CardEntryPlatform& platform, EncryptFunction encrypt) {
+bool RunGoAction(CardEntryPlatform& platform, cardtext::ScrambleTableSource& table, EncryptFunction encrypt) {
     const auto checked = CheckCardEntry(platform);
     if (!checked.entry) {
         return Fail(platform, checked.message);
     }
-    const auto& settings = crypto::ProcessDeploymentSettings();
-    if (!settings.settings) {
+    const auto& settings = table.Current();
+    if (!settings.table) {
         return Fail(platform, std::string(messages::kKeyNotConfigured) + "\n" + settings.reason);
     }
-    std::string plaintext = BuildPlaintext(*checked.entry, settings.settings->scrambleTable);
+    std::string plaintext = BuildPlaintext(*checked.entry, *settings.table);
     std::array<char, kOutputBufferSize> hexText{};
     const int result =
         encrypt(plaintext.c_str(), hexText.data(), static_cast<int>(plaintext.size()), nullptr, nullptr);
     OPENSSL_cleanse(plaintext.data(), plaintext.size());
+    if (result == VESKARY_CRYPTO_NO_KEY) {
+        return Fail(platform, messages::kKeyNotConfigured);
+    }
     if (result != VESKARY_CRYPTO_OK) {
         return Fail(platform, messages::kEncryptionFailed);
     }

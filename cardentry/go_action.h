@@ -2,6 +2,7 @@
 
 #include "cardentry/card_entry_platform.h"
 #include "cardtext/card_record.h"
+#include "cardtext/scramble_table.h"
 #include "crypto/veskary_crypto.h"
 
 #include <optional>
@@ -22,7 +23,9 @@ struct CheckedEntry {
 };
 
 // Runs every check on the form's fields, in order, up to the first failure.
-CheckedEntry CheckCardEntry(const CardEntryPlatform& platform);
+// The record's field widths are checked here too, whatever the front end's
+// controls allow.
+[[nodiscard]] CheckedEntry CheckCardEntry(const CardEntryPlatform& platform);
 
 // The text that is encrypted: the scrambled record, then the name.
 std::string BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table);
@@ -30,10 +33,11 @@ std::string BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleT
 // The signature of EncryptString, so tests can stand in a failing cipher.
 using EncryptFunction = int (*)(const char*, char*, int, const char*, const char*);
 
-// The Go button: checks the entry, encrypts it under the configured key and
-// hands the hex text over as a result line, on the clipboard and in a
-// confirmation. Every failure shows exactly one "Error" box and changes
-// nothing else. Returns whether the text was produced.
-bool RunGoAction(CardEntryPlatform& platform, EncryptFunction encrypt = EncryptString);
+// The Go button: checks the entry, scrambles it by the deployment's table,
+// encrypts it with encrypt under the configured key and hands the hex text
+// over as a result line, on the clipboard and in a confirmation. Every
+// failure shows exactly one "Error" box and changes nothing else. Returns
+// whether the text was produced.
+bool RunGoAction(CardEntryPlatform& platform, cardtext::ScrambleTableSource& table, EncryptFunction encrypt);
 
 }  // namespace veskary::cardentry

@@ -1,7 +1,6 @@
 #include "cardtext/card_text_decoder.h"
 
 #include "cardtext/card_number.h"
-#include "crypto/deployment_settings.h"
 #include "crypto/hex_text.h"
 #include "crypto/veskary_crypto.h"
 
@@ -15,7 +14,7 @@ namespace {
 
 constexpr std::size_t kBlockHexLength = 2 * VESKARY_CRYPTO_BLOCK_SIZE;
 // Nothing longer can come from the Go action, so the plaintext of any card
-// text fits a buffer on the stack and no line costs a heap allocation.
+// text fits a buffer on the stack.
 constexpr std::size_t kMaxHexLength = 2 * kMaxPlaintextLength;
 using PlainBuffer = std::array<char, VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(kMaxHexLength)>;
 
@@ -41,8 +40,9 @@ bool IsMonth(std::string_view text) {
 
 }  // namespace
 
-CardTextDecoder::CardTextDecoder(const ScrambleTable& table)
-    : m_full(LayoutOf(kFullRecordLength, table)), m_shortVisa(LayoutOf(kShortVisaRecordLength, table)) {}
+CardTextDecoder::CardTextDecoder(const ScrambleTable& table, DecryptFunction decrypt)
+    : m_decrypt(decrypt),
+      m_full(LayoutOf(kFullRecordLength, table)), m_shortVisa(LayoutOf(kShortVisaRecordLength, table)) {}
 
 // Unscrambling the positions themselves shows where each record character
 // comes from. Every line is then put back in order by that map, exactly as
@@ -102,9 +102,9 @@ DecodeResult CardTextDecoder::Decode(std::string_view hexText) const {
     PlainBuffer plain;
     const std::size_t plainSize = hexText.size() / 2;
     const int status =
-        DecryptString(plain.data(), hexText.data(), static_cast<int>(hexText.size()), nullptr, nullptr);
+        m_decrypt(plain.data(), hexText.data(), static_cast<int>(hexText.size()), nullptr, nullptr);
     if (status == VESKARY_CRYPTO_NO_KEY) {
-        return Failure("encryption key is not configured: " + crypto::ProcessDeploymentSettings().reason);
+        return Failure("encryption key is not configured");
     }
     if (status != VESKARY_CRYPTO_OK) {
         return Failure("decryption failed");

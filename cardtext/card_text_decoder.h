@@ -24,12 +24,16 @@ struct DecodeResult {
     std::string error;
 };
 
+// The signature of DecryptString: the decoder decrypts with it under the
+// default key and IV.
+using DecryptFunction = int (*)(char*, const char*, int, const char*, const char*);
+
 // The receiving side of the card text: decrypts it under the configured
 // default key and IV and puts the record back in order with the same table
 // the sender used.
 class CardTextDecoder {
 public:
-    explicit CardTextDecoder(const ScrambleTable& table);
+    CardTextDecoder(const ScrambleTable& table, DecryptFunction decrypt);
 
     // hexText is one card text without its line break.
     DecodeResult Decode(std::string_view hexText) const;
@@ -48,6 +52,7 @@ private:
     // name; fills result.card when it is well formed.
     static bool Read(std::string_view plaintext, const RecordLayout& layout, DecodeResult& result);
 
+    DecryptFunction m_decrypt;
     RecordLayout m_full;
     RecordLayout m_shortVisa;
 };

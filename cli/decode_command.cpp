@@ -1,10 +1,10 @@
 #include "cli/decode_command.h"
 
 #include "cardtext/card_text_decoder.h"
+#include "cardtext/scramble_table.h"
 #include "cli/decoded_card_json.h"
 #include "cli/exit_status.h"
 #include "cli/trim.h"
-#include "crypto/deployment_settings.h"
 #include "crypto/veskary_crypto.h"
 
 #include <cerrno>
@@ -58,15 +58,18 @@ CLI::App* AddDecodeCommand(CLI::App& parent, DecodeOptions& options) {
 }
 
 int RunDecodeCommand(const DecodeOptions& options) {
-    const auto& settings = crypto::ProcessDeploymentSettings();
-    if (!settings.settings) {
+    const auto settings = cardtext::LoadScrambleTable();
+    if (!settings.warning.empty()) {
+        std::cerr << "veskary-cli decode: warning: " << settings.warning << '\n';
+    }
+    if (!settings.table) {
         std::cerr << "veskary-cli decode: encryption key is not configured: " << settings.reason << '\n';
         return kExitFailure;
     }
     if (options.keyFiles) {
         InitializeCryptoInterface();
     }
-    const cardtext::CardTextDecoder decoder(settings.settings->scrambleTable);
+    const cardtext::CardTextDecoder decoder(*settings.table, DecryptString);
     std::string line;
     bool allDecoded = true;
     if (options.files.empty()) {

@@ -5,6 +5,8 @@
 #include "cli/entry_prompt.h"
 #include "cli/entry_reader.h"
 #include "cli/exit_status.h"
+#include "cardtext/scramble_table.h"
+#include "crypto/veskary_crypto.h"
 
 #include <unistd.h>
 
@@ -40,8 +42,12 @@ int RunEncryptCommand(const CLI::App& command) {
         std::cerr << "veskary-cli encrypt: " << read.error << '\n';
         return kExitUsage;
     }
+    cardtext::ScrambleTableSource table;
+    if (const auto& warning = table.Current().warning; !warning.empty()) {
+        std::cerr << "veskary-cli encrypt: warning: " << warning << '\n';
+    }
     ConsoleCardEntryPlatform form(*read.entry, std::cout, std::cerr);
-    return cardentry::RunGoAction(form) ? kExitSuccess : kExitFailure;
+    return cardentry::RunGoAction(form, table, EncryptString) ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace veskary::cli

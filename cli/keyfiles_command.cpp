@@ -125,7 +125,10 @@ int RunKeyFilesCommand(const KeyFilesOptions& options) {
                   << "Run with --help for more information.\n";
         return kExitUsage;
     }
-    const auto& settings = crypto::ProcessDeploymentSettings();
+    const auto settings = crypto::FindDeploymentSettings();
+    if (!settings.warning.empty()) {
+        std::cerr << "veskary-cli keyfiles: warning: " << settings.warning << '\n';
+    }
     if (!settings.settings) {
         return Fail("encryption key is not configured: " + settings.reason);
     }

@@ -1,31 +1,20 @@
 #include "crypto/deployment_settings.h"
 
 #include "crypto/hex_text.h"
+#include "crypto/settings_file.h"
+#include "crypto/text_trim.h"
 
 #include <openssl/crypto.h>
 
-#include <cerrno>
-#include <charconv>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <sys/stat.h>
 
 namespace veskary::crypto {
 namespace {
 
-constexpr std::string_view kWhitespace = " \t\r\v\f";
-
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(kWhitespace);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(kWhitespace);
-    return text.substr(first, last - first + 1);
-}
+// A byte-order mark is what some editors put at the start of a UTF-8 file.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string EnvironmentValue(const char* name) {
     const char* value = std::getenv(name);
@@ -37,23 +26,26 @@ public:
     explicit SettingsParser(const std::string& path) : m_path(path) {}
 
     DeploymentSettingsLoad Parse(std::string_view text) {
+        if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
+            text.remove_prefix(kUtf8ByteOrderMark.size());
+        }
         int lineNumber = 0;
         while (!text.empty()) {
             ++lineNumber;
             const auto end = text.find('\n');
             const auto line = text.substr(0, end);
             text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-            if (!ParseLine(Trim(line), lineNumber)) {
+            if (!ParseLine(TrimSpace(line), lineNumber)) {
                 return Failure();
             }
         }
-        for (const char* name : {"key", "iv", "scramble"}) {
+        for (const char* name : {"key", "iv"}) {
             if (m_seenOnLine.find(name) == m_seenOnLine.end()) {
                 m_reason = m_path + ": '" + name + "' is missing";
                 return Failure();
             }
         }
-        return DeploymentSettingsLoad{m_settings, {}};
+        return DeploymentSettingsLoad{m_settings, {}, m_path, {}};
     }
 
 private:
@@ -65,8 +57,8 @@ private:
         if (equals == std::string_view::npos) {
             return Fail(lineNumber, "expected 'name = value'");
         }
-        const std::string name(Trim(line.substr(0, equals)));
-        const auto value = Trim(line.substr(equals + 1));
+        const std::string name(TrimSpace(line.substr(0, equals)));
+        const auto value = TrimSpace(line.substr(equals + 1));
         if (name != "key" && name != "iv" && name != "scramble") {
             return Fail(lineNumber, "unknown setting '" + name + "'");
         }
@@ -76,7 +68,9 @@ private:
                         "'" + name + "' is given twice (first on line " + std::to_string(previous->second) + ")");
         }
         if (name == "scramble") {
-            return ParseScrambleTable(value, lineNumber);
+            m_settings.scramble = value;
+            m_settings.scrambleLine = lineNumber;
+            return true;
         }
         return ParseEightBytes(value, name == "key" ? m_settings.key : m_settings.iv, name, lineNumber);
     }
@@ -90,43 +84,12 @@ private:
         return true;
     }
 
-    bool ParseScrambleTable(std::string_view value, int lineNumber) {
-        std::array<bool, kScrambleTableSize + 1> used{};
-        std::size_t count = 0;
-        while (true) {
-            const auto comma = value.find(',');
-            const auto item = Trim(value.substr(0, comma));
-            int position = 0;
-            const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), position);
-            if (item.empty() || error != std::errc() || end != item.data() + item.size() ||
-                count == kScrambleTableSize) {
-                return Fail(lineNumber, "'scramble' must be 28 comma-separated numbers");
-            }
-            if (position < 1 || position > static_cast<int>(kScrambleTableSize)) {
-                return Fail(lineNumber, "'scramble' holds " + std::string(item) + ", outside 1..28");
-            }
-            if (used[position]) {
-                return Fail(lineNumber, "'scramble' holds " + std::string(item) + " twice");
-            }
-            used[position] = true;
-            m_settings.scrambleTable[count++] = position;
-            if (comma == std::string_view::npos) {
-                break;
-            }
-            value = value.substr(comma + 1);
-        }
-        if (count != kScrambleTableSize) {
-            return Fail(lineNumber, "'scramble' must be 28 comma-separated numbers");
-        }
-        return true;
-    }
-
     bool Fail(int lineNumber, const std::string& what) {
         m_reason = m_path + ":" + std::to_string(lineNumber) + ": " + what;
         return false;
     }
 
-    DeploymentSettingsLoad Failure() const { return DeploymentSettingsLoad{std::nullopt, m_reason}; }
+    DeploymentSettingsLoad Failure() const { return DeploymentSettingsLoad{std::nullopt, m_reason, m_path, {}}; }
 
     const std::string& m_path;
     DeploymentSettings m_settings;
@@ -166,25 +129,21 @@ DeploymentSettingsLoad ParseDeploymentSettings(std::string_view text, const std:
 }
 
 DeploymentSettingsLoad ReadDeploymentSettingsFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return {std::nullopt, path + ": cannot open: " + std::strerror(errno)};
+    const auto file = ReadSettingsFile(path, kMaxSettingsFileSize);
+    if (!file.ok) {
+        return {std::nullopt, file.reason, path, {}};
     }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        OPENSSL_cleanse(text.data(), text.size());
-        return {std::nullopt, path + ": cannot read"};
-    }
-    auto load = ParseDeploymentSettings(text, path);
-    OPENSSL_cleanse(text.data(), text.size());
+    auto load = ParseDeploymentSettings(file.text.view(), path);
+    load.warning = file.warning;
     return load;
 }
 
-DeploymentSettingsLoad FindDeploymentSettings() {
-    const auto candidates = DeploymentSettingsCandidates();
+DeploymentSettingsLoad FindDeploymentSettings(const std::vector<std::string>& candidates) {
     for (const auto& path : candidates) {
-        std::error_code ignored;
-        if (candidates.size() == 1 || std::filesystem::exists(path, ignored)) {
+        // A name that exists in any form (a directory, a dangling link) is
+        // the one meant, and its fault is reported rather than skipped.
+        struct stat status {};
+        if (candidates.size() == 1 || ::lstat(path.c_str(), &status) == 0) {
             return ReadDeploymentSettingsFile(path);
         }
     }
@@ -192,12 +151,9 @@ DeploymentSettingsLoad FindDeploymentSettings() {
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         reason += (i == 0 ? "" : " and ") + candidates[i];
     }
-    return {std::nullopt, reason + ")"};
+    return {std::nullopt, reason + ")", {}, {}};
 }
 
-const DeploymentSettingsLoad& ProcessDeploymentSettings() {
-    static const DeploymentSettingsLoad load = FindDeploymentSettings();
-    return load;
-}
+DeploymentSettingsLoad FindDeploymentSettings() { return FindDeploymentSettings(DeploymentSettingsCandidates()); }
 
 }  // namespace veskary::crypto

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,14 +10,17 @@
 
 namespace veskary::crypto {
 
-inline constexpr std::size_t kScrambleTableSize = 28;
+// A settings file holds three short lines; anything larger is not one.
+inline constexpr std::size_t kMaxSettingsFileSize = 64 * 1024;
 
 // What a deployment shares with the party that reads the card text back.
+// The library needs the key and IV; the record table belongs to the card
+// text format, so it is kept as written and checked by those who use it.
 struct DeploymentSettings {
     std::array<std::uint8_t, 8> key{};
     std::array<std::uint8_t, 8> iv{};
-    // 1-based record positions, a permutation of 1..28.
-    std::array<int, kScrambleTableSize> scrambleTable{};
+    std::string scramble;
+    int scrambleLine = 0;  // 0: the file has no 'scramble' line
 
     DeploymentSettings() = default;
     DeploymentSettings(const DeploymentSettings&) = default;
@@ -25,10 +29,13 @@ struct DeploymentSettings {
 };
 
 // Either settings, or the one reason (naming the file and, where there is
-// one, the line) why there are none.
+// one, the line) why there are none. path names the file that was read;
+// warning is set when it was read but others can read it too.
 struct DeploymentSettingsLoad {
     std::optional<DeploymentSettings> settings;
     std::string reason;
+    std::string path;
+    std::string warning;
 };
 
 // The places searched, in order: $VESKARY_CONFIG alone when it is set;
@@ -36,16 +43,16 @@ struct DeploymentSettingsLoad {
 std::vector<std::string> DeploymentSettingsCandidates();
 
 // Parses the text of a settings file; path is only used in the reason.
-DeploymentSettingsLoad ParseDeploymentSettings(std::string_view text, const std::string& path);
+[[nodiscard]] DeploymentSettingsLoad ParseDeploymentSettings(std::string_view text, const std::string& path);
 
 // Reads and parses one file.
-DeploymentSettingsLoad ReadDeploymentSettingsFile(const std::string& path);
+[[nodiscard]] DeploymentSettingsLoad ReadDeploymentSettingsFile(const std::string& path);
 
 // Reads the first candidate that exists, or explains that none does.
-DeploymentSettingsLoad FindDeploymentSettings();
+[[nodiscard]] DeploymentSettingsLoad FindDeploymentSettings(const std::vector<std::string>& candidates);
 
-// The settings of this process: found and read once, on first use, safely
-// when several threads get here at once.
-const DeploymentSettingsLoad& ProcessDeploymentSettings();
+// The same for the places the environment names. Every fault of the file
+// comes back as a reason; only running out of memory throws.
+[[nodiscard]] DeploymentSettingsLoad FindDeploymentSettings();
 
 }  // namespace veskary::crypto

@@ -2,7 +2,7 @@
 
 #include "crypto/des_cbc.h"
 #include "crypto/hex_text.h"
-#include "crypto/interface_keys.h"
+#include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"
 #include "crypto/wiped_buffer.h"
 
@@ -40,14 +40,14 @@ private:
 // Decrypts one key material line into the 32 characters of IV and key text.
 // A line ending in CR LF decodes exactly like one ending in LF, as a file
 // written on Windows must.
-bool DecryptKeyLine(const char* line, const char* keyHex, const char* ivHex,
+bool DecryptKeyLine(DefaultKey& defaults, const char* line, const char* keyHex, const char* ivHex,
                     char (&text)[kLineBufferSize]) {
     std::size_t length = std::strlen(line);
     while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) {
         --length;
     }
     std::memset(text, 0, sizeof text);
-    return DecryptString(text, line, static_cast<int>(length), keyHex, ivHex) == VESKARY_CRYPTO_OK &&
+    return DecryptText(defaults, text, line, static_cast<int>(length), keyHex, ivHex) == VESKARY_CRYPTO_OK &&
            IsHexText(text, kLineTextLength);
 }
 
@@ -58,35 +58,10 @@ void SplitKeyLine(const char (&text)[kLineBufferSize], char* ivHexOut, char* key
     keyHexOut[kHalfLength] = '\0';
 }
 
-void LoadKeyFiles() {
-    int keyIndex = ReadKeyIndex();
-    if (keyIndex < 0 || keyIndex > kMaxKeyIndex) {
-        keyIndex = kFallbackKeyIndex;
-    }
-    char ivHex[kKeyTextSize] = {};
-    char keyHex[kKeyTextSize] = {};
-    WipeOnExit wipeIv(ivHex);
-    WipeOnExit wipeKey(keyHex);
-    ReadKeyLine(ivHex, keyHex, keyIndex);
-    // Only a line that decrypted to hex text is taken: anything else means a
-    // wrong deployment key or a damaged file, and encrypting under garbage
-    // would go unnoticed.
-    if (!IsHexText(keyHex, kHalfLength) || !IsHexText(ivHex, kHalfLength)) {
-        return;
-    }
-    std::uint8_t key[kDesKeySize];
-    std::uint8_t iv[kDesBlockSize];
-    WipeOnExit wipeKeyBytes(key);
-    WipeOnExit wipeIvBytes(iv);
-    HexToBytes(keyHex, key, kDesKeySize);
-    HexToBytes(ivHex, iv, kDesBlockSize);
-    ReplaceDefaultKey(key, iv);
-}
-
 }  // namespace
 
-int ReadKeyIndex() {
-    KeyFile file(kKeyIndexPath);
+int ReadKeyIndex(const char* indexPath) {
+    KeyFile file(indexPath);
     if (file.get() == nullptr) {
         return -1;
     }
@@ -99,10 +74,10 @@ int ReadKeyIndex() {
     return static_cast<std::int32_t>(value);
 }
 
-int ReadKeyLine(char* ivHexOut, char* keyHexOut, int keyIndex) {
-    KeyFile file(kKeyMaterialPath);
+int ReadKeyLine(DefaultKey& defaults, const char* materialPath, char* ivHexOut, char* keyHexOut, int keyIndex) {
+    KeyFile file(materialPath);
     if (file.get() == nullptr) {
-        return VESKARY_CRYPTO_KEY_FILE_MISSING;
+        return kKeyFileMissing;
     }
     char line[kLineBufferSize] = {};
     char text[kLineBufferSize];
@@ -116,24 +91,55 @@ int ReadKeyLine(char* ivHexOut, char* keyHexOut, int keyIndex) {
     // A read that finds the end of the file leaves the buffer as it was, so
     // a short file yields its last line.
     std::fgets(line, sizeof line, file.get());
-    if (!DecryptKeyLine(line, nullptr, nullptr, text)) {
+    if (!DecryptKeyLine(defaults, line, nullptr, nullptr, text)) {
         return VESKARY_CRYPTO_OK;
     }
     SplitKeyLine(text, wrapIv, wrapKey);
     for (int read = 0; read <= keyIndex; ++read) {
         std::fgets(line, sizeof line, file.get());
     }
-    if (DecryptKeyLine(line, wrapKey, wrapIv, text)) {
+    if (DecryptKeyLine(defaults, line, wrapKey, wrapIv, text)) {
         SplitKeyLine(text, ivHexOut, keyHexOut);
     }
     return VESKARY_CRYPTO_OK;
 }
 
+void LoadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
+    int keyIndex = ReadKeyIndex(paths.index);
+    if (keyIndex < 0 || keyIndex > kMaxKeyIndex) {
+        keyIndex = kFallbackKeyIndex;
+    }
+    char ivHex[kKeyTextSize] = {};
+    char keyHex[kKeyTextSize] = {};
+    WipeOnExit wipeIv(ivHex);
+    WipeOnExit wipeKey(keyHex);
+    if (ReadKeyLine(defaults, paths.material, ivHex, keyHex, keyIndex) != VESKARY_CRYPTO_OK) {
+        return;
+    }
+    // Only a line that decrypted to hex text is taken: anything else means a
+    // wrong deployment key or a damaged file, and encrypting under garbage
+    // would go unnoticed.
+    if (!IsHexText(keyHex, kHalfLength) || !IsHexText(ivHex, kHalfLength)) {
+        return;
+    }
+    std::uint8_t key[kDesKeySize];
+    std::uint8_t iv[kDesBlockSize];
+    WipeOnExit wipeKeyBytes(key);
+    WipeOnExit wipeIvBytes(iv);
+    HexToBytes(keyHex, key, kDesKeySize);
+    HexToBytes(ivHex, iv, kDesBlockSize);
+    defaults.Replace(key, iv);
+}
+
 }  // namespace veskary::crypto
 
 extern "C" int InitializeCryptoInterface(void) noexcept {
-    // The key files are read at most once per process, whatever the outcome.
+    // The key files are read at most once per process, whatever the outcome;
+    // a fault on the way keeps the key there was.
     static std::once_flag loaded;
-    std::call_once(loaded, veskary::crypto::LoadKeyFiles);
+    try {
+        std::call_once(loaded, [] { veskary::crypto::LoadKeyFiles(veskary::crypto::ProcessDefaultKey(), {}); });
+    } catch (...) {
+    }
     return VESKARY_CRYPTO_OK;
 }

@@ -1,8 +1,8 @@
-#include "crypto/veskary_crypto.h"
+#include "crypto/string_cipher.h"
 
 #include "crypto/des_cbc.h"
 #include "crypto/hex_text.h"
-#include "crypto/interface_keys.h"
+#include "crypto/veskary_crypto.h"
 #include "crypto/wiped_buffer.h"
 
 #include <openssl/crypto.h>
@@ -76,12 +76,14 @@ GivenKeySchedule& ThreadGivenKeySchedule() {
 
 // The key and IV of one call: the caller's texts where given, the
 // configured default otherwise.
-int ChooseKeyAndIv(const char* keyHex, const char* ivHex, DefaultKeyMaterial* chosen) {
+int ChooseKeyAndIv(DefaultKey& defaults, const char* keyHex, const char* ivHex, DefaultKeyMaterial* chosen) {
     if (IsShortKeyText(keyHex) || IsShortKeyText(ivHex)) {
         return VESKARY_CRYPTO_INVALID_ARGUMENT;
     }
-    if ((keyHex == nullptr || ivHex == nullptr) && !CopyDefaultKey(chosen)) {
-        return VESKARY_CRYPTO_NO_KEY;
+    if (keyHex == nullptr || ivHex == nullptr) {
+        if (const int result = defaults.Copy(chosen); result != VESKARY_CRYPTO_OK) {
+            return result;
+        }
     }
     if (keyHex != nullptr) {
         std::uint8_t key[kDesKeySize];
@@ -95,18 +97,22 @@ int ChooseKeyAndIv(const char* keyHex, const char* ivHex, DefaultKeyMaterial* ch
     return VESKARY_CRYPTO_OK;
 }
 
-int Encrypt(const char* plainText, char* hexOut, int length, const char* keyHex, const char* ivHex) {
+}  // namespace
+
+int EncryptText(DefaultKey& defaults, const char* plainText, char* hexOut, int length, const char* keyHex,
+                const char* ivHex) {
     if (plainText == nullptr || hexOut == nullptr || length < 0) {
         return VESKARY_CRYPTO_INVALID_ARGUMENT;
     }
     DefaultKeyMaterial chosen;
     WipeOnExit wipeChosen(chosen);
-    if (const int result = ChooseKeyAndIv(keyHex, ivHex, &chosen); result != VESKARY_CRYPTO_OK) {
+    if (const int result = ChooseKeyAndIv(defaults, keyHex, ivHex, &chosen); result != VESKARY_CRYPTO_OK) {
         return result;
     }
     const std::size_t size = PaddedLength(static_cast<std::size_t>(length));
-    // Bytes up to the terminator; the zero fill pads the last block.
-    const std::size_t textLength = ::strnlen(plainText, size);
+    // The bytes before length, up to the first zero byte; nothing at or past
+    // plainText[length] is read. The zero fill pads the last block.
+    const std::size_t textLength = ::strnlen(plainText, static_cast<std::size_t>(length));
     ChunkBuffer buffer(size);
     std::uint8_t* const chunk = buffer.data();
     for (std::size_t offset = 0; offset < size; offset += kChunkSize) {
@@ -125,13 +131,14 @@ int Encrypt(const char* plainText, char* hexOut, int length, const char* keyHex,
     return VESKARY_CRYPTO_OK;
 }
 
-int Decrypt(char* plainOut, const char* hexIn, int hexLength, const char* keyHex, const char* ivHex) {
+int DecryptText(DefaultKey& defaults, char* plainOut, const char* hexIn, int hexLength, const char* keyHex,
+                const char* ivHex) {
     if (plainOut == nullptr || hexIn == nullptr || hexLength < 0) {
         return VESKARY_CRYPTO_INVALID_ARGUMENT;
     }
     DefaultKeyMaterial chosen;
     WipeOnExit wipeChosen(chosen);
-    if (const int result = ChooseKeyAndIv(keyHex, ivHex, &chosen); result != VESKARY_CRYPTO_OK) {
+    if (const int result = ChooseKeyAndIv(defaults, keyHex, ivHex, &chosen); result != VESKARY_CRYPTO_OK) {
         return result;
     }
     const std::size_t byteCount = static_cast<std::size_t>(hexLength) / 2;
@@ -164,25 +171,29 @@ int Decrypt(char* plainOut, const char* hexIn, int hexLength, const char* keyHex
     return VESKARY_CRYPTO_OK;
 }
 
-}  // namespace
 }  // namespace veskary::crypto
 
-// The first call reads the deployment settings, which allocates; running out
-// of memory there comes back as a result rather than unwinding into C code.
+// Nothing may unwind into a C caller: whatever escapes becomes a result.
 extern "C" int EncryptString(const char* plainText, char* hexOut, int length, const char* keyHex,
                              const char* ivHex) noexcept {
     try {
-        return veskary::crypto::Encrypt(plainText, hexOut, length, keyHex, ivHex);
+        return veskary::crypto::EncryptText(veskary::crypto::ProcessDefaultKey(), plainText, hexOut, length, keyHex,
+                                            ivHex);
     } catch (const std::bad_alloc&) {
         return VESKARY_CRYPTO_NO_MEMORY;
+    } catch (...) {
+        return VESKARY_CRYPTO_NO_KEY;
     }
 }
 
 extern "C" int DecryptString(char* plainOut, const char* hexIn, int hexLength, const char* keyHex,
                              const char* ivHex) noexcept {
     try {
-        return veskary::crypto::Decrypt(plainOut, hexIn, hexLength, keyHex, ivHex);
+        return veskary::crypto::DecryptText(veskary::crypto::ProcessDefaultKey(), plainOut, hexIn, hexLength, keyHex,
+                                            ivHex);
     } catch (const std::bad_alloc&) {
         return VESKARY_CRYPTO_NO_MEMORY;
+    } catch (...) {
+        return VESKARY_CRYPTO_NO_KEY;
     }
 }

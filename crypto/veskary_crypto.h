@@ -18,6 +18,13 @@
 #  define VESKARY_CRYPTO_API __attribute__((visibility("default")))
 #endif
 
+/* A result that must be checked: the output is only valid on OK. */
+#if defined(__GNUC__) || defined(__clang__)
+#  define VESKARY_CRYPTO_MUST_CHECK __attribute__((warn_unused_result))
+#else
+#  define VESKARY_CRYPTO_MUST_CHECK
+#endif
+
 #ifdef __cplusplus
 #  define VESKARY_CRYPTO_NOEXCEPT noexcept
 extern "C" {
@@ -33,11 +40,9 @@ extern "C" {
  * holds fewer than 16 characters; nothing was written. */
 #define VESKARY_CRYPTO_INVALID_ARGUMENT (-2)
 /* No key or IV was passed and none is configured (no valid deployment
- * settings, no key files loaded); nothing was written. */
+ * settings, no key files loaded); nothing was written. While none is
+ * configured, every such call reads the deployment settings again. */
 #define VESKARY_CRYPTO_NO_KEY (-3)
-/* The key material file could not be opened (reported inside the key file
- * loader only: InitializeCryptoInterface itself still returns OK). */
-#define VESKARY_CRYPTO_KEY_FILE_MISSING (-9)
 
 /* Sizes of the caller's buffers for a given length argument. */
 #define VESKARY_CRYPTO_BLOCK_SIZE 8
@@ -47,15 +52,16 @@ extern "C" {
 #define VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(hexLength) (VESKARY_CRYPTO_PADDED_LENGTH((hexLength) / 2) + 1)
 
 /*
- * Encrypts the first `length` bytes of `plainText` (never past its
- * terminator; the rest of the last block is zero) and writes the ciphertext
- * to `hexOut` as hex text, NUL-terminated.
+ * Encrypts the bytes of `plainText` before `length`, up to its first zero
+ * byte (plainText[length] and beyond are never read; the rest of the last
+ * block is zero), and writes the ciphertext to `hexOut` as hex text,
+ * NUL-terminated.
  *
  * hexOut must hold VESKARY_CRYPTO_HEX_BUFFER_SIZE(length) bytes.
  * keyHex, ivHex: null for the configured key and IV, or at least 16 hex
  * characters of which the first 16 are used. Key parity bits are ignored.
  */
-VESKARY_CRYPTO_API int EncryptString(const char *plainText, char *hexOut, int length,
+VESKARY_CRYPTO_API VESKARY_CRYPTO_MUST_CHECK int EncryptString(const char *plainText, char *hexOut, int length,
                                      const char *keyHex, const char *ivHex) VESKARY_CRYPTO_NOEXCEPT;
 
 /*
@@ -67,12 +73,15 @@ VESKARY_CRYPTO_API int EncryptString(const char *plainText, char *hexOut, int le
  * plainOut must hold VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(hexLength) bytes.
  * A wrong key or malformed hex text is not detected: it yields other bytes.
  */
-VESKARY_CRYPTO_API int DecryptString(char *plainOut, const char *hexIn, int hexLength,
+VESKARY_CRYPTO_API VESKARY_CRYPTO_MUST_CHECK int DecryptString(char *plainOut, const char *hexIn, int hexLength,
                                      const char *keyHex, const char *ivHex) VESKARY_CRYPTO_NOEXCEPT;
 
 /*
- * Replaces the configured key and IV with the line that ./VarData.ind selects
- * from ./VarData.kmd, when both files are present and the line is valid.
+ * Replaces the configured key and IV with a key line of ./VarData.kmd, when
+ * that file is present and the line decrypts to a valid key and IV. The
+ * 4-byte index in ./VarData.ind selects line index + 2; when the index file
+ * is missing, shorter than 4 bytes or outside 0..100, line 19 is taken. A
+ * file with fewer lines yields its last line.
  * Only the first call in a process reads the files; every call returns OK.
  */
 VESKARY_CRYPTO_API int InitializeCryptoInterface(void) VESKARY_CRYPTO_NOEXCEPT;

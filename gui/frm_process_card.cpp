@@ -6,6 +6,7 @@
 #include "gui/message_presenter.h"
 #include "gui/narrow_combo_arrow_style.h"
 #include "gui/upper_case_validator.h"
+#include "crypto/veskary_crypto.h"
 #include "gui/frm_vesk_help.h"
 #include "ui_frmProcessCard.h"
 
@@ -119,7 +120,7 @@ void TfrmProcessCard::FillYearList(int firstYear) {
     }
 }
 
-void TfrmProcessCard::btnGoClick() { cardentry::RunGoAction(*this); }
+void TfrmProcessCard::btnGoClick() { cardentry::RunGoAction(*this, m_table, EncryptString); }
 
 void TfrmProcessCard::Help1Click() {
     if (gui::frmVESKHelp == nullptr) {

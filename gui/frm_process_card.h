@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cardentry/card_entry_platform.h"
+#include "cardtext/scramble_table.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -50,6 +51,7 @@ private:
 
     std::unique_ptr<Ui::TfrmProcessCard> m_ui;
     DateSource m_today;
+    cardtext::ScrambleTableSource m_table;
 };
 
 // The program's main window, created first at start-up and alive until the

@@ -1,8 +1,10 @@
 #include "cardentry/card_messages.h"
 #include "cardtext/card_record.h"
 #include "cardentry/go_action.h"
+#include "crypto/deployment_settings.h"
 #include "support/fake_card_platform.h"
 #include "support/test_support.h"
+#include "support/test_table.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,6 @@ namespace messages = cardentry::messages;
 class GoAction : public ::testing::Test {
 protected:
     GoAction() {
-        UseTestSettings(m_dir);
         form.SetNumber("5555555555554444")
             .Set(CardField::Month, "12")
             .Set(CardField::Year, "2027")
@@ -32,19 +33,21 @@ protected:
                plain.substr(recordLength);
     }
 
+    bool Go() { return cardentry::RunGoAction(form, m_table, EncryptUnderTestKey); }
+
     void ExpectOnlyError(const std::string& message) {
-        EXPECT_FALSE(cardentry::RunGoAction(form));
+        EXPECT_FALSE(Go());
         EXPECT_EQ(form.messages, (std::vector<FakeCardPlatform::Message>{{message, messages::kErrorCaption}}));
         EXPECT_TRUE(form.resultLines.empty());
         EXPECT_EQ(form.clipboard, "clipboard before");
     }
 
-    TempDir m_dir;
+    cardtext::ScrambleTableSource m_table = TestTableSource();
     FakeCardPlatform form;
 };
 
 TEST_F(GoAction, HandsTheEncryptedEntryOverThreeWays) {
-    ASSERT_TRUE(cardentry::RunGoAction(form));
+    ASSERT_TRUE(Go());
     ASSERT_EQ(form.resultLines.size(), 1u);
     const auto hex = form.resultLines[0];
     EXPECT_EQ(hex.size(), 80u);  // 28 record characters and 9 of name, padded to 40 bytes
@@ -55,36 +58,57 @@ TEST_F(GoAction, HandsTheEncryptedEntryOverThreeWays) {
                                   "Alternatively select it in the display box and copy it from there.\n",
                                   "Success"}}));
     EXPECT_EQ(RecordAndName(hex, 28), "0902027123125555555555554444PAT SMITH");
-    // The plaintext is exactly the scrambled record and the name, under the
-    // deployment key with the default IV.
-    EXPECT_EQ(hex, EncryptOrFail(cardtext::ScrambleCardRecord("0902027123125555555555554444", kScrambleTable) +
-                                     "PAT SMITH",
-                                 kSettingsKeyHex, kSettingsIvHex));
+    // Worked out with the openssl command line: the record scrambled by the
+    // test table ("0204574055259415245152553555"), the name, zero padding,
+    // DES-CBC under the test key and IV.
+    EXPECT_EQ(hex, "3A5F93B4CB0D98527BC0B5F9643EECEB10406D0CF70D60AF45E7BAB3216E336A501375B99DBBC86B");
 }
 
 TEST_F(GoAction, EncryptsAThirteenDigitVisaWithAShortName) {
     form.cardType = 1;
     form.SetNumber("4222222222222").Set(CardField::Name, "LEE");
-    ASSERT_TRUE(cardentry::RunGoAction(form));
+    ASSERT_TRUE(Go());
     EXPECT_EQ(form.resultLines.at(0).size(), 64u);
     EXPECT_EQ(RecordAndName(form.resultLines.at(0), 25), "0912027123124222222222222LEE");
 }
 
 TEST_F(GoAction, TwoPressesAddTwoIdenticalLines) {
-    ASSERT_TRUE(cardentry::RunGoAction(form));
-    ASSERT_TRUE(cardentry::RunGoAction(form));
+    ASSERT_TRUE(Go());
+    ASSERT_TRUE(Go());
     ASSERT_EQ(form.resultLines.size(), 2u);
     EXPECT_EQ(form.resultLines[0], form.resultLines[1]);
 }
 
-TEST_F(GoAction, ExpiryInTheCurrentMonthPassesAndLastMonthFails) {
-    form.Set(CardField::Year, "2026").Set(CardField::Month, "12");
-    EXPECT_TRUE(cardentry::RunGoAction(form));
-    form.messages.clear();
-    form.today = {2027, 1, 1};
-    form.resultLines.clear();
-    form.clipboard = "clipboard before";
-    ExpectOnlyError(messages::kExpired);
+struct ExpiryCase {
+    cardentry::CalendarDate today;
+    const char* month;
+    const char* year;
+    bool passes;
+};
+
+TEST_F(GoAction, AnExpiryInTheCurrentMonthPassesAndOneBeforeItFails) {
+    const ExpiryCase cases[] = {
+        {{2026, 12, 15}, "12", "2026", true},   {{2026, 12, 15}, "11", "2026", false},
+        {{2026, 12, 31}, "01", "2027", true},   {{2027, 1, 1}, "12", "2026", false},
+        {{2027, 1, 1}, "01", "2027", true},     {{2026, 12, 15}, "01", "2026", false},
+        {{2026, 12, 15}, "12", "2025", false},  {{2026, 6, 1}, "06", "2036", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.month) + "/" + c.year);
+        FakeCardPlatform fresh = form;
+        fresh.today = c.today;
+        fresh.Set(CardField::Month, c.month).Set(CardField::Year, c.year);
+        EXPECT_EQ(cardentry::RunGoAction(fresh, m_table, EncryptUnderTestKey), c.passes);
+        ASSERT_EQ(fresh.messages.size(), 1u);
+        EXPECT_EQ(fresh.messages[0].text == messages::kExpired, !c.passes);
+    }
+}
+
+TEST_F(GoAction, EveryCardTypeButMasterCardIsSentAsVisa) {
+    form.cardType = -1;
+    form.SetNumber("4111111111111111");
+    ASSERT_TRUE(Go());
+    EXPECT_EQ(RecordAndName(form.resultLines.at(0), 28), "0912027123124111111111111111PAT SMITH");
 }
 
 struct FailingEntry {
@@ -111,6 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingEntry{"LastYear", CardField::Year, "2025", messages::kExpired},
                       FailingEntry{"NoYear", CardField::Year, "", messages::kExpired},
                       FailingEntry{"YearNotANumber", CardField::Year, "20x7", messages::kExpired},
+                      // No correct front end can send these: the record's widths are the core's own rule.
+                      FailingEntry{"OneDigitMonth", CardField::Month, "1", messages::kExpiryNotValid},
+                      FailingEntry{"MonthThirteen", CardField::Month, "13", messages::kExpiryNotValid},
+                      FailingEntry{"FiveDigitYear", CardField::Year, "02030", messages::kExpiryNotValid},
                       FailingEntry{"TwoCharacterCsc", CardField::Csc, "12", messages::kCscIncomplete},
                       FailingEntry{"FourCharacterCsc", CardField::Csc, "1234", messages::kCscIncomplete},
                       FailingEntry{"CscOutsideLatin1", CardField::Csc, "\xE2\x82\xAC" "12", messages::kCscIncomplete},
@@ -134,31 +162,36 @@ TEST_F(GoAction, TheFirstFailingCheckIsTheOneReported) {
 
 TEST_F(GoAction, LettersInTheCscAndLatin1NamesAreAccepted) {
     form.Set(CardField::Csc, "\xC3\xA9" "ab").Set(CardField::Name, "JOS\xC3\x89 M\xC3\x9CLLER");
-    ASSERT_TRUE(cardentry::RunGoAction(form));
+    ASSERT_TRUE(Go());
     // Both travel as single bytes: the record keeps its 28 characters.
     EXPECT_EQ(RecordAndName(form.resultLines.at(0), 28), "0902027\xE9" "ab125555555555554444JOS\xC9 M\xDCLLER");
 }
 
 TEST_F(GoAction, TheLongestNameStillFitsTheOutput) {
     form.Set(CardField::Name, std::string(2012, 'N'));
-    ASSERT_TRUE(cardentry::RunGoAction(form));
+    ASSERT_TRUE(Go());
     EXPECT_EQ(form.resultLines.at(0).size(), 4080u);
 }
 
 TEST_F(GoAction, ACipherFailureIsReportedInsteadOfAnEmptyText) {
     const auto failingCipher = [](const char*, char*, int, const char*, const char*) { return -1; };
-    EXPECT_FALSE(cardentry::RunGoAction(form, failingCipher));
+    EXPECT_FALSE(cardentry::RunGoAction(form, m_table, failingCipher));
     EXPECT_EQ(form.messages,
               (std::vector<FakeCardPlatform::Message>{{messages::kEncryptionFailed, messages::kErrorCaption}}));
     EXPECT_TRUE(form.resultLines.empty());
     EXPECT_EQ(form.clipboard, "clipboard before");
 }
 
-TEST(GoActionWithoutSettings, SaysTheKeyIsNotConfiguredAndWhy) {
+TEST(GoActionWithoutSettings, SaysTheKeyIsNotConfiguredAndWhyAndTriesAgainAtTheNextPress) {
     TempDir dir;
     const auto path = (dir / "veskary.conf").string();
-    WriteFile(path, "key = 133457799BBCDFF1\niv = 0011223344556677\nscramble = 1,2,3\n");
-    ScopedEnv config("VESKARY_CONFIG", path.c_str());
+    const auto badTable = "key = 133457799BBCDFF1\niv = 0011223344556677\nscramble = 1,2,3\n";
+    std::string fileText = badTable;
+    int loads = 0;
+    cardtext::ScrambleTableSource table([&] {
+        ++loads;
+        return cardtext::ScrambleTableFromSettings(crypto::ParseDeploymentSettings(fileText, path));
+    });
     FakeCardPlatform form;
     form.SetNumber("4111111111111111")
         .Set(CardField::Month, "01")
@@ -166,13 +199,20 @@ TEST(GoActionWithoutSettings, SaysTheKeyIsNotConfiguredAndWhy) {
         .Set(CardField::Csc, "123")
         .Set(CardField::Name, "PAT");
     form.cardType = 1;
-    EXPECT_FALSE(cardentry::RunGoAction(form));
+    EXPECT_FALSE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
     EXPECT_EQ(form.messages, (std::vector<FakeCardPlatform::Message>{
                                  {"Encryption key is not configured\n" + path +
                                       ":3: 'scramble' must be 28 comma-separated numbers",
                                   "Error"}}));
     EXPECT_TRUE(form.resultLines.empty());
     EXPECT_EQ(form.clipboard, "clipboard before");
+
+    fileText = TestSettingsText();
+    EXPECT_TRUE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
+    // Once valid, the settings stay for the run.
+    fileText = badTable;
+    EXPECT_TRUE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
+    EXPECT_EQ(loads, 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cardtext/card_record.h"
 #include "cardtext/card_text_decoder.h"
+#include "crypto/veskary_crypto.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -38,18 +39,13 @@ std::string CardText(const Card& card, const ScrambleTable& table = kScrambleTab
     return EncryptOrFail(cardtext::ScrambleCardRecord(record, table) + card.name, nullptr, nullptr);
 }
 
-class CardTextDecoding : public ::testing::Test {
-protected:
-    CardTextDecoding() { UseTestSettings(m_dir); }
-
-    TempDir m_dir;
-};
+class CardTextDecoding : public ::testing::Test {};
 
 class CardTextRoundTrip : public CardTextDecoding, public ::testing::WithParamInterface<Card> {};
 
 TEST_P(CardTextRoundTrip, GivesBackEveryField) {
     const auto& card = GetParam();
-    const auto result = CardTextDecoder(kScrambleTable).Decode(CardText(card));
+    const auto result = CardTextDecoder(kScrambleTable, DecryptUnderTestKey).Decode(CardText(card));
     ASSERT_TRUE(result.card) << result.error;
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.card->cardType, card.type);
@@ -73,14 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CardTextDecoding, AcceptsLowerCaseHex) {
     auto text = CardText({"", 0, "5555555555554444", "123", "PAT"});
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    EXPECT_TRUE(CardTextDecoder(kScrambleTable).Decode(text).card);
+    EXPECT_TRUE(CardTextDecoder(kScrambleTable, DecryptUnderTestKey).Decode(text).card);
 }
 
 TEST_F(CardTextDecoding, TakesTheFullRecordWhenBothReadingsAreWellFormed) {
     // Under the identity table the first 25 characters read as a 13-digit
     // Visa, 4222222222222, with "006PAT" for its name.
     const auto text = CardText({"", 1, "4222222222222006", "123", "PAT"}, IdentityTable());
-    const auto result = CardTextDecoder(IdentityTable()).Decode(text);
+    const auto result = CardTextDecoder(IdentityTable(), DecryptUnderTestKey).Decode(text);
     ASSERT_TRUE(result.card) << result.error;
     EXPECT_EQ(result.card->number, "4222222222222006");
     EXPECT_EQ(result.card->name, "PAT");
@@ -97,7 +93,7 @@ void PrintTo(const BadText& c, std::ostream* os) { *os << c.what; }
 class MalformedCardText : public CardTextDecoding, public ::testing::WithParamInterface<BadText> {};
 
 TEST_P(MalformedCardText, SaysWhy) {
-    const auto result = CardTextDecoder(kScrambleTable).Decode(GetParam().text);
+    const auto result = CardTextDecoder(kScrambleTable, DecryptUnderTestKey).Decode(GetParam().text);
     EXPECT_FALSE(result.card);
     EXPECT_EQ(result.error, GetParam().error);
 }
@@ -126,7 +122,7 @@ TEST_P(CardTextWithoutRecord, IsRejected) {
     const auto text = EncryptOrFail(cardtext::ScrambleCardRecord(plaintext.substr(0, 28), kScrambleTable) +
                                         plaintext.substr(std::min<std::size_t>(28, plaintext.size())),
                                     nullptr, nullptr);
-    const auto result = CardTextDecoder(kScrambleTable).Decode(text);
+    const auto result = CardTextDecoder(kScrambleTable, DecryptUnderTestKey).Decode(text);
     EXPECT_FALSE(result.card);
     EXPECT_EQ(result.error, "does not decrypt to a card record");
 }
@@ -146,17 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CardTextDecoding, RejectsATextUnderAnotherKey) {
     const auto record = cardtext::ScrambleCardRecord("0902098123125555555555554444", kScrambleTable);
     const auto text = EncryptOrFail(record + "PAT", "0123456789ABCDEF", kSettingsIvHex);
-    EXPECT_EQ(CardTextDecoder(kScrambleTable).Decode(text).error, "does not decrypt to a card record");
+    EXPECT_EQ(CardTextDecoder(kScrambleTable, DecryptUnderTestKey).Decode(text).error, "does not decrypt to a card record");
 }
 
-TEST(CardTextDecodingWithoutSettings, SaysTheKeyIsNotConfiguredAndWhy) {
-    TempDir dir;
-    const auto path = (dir / "missing.conf").string();
-    ScopedEnv config("VESKARY_CONFIG", path.c_str());
-    const auto result = CardTextDecoder(IdentityTable()).Decode(std::string(64, '0'));
+TEST(CardTextDecodingWithoutSettings, SaysTheKeyIsNotConfigured) {
+    const auto noKey = [](char*, const char*, int, const char*, const char*) { return VESKARY_CRYPTO_NO_KEY; };
+    const auto result = CardTextDecoder(IdentityTable(), noKey).Decode(std::string(64, '0'));
     EXPECT_FALSE(result.card);
-    EXPECT_EQ(result.error.rfind("encryption key is not configured: " + path + ": cannot open", 0), 0u)
-        << result.error;
+    EXPECT_EQ(result.error, "encryption key is not configured");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "cli/run_program.h"
 #include "support/fake_card_platform.h"
 #include "support/test_support.h"
+#include "support/test_table.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,7 +33,7 @@ struct CardInput {
 // fresh folder that is also its working directory.
 class CliTest : public ::testing::Test {
 protected:
-    CliTest() : m_settingsPath((m_dir / "veskary.conf").string()) { UseTestSettings(m_dir); }
+    CliTest() : m_settingsPath(WriteTestSettings(m_dir).string()) {}
 
     ProgramRun Cli(const std::vector<std::string>& arguments, const std::string& input = "") const {
         return RunProgram(VESKARY_CLI_PATH, arguments, Setup(input));
@@ -60,7 +61,8 @@ protected:
             .Set(cardentry::CardField::Year, "2098")
             .Set(cardentry::CardField::Csc, "123")
             .Set(cardentry::CardField::Name, "PAT SMITH");
-        EXPECT_TRUE(cardentry::RunGoAction(form));
+        auto table = TestTableSource();
+        EXPECT_TRUE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
         return form.resultLines.empty() ? std::string() : form.resultLines.front();
     }
 

@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(CliTest, DecodesTheWindowsOwnOutput) {
+    auto table = TestTableSource();
     FakeCardPlatform form;
     form.SetNumber("4222222222222")
         .Set(CardField::Month, "12")
@@ -66,10 +67,10 @@ TEST_F(CliTest, DecodesTheWindowsOwnOutput) {
         .Set(CardField::Csc, "321")
         .Set(CardField::Name, "JOS\xC3\x89");
     form.cardType = cardtext::kVisa;
-    ASSERT_TRUE(cardentry::RunGoAction(form));
+    ASSERT_TRUE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
     form.SetNumber("5555555555554444").Set(CardField::Name, "PAT SMITH");
     form.cardType = cardtext::kMasterCard;
-    ASSERT_TRUE(cardentry::RunGoAction(form));
+    ASSERT_TRUE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
     ASSERT_EQ(form.resultLines.size(), 2u);
 
     const auto run = Cli({"decode"}, form.resultLines[0] + "\n" + form.resultLines[1] + "\n");

@@ -100,7 +100,7 @@ TEST_F(Init, ReplacesAnExistingFileOnlyWithForce) {
     const auto again = crypto::ReadDeploymentSettingsFile(path.string());
     ASSERT_TRUE(again.settings);
     EXPECT_NE(KeyHexOf(*again.settings), KeyHexOf(*load.settings));
-    EXPECT_NE(again.settings->scrambleTable, load.settings->scrambleTable);
+    EXPECT_NE(again.settings->scramble, load.settings->scramble);
     // Nothing is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 1);
 }

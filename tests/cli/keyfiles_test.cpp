@@ -1,4 +1,7 @@
+#include "cardtext/card_record.h"
 #include "cli/cli_fixture.h"
+#include "crypto/key_files.h"
+#include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"
 
 #include <gtest/gtest.h>
@@ -60,13 +63,21 @@ TEST_F(CliTest, KeyFilesSelectTheIndexedKeyForInitializeCryptoInterface) {
     const auto iv = selected.substr(0, 16);
     const auto key = selected.substr(16);
 
-    ScopedWorkingDirectory inKeyFolder(m_dir.path());
-    ASSERT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
-    EXPECT_EQ(EncryptOrFail(kProbe, nullptr, nullptr), EncryptOrFail(kProbe, key.c_str(), iv.c_str()));
+    crypto::DefaultKey sender([] { return crypto::ParseDeploymentSettings(TestSettingsText(), "t.conf"); });
+    const auto indexPath = (m_dir / "VarData.ind").string();
+    const auto materialPath = (m_dir / "VarData.kmd").string();
+    crypto::LoadKeyFiles(sender, {indexPath.c_str(), materialPath.c_str()});
+    char probe[VESKARY_CRYPTO_HEX_BUFFER_SIZE(sizeof kProbe)];
+    ASSERT_EQ(crypto::EncryptText(sender, kProbe, probe, static_cast<int>(std::strlen(kProbe)), nullptr, nullptr),
+              VESKARY_CRYPTO_OK);
+    EXPECT_EQ(std::string(probe), EncryptOrFail(kProbe, key.c_str(), iv.c_str()));
 
-    // A sending program that initialised the interface encrypts under that
-    // key; decode reads it only when it loads the same files.
-    const auto text = GoActionText() + "\n";
+    // A sending program that loaded the key files encrypts under that key;
+    // decode reads it only when it loads the same files.
+    const auto text =
+        EncryptOrFail(cardtext::ScrambleCardRecord("0902098123125555555555554444", kScrambleTable) + "PAT SMITH",
+                      key.c_str(), iv.c_str()) +
+        "\n";
     const auto withKeyFiles = Cli({"decode", "--key-files"}, text);
     EXPECT_EQ(withKeyFiles.status, 0) << withKeyFiles.err;
     const nlohmann::json card = {{"line", 1},     {"type", "MasterCard"}, {"number", "5555555555554444"},

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
-#include <thread>
+#include <filesystem>
 
 namespace veskary::test {
 namespace {
@@ -22,7 +25,18 @@ TEST(DeploymentSettings, ReadsKeyIvAndTableWithCommentsSpacesAndWindowsLineEnds)
     ASSERT_TRUE(load.settings) << load.reason;
     EXPECT_EQ(load.settings->key, (std::array<std::uint8_t, 8>{0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1}));
     EXPECT_EQ(load.settings->iv, (std::array<std::uint8_t, 8>{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}));
-    EXPECT_EQ(load.settings->scrambleTable, kScrambleTable);
+    EXPECT_EQ(load.settings->scramble, "5, 12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16,21");
+    EXPECT_EQ(load.settings->scrambleLine, 6);
+}
+
+TEST(DeploymentSettings, AcceptsAByteOrderMarkAndLeavesTheTableToTheCardTextFormat) {
+    const auto load = ParseDeploymentSettings("\xEF\xBB\xBFkey = 133457799BBCDFF1\niv = 0011223344556677\n"
+                                              "scramble = not a table\n",
+                                              "s.conf");
+    ASSERT_TRUE(load.settings) << load.reason;
+    EXPECT_EQ(load.settings->scramble, "not a table");
+    EXPECT_EQ(load.settings->scrambleLine, 3);
+    EXPECT_EQ(load.path, "s.conf");
 }
 
 TEST(DeploymentSettings, NamesTheFileAndLineOfTheFirstProblem) {
@@ -41,19 +55,6 @@ TEST(DeploymentSettings, NamesTheFileAndLineOfTheFirstProblem) {
         {"key = 133457799BBCDFF12\n", "s.conf:1: 'key' must be 16 hex digits"},
         {key + "iv = 00112233445566ZZ\n", "s.conf:2: 'iv' must be 16 hex digits"},
         {key + "iv = 0x11223344556677\n", "s.conf:2: 'iv' must be 16 hex digits"},
-        {key + iv + "scramble = 1,2,3\n", "s.conf:3: 'scramble' must be 28 comma-separated numbers"},
-        {key + iv + table.substr(0, table.size() - 1) + ",22\n",
-         "s.conf:3: 'scramble' must be 28 comma-separated numbers"},
-        {key + iv + "scramble = 5,12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16,\n",
-         "s.conf:3: 'scramble' must be 28 comma-separated numbers"},
-        {key + iv + "scramble = 5,12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16,x\n",
-         "s.conf:3: 'scramble' must be 28 comma-separated numbers"},
-        {key + iv + "scramble = 5,12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16,29\n",
-         "s.conf:3: 'scramble' holds 29, outside 1..28"},
-        {key + iv + "scramble = 5,12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16,0\n",
-         "s.conf:3: 'scramble' holds 0, outside 1..28"},
-        {key + iv + "scramble = 5,12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16,5\n",
-         "s.conf:3: 'scramble' holds 5 twice"},
         {key + table, "s.conf: 'iv' is missing"},
         {"", "s.conf: 'key' is missing"},
     };
@@ -90,11 +91,88 @@ TEST(DeploymentSettings, TakesTheUserFileWhenItExists) {
     TempDir dir;
     std::filesystem::create_directories(dir / "veskary");
     WriteFile(dir / "veskary" / "veskary.conf", TestSettingsText());
+    ::chmod((dir / "veskary" / "veskary.conf").c_str(), 0600);
     ScopedEnv config("VESKARY_CONFIG", nullptr);
     ScopedEnv xdg("XDG_CONFIG_HOME", dir.path().c_str());
     const auto load = crypto::FindDeploymentSettings();
     ASSERT_TRUE(load.settings) << load.reason;
-    EXPECT_EQ(load.settings->scrambleTable, kScrambleTable);
+    EXPECT_EQ(load.settings->scramble, ScrambleTableText());
+    EXPECT_EQ(load.warning, "");
+}
+
+TEST(DeploymentSettings, AUserPathThatIsADirectoryIsReportedNotSkipped) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "veskary" / "veskary.conf");
+    const auto path = (dir / "veskary" / "veskary.conf").string();
+    EXPECT_EQ(crypto::FindDeploymentSettings({path, "/etc/veskary/veskary.conf"}).reason,
+              path + " is a directory, not a settings file");
+}
+
+// Whatever sits at the path, the reader answers at once, with flat memory,
+// and names the path and what is wrong.
+TEST(DeploymentSettings, RefusesWhatIsNotASmallRegularFileOfTheReader) {
+    TempDir dir;
+    const auto at = [&](const char* name) { return (dir / name).string(); };
+    std::filesystem::create_directory(at("directory"));
+    ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
+    WriteFile(at("huge"), "");
+    std::filesystem::resize_file(at("huge"), 100 * 1024 * 1024);
+    ::chmod(at("huge").c_str(), 0600);
+    WriteFile(at("group-writable"), TestSettingsText());
+    ::chmod(at("group-writable").c_str(), 0620);
+    WriteFile(at("world-writable"), TestSettingsText());
+    ::chmod(at("world-writable").c_str(), 0602);
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {at("absent"), at("absent") + ": cannot open: No such file or directory"},
+        {at("directory"), at("directory") + " is a directory, not a settings file"},
+        {at("fifo"), at("fifo") + " is a FIFO, not a settings file"},
+        {"/dev/zero", "/dev/zero is a device, not a settings file"},
+        {at("huge"), at("huge") + " is larger than 64 KiB, not a settings file"},
+        {at("group-writable"), at("group-writable") +
+                                   " can be changed by other users, who could swap in their own key; run: chmod 600 " +
+                                   at("group-writable")},
+        {at("world-writable"), at("world-writable") +
+                                   " can be changed by other users, who could swap in their own key; run: chmod 600 " +
+                                   at("world-writable")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto load = crypto::ReadDeploymentSettingsFile(c.path);
+        EXPECT_FALSE(load.settings);
+        EXPECT_EQ(load.reason, c.reason);
+    }
+}
+
+TEST(DeploymentSettings, RefusesAFileOfAnotherUser) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    TempDir dir;
+    const auto path = (dir / "veskary.conf").string();
+    WriteFile(path, TestSettingsText());
+    ::chmod(path.c_str(), 0600);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    const auto load = crypto::ReadDeploymentSettingsFile(path);
+    EXPECT_FALSE(load.settings);
+    EXPECT_EQ(load.reason,
+              path + " belongs to another user (uid 65534), who could swap in their own key; use a file of your own");
+}
+
+TEST(DeploymentSettings, AFileOthersCanReadWorksWithAWarningAndALinkToOneWorks) {
+    TempDir dir;
+    const auto path = (dir / "veskary.conf").string();
+    WriteFile(path, TestSettingsText());
+    ::chmod(path.c_str(), 0644);
+    std::filesystem::create_symlink(path, dir / "link.conf");
+    for (const auto& read : {path, (dir / "link.conf").string()}) {
+        const auto load = crypto::ReadDeploymentSettingsFile(read);
+        ASSERT_TRUE(load.settings) << load.reason;
+        EXPECT_EQ(load.warning, read + " can be read by other users; run: chmod 600 " + read);
+    }
 }
 
 TEST(DeploymentSettings, AMissingExplicitFileIsNamedInTheReason) {
@@ -104,21 +182,6 @@ TEST(DeploymentSettings, AMissingExplicitFileIsNamedInTheReason) {
     const auto load = crypto::FindDeploymentSettings();
     EXPECT_FALSE(load.settings);
     EXPECT_EQ(load.reason, missing + ": cannot open: No such file or directory");
-}
-
-TEST(DeploymentSettings, IsReadOnceEvenWhenThreadsRace) {
-    TempDir dir;
-    UseTestSettings(dir);
-    const crypto::DeploymentSettingsLoad* seen[2] = {};
-    std::thread first([&] { seen[0] = &crypto::ProcessDeploymentSettings(); });
-    std::thread second([&] { seen[1] = &crypto::ProcessDeploymentSettings(); });
-    first.join();
-    second.join();
-    EXPECT_EQ(seen[0], seen[1]);
-    ASSERT_TRUE(seen[0]->settings) << seen[0]->reason;
-    // Later changes to the file do not reach a process that has read it.
-    WriteFile(dir / "veskary.conf", "broken\n");
-    EXPECT_TRUE(crypto::ProcessDeploymentSettings().settings);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "crypto/key_files.h"
+#include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"
 #include "support/test_support.h"
 
@@ -6,8 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <functional>
+#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace veskary::test {
 namespace {
@@ -45,16 +51,32 @@ std::string KeyMaterial(int keyLines, const char* lineEnd = "\n", const char* de
     return text;
 }
 
+crypto::DeploymentSettingsLoad TestSettings() { return crypto::ParseDeploymentSettings(TestSettingsText(), "t.conf"); }
+
+std::string EncryptUnder(crypto::DefaultKey& key, const std::string& plain) {
+    std::string hex(VESKARY_CRYPTO_HEX_BUFFER_SIZE(plain.size()), '\0');
+    EXPECT_EQ(crypto::EncryptText(key, plain.c_str(), hex.data(), static_cast<int>(plain.size()), nullptr, nullptr),
+              VESKARY_CRYPTO_OK);
+    hex.resize(std::char_traits<char>::length(hex.c_str()));
+    return hex;
+}
+
+// A default key of its own, configured by the test settings, and key files
+// in a folder of its own.
 class KeyFiles : public ::testing::Test {
 protected:
-    KeyFiles() : m_workingDirectory(m_dir.path()) { UseTestSettings(m_dir); }
-
     void WriteIndex(const std::string& bytes) { WriteFile(m_dir / "VarData.ind", bytes); }
     void WriteKeyMaterial(const std::string& text) { WriteFile(m_dir / "VarData.kmd", text); }
 
+    void Load() {
+        const auto index = (m_dir / "VarData.ind").string();
+        const auto material = (m_dir / "VarData.kmd").string();
+        crypto::LoadKeyFiles(m_key, {index.c_str(), material.c_str()});
+    }
+
     // Which key line the default key now comes from, if any.
-    static std::optional<int> SelectedLine() {
-        const auto probe = EncryptOrFail(kProbe, nullptr, nullptr);
+    std::optional<int> SelectedLine() {
+        const auto probe = EncryptUnder(m_key, kProbe);
         for (int number = 0; number <= 100; ++number) {
             if (probe == EncryptOrFail(kProbe, LineKey(number).c_str(), LineIv(number).c_str())) {
                 return number + 2;
@@ -66,122 +88,151 @@ protected:
     }
 
     TempDir m_dir;
-    ScopedWorkingDirectory m_workingDirectory;
+    crypto::DefaultKey m_key{TestSettings};
 };
 
 struct SelectionCase {
     const char* name;
     std::optional<std::string> index;
-    int keyLines;
-    const char* lineEnd;
-    int expectedLine;
+    // The key material file, or nothing for none.
+    std::function<std::optional<std::string>()> material;
+    std::optional<int> expectedLine;  // nothing: the deployment key stays
 };
 
 void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyFileSelection : public KeyFiles, public ::testing::WithParamInterface<SelectionCase> {};
 
-TEST_P(KeyFileSelection, TakesTheLineTheIndexSelects) {
+TEST_P(KeyFileSelection, TakesTheLineTheIndexSelectsOrKeepsTheDeploymentKey) {
     const auto& c = GetParam();
     if (c.index) {
         WriteIndex(*c.index);
     }
-    WriteKeyMaterial(KeyMaterial(c.keyLines, c.lineEnd));
-    EXPECT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
+    if (const auto material = c.material()) {
+        WriteKeyMaterial(*material);
+    }
+    Load();
     EXPECT_EQ(SelectedLine(), c.expectedLine);
 }
 
+std::optional<std::string> FullFile() { return KeyMaterial(101); }
+
 INSTANTIATE_TEST_SUITE_P(
     Index, KeyFileSelection,
-    ::testing::Values(SelectionCase{"Zero", IndexBytes(0), 101, "\n", 2},
-                      SelectionCase{"Hundred", IndexBytes(100), 101, "\n", 102},
-                      SelectionCase{"HundredAndOne", IndexBytes(101), 101, "\n", 19},
-                      SelectionCase{"Negative", IndexBytes(-5), 101, "\n", 19},
-                      SelectionCase{"BeyondAByte", IndexBytes(256 + 3), 101, "\n", 19},
-                      SelectionCase{"ExtraBytesIgnored", IndexBytes(3) + "junk", 101, "\n", 5},
-                      SelectionCase{"NoIndexFile", std::nullopt, 101, "\n", 19},
-                      SelectionCase{"ShortIndexFile", std::string("\x03\0\0", 3), 101, "\n", 19},
-                      SelectionCase{"ShortFileReusesLastLine", IndexBytes(17), 9, "\n", 10},
-                      SelectionCase{"WindowsLineEnds", IndexBytes(5), 101, "\r\n", 7}),
+    ::testing::Values(
+        SelectionCase{"Zero", IndexBytes(0), FullFile, 2}, SelectionCase{"Hundred", IndexBytes(100), FullFile, 102},
+        SelectionCase{"HundredAndOne", IndexBytes(101), FullFile, 19},
+        SelectionCase{"Negative", IndexBytes(-5), FullFile, 19},
+        SelectionCase{"BeyondAByte", IndexBytes(256 + 3), FullFile, 19},
+        SelectionCase{"ExtraBytesIgnored", IndexBytes(3) + "junk", FullFile, 5},
+        SelectionCase{"NoIndexFile", std::nullopt, FullFile, 19},
+        SelectionCase{"ShortIndexFile", std::string("\x03\0\0", 3), FullFile, 19},
+        SelectionCase{"ShortFileReusesLastLine", IndexBytes(17), [] { return std::optional(KeyMaterial(9)); }, 10},
+        SelectionCase{"WindowsLineEnds", IndexBytes(5), [] { return std::optional(KeyMaterial(101, "\r\n")); }, 7},
+        SelectionCase{"LastLineWithoutLineBreak", IndexBytes(1),
+                      [] {
+                          auto text = KeyMaterial(2);
+                          text.pop_back();
+                          return std::optional(text);
+                      },
+                      3},
+        SelectionCase{"NoKeyMaterial", IndexBytes(0), [] { return std::optional<std::string>(); }, std::nullopt},
+        SelectionCase{"EmptyKeyMaterial", std::nullopt, [] { return std::optional<std::string>(""); }, std::nullopt},
+        // Ciphertext of other text under the right wrapping key.
+        SelectionCase{"LineNotHexWhenDecrypted", IndexBytes(0),
+                      [] {
+                          return std::optional(KeyMaterial(0) +
+                                               EncryptOrFail("not a key line, but 32 bytes....", kWrapKey, kWrapIv) +
+                                               "\n");
+                      },
+                      std::nullopt},
+        SelectionCase{"WrappedForAnotherDeployment", IndexBytes(0),
+                      [] { return std::optional(KeyMaterial(3, "\n", "1111111111111111")); }, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(KeyFiles, ALastLineWithoutLineBreakDecodesLikeOneWithIt) {
-    WriteIndex(IndexBytes(1));
-    auto text = KeyMaterial(2);
-    text.pop_back();
-    WriteKeyMaterial(text);
-    InitializeCryptoInterface();
-    EXPECT_EQ(SelectedLine(), 3);
-}
-
-TEST_F(KeyFiles, MissingKeyMaterialKeepsTheDeploymentKey) {
-    WriteIndex(IndexBytes(0));
-    EXPECT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
-    EXPECT_EQ(SelectedLine(), std::nullopt);
-}
-
-TEST_F(KeyFiles, ALineThatDoesNotDecryptToHexKeepsTheDeploymentKey) {
-    WriteIndex(IndexBytes(0));
-    // Ciphertext of other text under the right wrapping key.
-    auto text = KeyMaterial(0);
-    text += EncryptOrFail("not a key line, but 32 bytes....", kWrapKey, kWrapIv) + "\n";
-    WriteKeyMaterial(text);
-    EXPECT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
-    EXPECT_EQ(SelectedLine(), std::nullopt);
-}
-
-TEST_F(KeyFiles, AFileWrappedForAnotherDeploymentKeepsTheDeploymentKey) {
-    WriteIndex(IndexBytes(0));
-    WriteKeyMaterial(KeyMaterial(3, "\n", "1111111111111111"));
-    EXPECT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
-    EXPECT_EQ(SelectedLine(), std::nullopt);
-}
-
-TEST_F(KeyFiles, AnEmptyFileKeepsTheDeploymentKey) {
-    WriteKeyMaterial("");
-    EXPECT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
-    EXPECT_EQ(SelectedLine(), std::nullopt);
-}
-
-TEST_F(KeyFiles, OnlyTheFirstCallReadsTheFiles) {
-    EXPECT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
-    WriteIndex(IndexBytes(0));
-    WriteKeyMaterial(KeyMaterial(3));
-    EXPECT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
-    EXPECT_EQ(SelectedLine(), std::nullopt);
-}
-
-TEST(DefaultKey, NullKeyAndIvUseTheDeploymentSettingsAndGivenOnesOverrideForOneCall) {
+TEST(DefaultKey, IsReadAgainUntilValidThenKeptWithoutLookingAtTheFile) {
     TempDir dir;
-    UseTestSettings(dir);
-    const auto viaDefault = EncryptOrFail(kProbe, nullptr, nullptr);
-    EXPECT_EQ(viaDefault, EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex));
-    EXPECT_EQ(EncryptOrFail(kProbe, nullptr, kWrapIv), EncryptOrFail(kProbe, kSettingsKeyHex, kWrapIv));
-    EXPECT_EQ(EncryptOrFail(kProbe, kWrapKey, nullptr), EncryptOrFail(kProbe, kWrapKey, kSettingsIvHex));
-    EXPECT_EQ(EncryptOrFail(kProbe, nullptr, nullptr), viaDefault);
-    EXPECT_EQ(DecryptOrFail(viaDefault, nullptr, nullptr), kProbe);
+    const auto path = (dir / "veskary.conf").string();
+    int loads = 0;
+    crypto::DefaultKey key([&] {
+        ++loads;
+        return crypto::ReadDeploymentSettingsFile(path);
+    });
+    char out[64];
+    EXPECT_EQ(crypto::EncryptText(key, kProbe, out, 8, nullptr, nullptr), VESKARY_CRYPTO_NO_KEY);
+    WriteFile(path, "key = 133457799BBCDFF1\n");
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(crypto::EncryptText(key, kProbe, out, 8, nullptr, nullptr), VESKARY_CRYPTO_NO_KEY);
+    WriteFile(path, TestSettingsText());
+    EXPECT_EQ(EncryptUnder(key, kProbe), EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex));
+    WriteFile(path, "broken");
+    EXPECT_EQ(EncryptUnder(key, kProbe), EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex));
+    EXPECT_EQ(loads, 3);
+}
+
+TEST(DefaultKey, RunningOutOfMemoryWhileLoadingIsReportedAndTriedAgain) {
+    bool fail = true;
+    crypto::DefaultKey key([&] {
+        if (std::exchange(fail, false)) {
+            throw std::bad_alloc();
+        }
+        return TestSettings();
+    });
+    char out[64];
+    EXPECT_EQ(crypto::EncryptText(key, kProbe, out, 8, nullptr, nullptr), VESKARY_CRYPTO_NO_MEMORY);
+    EXPECT_EQ(EncryptUnder(key, kProbe), EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex));
 }
 
 TEST(DefaultKey, WithoutSettingsNothingIsEncryptedUnderAnUnsetKey) {
     TempDir dir;
-    ScopedEnv config("VESKARY_CONFIG", (dir / "absent.conf").c_str());
+    crypto::DefaultKey key([] { return crypto::DeploymentSettingsLoad{std::nullopt, "none", {}, {}}; });
     char out[64];
-    for (const auto& [key, iv] : {std::pair<const char*, const char*>{nullptr, nullptr},
-                                  {kWrapKey, nullptr},
-                                  {nullptr, kWrapIv}}) {
+    for (const auto& [keyHex, ivHex] : {std::pair<const char*, const char*>{nullptr, nullptr},
+                                        {kWrapKey, nullptr},
+                                        {nullptr, kWrapIv}}) {
         std::memset(out, 0x7F, sizeof out);
-        EXPECT_EQ(EncryptString(kProbe, out, 8, key, iv), VESKARY_CRYPTO_NO_KEY);
-        EXPECT_EQ(DecryptString(out, "00112233", 8, key, iv), VESKARY_CRYPTO_NO_KEY);
+        EXPECT_EQ(crypto::EncryptText(key, kProbe, out, 8, keyHex, ivHex), VESKARY_CRYPTO_NO_KEY);
+        EXPECT_EQ(crypto::DecryptText(key, out, "00112233", 8, keyHex, ivHex), VESKARY_CRYPTO_NO_KEY);
         EXPECT_EQ(out[0], '\x7F');
     }
-    EXPECT_EQ(EncryptOrFail("ABC", kWrapKey, kWrapIv), RawDesCbcHex(kWrapKey, kWrapIv, std::string("ABC\0\0\0\0\0", 8)));
     // Key files cannot help: their first line needs the deployment key.
-    {
-        ScopedWorkingDirectory here(dir.path());
-        WriteFile(dir / "VarData.kmd", KeyMaterial(3));
-        EXPECT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
-    }
-    EXPECT_EQ(EncryptString(kProbe, out, 8, nullptr, nullptr), VESKARY_CRYPTO_NO_KEY);
+    WriteFile(dir / "VarData.kmd", KeyMaterial(3));
+    const auto material = (dir / "VarData.kmd").string();
+    crypto::LoadKeyFiles(key, {"/nonexistent/VarData.ind", material.c_str()});
+    EXPECT_EQ(crypto::EncryptText(key, kProbe, out, 8, nullptr, nullptr), VESKARY_CRYPTO_NO_KEY);
+}
+
+// The exported functions use the process's own default key, found through
+// the environment as a sending program finds it.
+TEST(ExportedInterface, NullKeyAndIvUseTheDeploymentSettingsAndGivenOnesOverrideForOneCall) {
+    TempDir dir;
+    UseTestSettings(dir);
+    const auto encrypt = [](const char* keyHex, const char* ivHex) {
+        char hex[VESKARY_CRYPTO_HEX_BUFFER_SIZE(sizeof kProbe)];
+        EXPECT_EQ(EncryptString(kProbe, hex, static_cast<int>(std::strlen(kProbe)), keyHex, ivHex), VESKARY_CRYPTO_OK);
+        return std::string(hex);
+    };
+    const auto viaDefault = encrypt(nullptr, nullptr);
+    EXPECT_EQ(viaDefault, EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex));
+    EXPECT_EQ(encrypt(nullptr, kWrapIv), EncryptOrFail(kProbe, kSettingsKeyHex, kWrapIv));
+    EXPECT_EQ(encrypt(kWrapKey, nullptr), EncryptOrFail(kProbe, kWrapKey, kSettingsIvHex));
+    char plain[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(128)];
+    ASSERT_EQ(DecryptString(plain, viaDefault.c_str(), static_cast<int>(viaDefault.size()), nullptr, nullptr),
+              VESKARY_CRYPTO_OK);
+    EXPECT_STREQ(plain, kProbe);
+}
+
+TEST(ExportedInterface, OnlyTheFirstInitializeReadsTheKeyFiles) {
+    TempDir dir;
+    UseTestSettings(dir);
+    ScopedWorkingDirectory here(dir.path());
+    EXPECT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
+    WriteFile(dir / "VarData.ind", IndexBytes(0));
+    WriteFile(dir / "VarData.kmd", KeyMaterial(3));
+    EXPECT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
+    char hex[VESKARY_CRYPTO_HEX_BUFFER_SIZE(sizeof kProbe)];
+    ASSERT_EQ(EncryptString(kProbe, hex, static_cast<int>(std::strlen(kProbe)), nullptr, nullptr), VESKARY_CRYPTO_OK);
+    EXPECT_EQ(std::string(hex), EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,9 +47,15 @@ TEST(StringCipher, EncryptsOnlyUpToTheTerminatorAndWithinLength) {
     // A length beyond the string stops at its terminator; the rest is padding.
     ASSERT_EQ(EncryptString("ABC", hex, 16, kFipsKey, kFipsIv), VESKARY_CRYPTO_OK);
     EXPECT_EQ(std::string(hex), RawDesCbcHex(kFipsKey, kFipsIv, std::string("ABC\0\0\0\0\0\0\0\0\0\0\0\0\0", 16)));
-    // A length shorter than the string encrypts the first padded block only.
+    // A length shorter than the string takes only the bytes before it.
     ASSERT_EQ(EncryptString("ABCDEFGHIJKL", hex, 3, kFipsKey, kFipsIv), VESKARY_CRYPTO_OK);
-    EXPECT_EQ(std::string(hex), RawDesCbcHex(kFipsKey, kFipsIv, "ABCDEFGH"));
+    EXPECT_EQ(std::string(hex), RawDesCbcHex(kFipsKey, kFipsIv, std::string("ABC\0\0\0\0\0", 8)));
+    // A text with no terminator at all is never read past length (the
+    // sanitizer build sees any byte read beyond the allocation).
+    const auto unterminated = std::make_unique<char[]>(3);
+    std::memcpy(unterminated.get(), "ABC", 3);
+    ASSERT_EQ(EncryptString(unterminated.get(), hex, 3, kFipsKey, kFipsIv), VESKARY_CRYPTO_OK);
+    EXPECT_EQ(std::string(hex), RawDesCbcHex(kFipsKey, kFipsIv, std::string("ABC\0\0\0\0\0", 8)));
 }
 
 TEST(StringCipher, RoundTripsTextsOfEveryLengthAroundTheBlockSize) {

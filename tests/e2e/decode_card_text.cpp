@@ -3,7 +3,7 @@
 // record on one line and the name on the next.
 #include "cardtext/card_record.h"
 #include "cardentry/latin1_text.h"
-#include "crypto/deployment_settings.h"
+#include "cardtext/scramble_table.h"
 #include "crypto/veskary_crypto.h"
 
 #include <iostream>
@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: decode_card_text HEX_TEXT\n";
         return 2;
     }
-    const auto& load = veskary::crypto::ProcessDeploymentSettings();
-    if (!load.settings) {
+    const auto load = veskary::cardtext::LoadScrambleTable();
+    if (!load.table) {
         std::cerr << load.reason << '\n';
         return 2;
     }
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     }
     const auto record = veskary::cardtext::UnscrambleCardRecord(
         std::string_view(text).substr(0, veskary::cardtext::kFullRecordLength), veskary::cardtext::kFullRecordLength,
-        load.settings->scrambleTable);
+        *load.table);
     std::cout << record << '\n'
               << veskary::cardentry::Latin1ToUtf8(text.substr(veskary::cardtext::kFullRecordLength)) << '\n';
     return 0;

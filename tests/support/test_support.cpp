@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include "crypto/hex_text.h"
+#include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"
 
 #include <gtest/gtest.h>
@@ -65,10 +66,26 @@ ScopedWorkingDirectory::~ScopedWorkingDirectory() {
     std::filesystem::current_path(m_previous, ignored);
 }
 
-void UseTestSettings(const TempDir& dir) {
+std::filesystem::path WriteTestSettings(const TempDir& dir) {
     const auto path = dir / "veskary.conf";
     WriteFile(path, TestSettingsText());
-    ::setenv("VESKARY_CONFIG", path.c_str(), 1);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    return path;
+}
+
+void UseTestSettings(const TempDir& dir) { ::setenv("VESKARY_CONFIG", WriteTestSettings(dir).c_str(), 1); }
+
+crypto::DefaultKey& TestDefaultKey() {
+    static crypto::DefaultKey key([] { return crypto::ParseDeploymentSettings(TestSettingsText(), "test.conf"); });
+    return key;
+}
+
+int EncryptUnderTestKey(const char* plainText, char* hexOut, int length, const char* keyHex, const char* ivHex) {
+    return crypto::EncryptText(TestDefaultKey(), plainText, hexOut, length, keyHex, ivHex);
+}
+
+int DecryptUnderTestKey(char* plainOut, const char* hexIn, int hexLength, const char* keyHex, const char* ivHex) {
+    return crypto::DecryptText(TestDefaultKey(), plainOut, hexIn, hexLength, keyHex, ivHex);
 }
 
 std::string RawDesCbcHex(std::string_view keyHex, std::string_view ivHex, std::string_view bytes) {
@@ -96,7 +113,7 @@ std::string RawDesCbcHex(std::string_view keyHex, std::string_view ivHex, std::s
 std::string EncryptOrFail(std::string_view plain, const char* keyHex, const char* ivHex) {
     const std::string text(plain);
     std::string hex(VESKARY_CRYPTO_HEX_BUFFER_SIZE(text.size()), '\0');
-    const int result = EncryptString(text.c_str(), hex.data(), static_cast<int>(text.size()), keyHex, ivHex);
+    const int result = EncryptUnderTestKey(text.c_str(), hex.data(), static_cast<int>(text.size()), keyHex, ivHex);
     EXPECT_EQ(result, VESKARY_CRYPTO_OK);
     hex.resize(std::char_traits<char>::length(hex.c_str()));
     return hex;
@@ -105,7 +122,7 @@ std::string EncryptOrFail(std::string_view plain, const char* keyHex, const char
 std::string DecryptOrFail(std::string_view hex, const char* keyHex, const char* ivHex) {
     const std::string text(hex);
     std::string plain(VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(text.size()), '\x7F');
-    const int result = DecryptString(plain.data(), text.c_str(), static_cast<int>(text.size()), keyHex, ivHex);
+    const int result = DecryptUnderTestKey(plain.data(), text.c_str(), static_cast<int>(text.size()), keyHex, ivHex);
     EXPECT_EQ(result, VESKARY_CRYPTO_OK);
     plain.resize(std::char_traits<char>::length(plain.c_str()));
     return plain;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypto/default_key.h"
 #include "support/test_deployment.h"
 
 #include <filesystem>
@@ -51,14 +52,27 @@ private:
     std::filesystem::path m_previous;
 };
 
-// Writes the test settings into dir and points VESKARY_CONFIG at them for
-// the rest of the process (the settings are read once per process).
+// Writes the test settings as dir/veskary.conf, readable by its owner only,
+// and returns its path.
+std::filesystem::path WriteTestSettings(const TempDir& dir);
+
+// Writes the test settings into dir and points VESKARY_CONFIG at them, for
+// code that finds its settings as a program does.
 void UseTestSettings(const TempDir& dir);
+
+// A default key whose settings are the test deployment's, whatever the
+// process's own environment says.
+crypto::DefaultKey& TestDefaultKey();
+
+// EncryptString and DecryptString with TestDefaultKey() as the configured key.
+int EncryptUnderTestKey(const char* plainText, char* hexOut, int length, const char* keyHex, const char* ivHex);
+int DecryptUnderTestKey(char* plainOut, const char* hexIn, int hexLength, const char* keyHex, const char* ivHex);
 
 // Reference DES-CBC over whole blocks straight from OpenSSL, as uppercase hex.
 std::string RawDesCbcHex(std::string_view keyHex, std::string_view ivHex, std::string_view bytes);
 
-// EncryptString and DecryptString with std::string and the result checked.
+// EncryptUnderTestKey and DecryptUnderTestKey with std::string and the
+// result checked.
 std::string EncryptOrFail(std::string_view plain, const char* keyHex, const char* ivHex);
 std::string DecryptOrFail(std::string_view hex, const char* keyHex, const char* ivHex);
 

@@ -1,0 +1,54 @@
+#include "crypto/default_key.h"
+
+#include "crypto/veskary_crypto.h"
+
+#include <openssl/crypto.h>
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace veskary::crypto {
+
+DefaultKey::DefaultKey(SettingsLoader loader) : m_loader(std::move(loader)) {}
+
+DefaultKey::~DefaultKey() { OPENSSL_cleanse(&m_material, sizeof m_material); }
+
+int DefaultKey::Copy(DefaultKeyMaterial* out) {
+    std::lock_guard lock(m_mutex);
+    if (!m_configured) {
+        try {
+            const auto load = m_loader();
+            if (load.settings) {
+                Set(load.settings->key.data(), load.settings->iv.data());
+            }
+        } catch (const std::bad_alloc&) {
+            return VESKARY_CRYPTO_NO_MEMORY;
+        }
+        if (!m_configured) {
+            return VESKARY_CRYPTO_NO_KEY;
+        }
+    }
+    std::memcpy(out, &m_material, sizeof m_material);
+    return VESKARY_CRYPTO_OK;
+}
+
+void DefaultKey::Replace(const std::uint8_t key[kDesKeySize], const std::uint8_t iv[kDesBlockSize]) {
+    std::lock_guard lock(m_mutex);
+    Set(key, iv);
+}
+
+// The schedule is built once per key rather than on every call: the card
+// texts of one run all use the same key.
+void DefaultKey::Set(const std::uint8_t key[kDesKeySize], const std::uint8_t iv[kDesBlockSize]) {
+    BuildDesSchedule(key, &m_material.schedule);
+    std::memcpy(m_material.iv, iv, kDesBlockSize);
+    m_configured = true;
+}
+
+DefaultKey& ProcessDefaultKey() {
+    static DefaultKey key([] { return FindDeploymentSettings(); });
+    return key;
+}
+
+}  // namespace veskary::crypto
