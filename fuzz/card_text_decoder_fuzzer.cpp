@@ -4,6 +4,8 @@
 #include "fuzz_support.h"
 
 #include "cardentry/card_number_rules.h"
+#include "cardtext/card_number.h"
+#include "support/test_table.h"
 #include "cardtext/card_text_decoder.h"
 #include "cardentry/go_action.h"
 #include "cardentry/latin1_text.h"
@@ -16,6 +18,7 @@ namespace {
 using veskary::cardentry::CardField;
 using veskary::fuzz::Require;
 namespace cardentry = veskary::cardentry;
+namespace cardtext = veskary::cardtext;
 
 // The first byte chooses what the rest is.
 constexpr std::uint8_t kEntryForTheGoAction = 1;
@@ -38,7 +41,8 @@ void CheckWellFormed(const cardtext::DecodeResult& result) {
 void CheckGoActionTextReadsBack(veskary::fuzz::InputReader& input, const cardtext::CardTextDecoder& decoder) {
     veskary::test::FakeCardPlatform form;
     veskary::fuzz::FillForm(input, form);
-    if (!cardentry::RunGoAction(form)) {
+    auto table = veskary::test::TestTableSource();
+    if (!cardentry::RunGoAction(form, table, EncryptString)) {
         return;
     }
     const auto result = decoder.Decode(form.resultLines.at(0));
@@ -46,7 +50,8 @@ void CheckGoActionTextReadsBack(veskary::fuzz::InputReader& input, const cardtex
     Require(result.card.has_value(), "a card text from the Go action does not decode");
     const auto field = [&form](CardField which) { return form.FieldText(which); };
     const auto& card = *result.card;
-    Require(card.cardType == form.cardType, "the card type changed");
+    Require(card.cardType == (form.cardType == cardtext::kMasterCard ? cardtext::kMasterCard : cardtext::kVisa),
+            "the card type changed");
     Require(card.number == field(CardField::Part1) + field(CardField::Part2) + field(CardField::Part3) +
                                field(CardField::Part4),
             "the card number changed");
@@ -63,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const cardtext::CardTextDecoder decoder(veskary::fuzz::kScrambleTable);
+    static const cardtext::CardTextDecoder decoder(veskary::fuzz::kScrambleTable, DecryptString);
     veskary::fuzz::InputReader input(data, size);
     if (input.Byte() == kEntryForTheGoAction) {
         CheckGoActionTextReadsBack(input, decoder);

@@ -77,7 +77,15 @@ std::vector<char> ExpectedPlainBuffer(const Bytes& plain) {
 void CheckEncrypt(const std::string& text, int length, const KeyArgument& key, const KeyArgument& iv) {
     const bool valid = length >= 0 && key.bytes && iv.bytes;
     std::vector<char> hex(valid ? VESKARY_CRYPTO_HEX_BUFFER_SIZE(static_cast<std::size_t>(length)) : 1, '\x7F');
-    const int result = EncryptString(text.c_str(), hex.data(), length, key.get(), iv.get());
+    // A length short of the text gets only that many bytes, with no
+    // terminator, so the sanitizer sees any read past length.
+    const bool shortLength = length > 0 && static_cast<std::size_t>(length) < text.size();
+    std::vector<char> cut;
+    if (shortLength) {
+        cut.assign(text.begin(), text.begin() + length);
+    }
+    const char* const plainText = shortLength ? cut.data() : text.c_str();
+    const int result = EncryptString(plainText, hex.data(), length, key.get(), iv.get());
     if (!valid) {
         Require(result == VESKARY_CRYPTO_INVALID_ARGUMENT, "a bad argument was not refused");
         Require(hex[0] == '\x7F', "a refused encryption wrote output");
@@ -85,7 +93,7 @@ void CheckEncrypt(const std::string& text, int length, const KeyArgument& key, c
     }
     Require(result == VESKARY_CRYPTO_OK, "a valid encryption failed");
     const std::size_t size = Padded(static_cast<std::size_t>(length));
-    const std::size_t taken = ::strnlen(text.c_str(), size);
+    const std::size_t taken = ::strnlen(text.c_str(), static_cast<std::size_t>(length));
     Bytes plain(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(taken));
     plain.resize(size);
     const auto expected = ReferenceBytesToHex(ReferenceDesCbc(*key.bytes, *iv.bytes, plain, true));

@@ -1,7 +1,8 @@
 // The settings reader on arbitrary text: it gives settings or one reason,
-// and settings it gives always hold a whole position table.
+// and a table taken from them is always a whole position table.
 #include "fuzz_support.h"
 
+#include "cardtext/scramble_table.h"
 #include "crypto/deployment_settings.h"
 
 #include <array>
@@ -16,9 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(load.reason.rfind("fuzz.conf", 0) == 0, "the reason does not name the file");
         return 0;
     }
-    std::array<bool, veskary::crypto::kScrambleTableSize + 1> seen{};
-    for (const int position : load.settings->scrambleTable) {
-        Require(position >= 1 && position <= static_cast<int>(veskary::crypto::kScrambleTableSize) && !seen[position],
+    const auto table = veskary::cardtext::ScrambleTableFromSettings(load);
+    Require(table.table.has_value() == table.reason.empty(), "a table and a reason, or neither");
+    if (!table.table) {
+        Require(table.reason.rfind("fuzz.conf", 0) == 0, "the table's reason does not name the file");
+        return 0;
+    }
+    std::array<bool, veskary::cardtext::kFullRecordLength + 1> seen{};
+    for (const int position : *table.table) {
+        Require(position >= 1 && position <= static_cast<int>(veskary::cardtext::kFullRecordLength) && !seen[position],
                 "the position table is not a permutation of 1..28");
         seen[position] = true;
     }

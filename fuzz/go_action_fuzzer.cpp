@@ -5,7 +5,9 @@
 
 #include "cardentry/card_messages.h"
 #include "cardentry/go_action.h"
+#include "cardtext/card_record.h"
 #include "crypto/veskary_crypto.h"
+#include "support/test_table.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@ namespace {
 
 using veskary::fuzz::Require;
 namespace cardentry = veskary::cardentry;
+namespace cardtext = veskary::cardtext;
 namespace messages = veskary::cardentry::messages;
 
 std::string DecryptWithDefaultKey(const std::string& hex) {
@@ -37,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     veskary::fuzz::FillForm(input, form);
 
     const auto checked = cardentry::CheckCardEntry(form);
-    const bool succeeded = cardentry::RunGoAction(form);
+    auto table = veskary::test::TestTableSource();
+    const bool succeeded = cardentry::RunGoAction(form, table, EncryptString);
     Require(form.messages.size() == 1, "a press did not show exactly one message");
     const auto& [text, caption] = form.messages.front();
     if (!succeeded) {
@@ -56,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 entry.record.size() == cardtext::kShortVisaRecordLength,
             "the record does not have a width the reading side knows");
     const auto plaintext = cardentry::BuildPlaintext(entry, veskary::fuzz::kScrambleTable);
-    Require(plaintext.size() <= cardentry::kMaxPlaintextLength, "the plaintext does not fit the card text");
+    Require(plaintext.size() <= cardtext::kMaxPlaintextLength, "the plaintext does not fit the card text");
     Require(DecryptWithDefaultKey(form.resultLines.front()) == plaintext,
             "the card text does not carry the whole entry");
     return 0;

@@ -3,6 +3,7 @@
 #include "fuzz_support.h"
 
 #include "crypto/key_files.h"
+#include "support/test_deployment.h"
 #include "crypto/veskary_crypto.h"
 
 #include <cstring>
@@ -18,6 +19,9 @@ using veskary::fuzz::Require;
 constexpr std::uint8_t kNoIndexFile = 0x80;
 constexpr std::uint8_t kNoKeyMaterialFile = 0x40;
 constexpr std::uint8_t kIndexLengthMask = 0x3F;
+
+constexpr char kIndexPath[] = "./VarData.ind";
+constexpr char kMaterialPath[] = "./VarData.kmd";
 
 int ExpectedIndex(bool present, const std::string& bytes) {
     if (!present || bytes.size() < 4) {
@@ -55,7 +59,6 @@ std::filesystem::path g_keyFileDirectory;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_keyFileDirectory = veskary::fuzz::MakeTempDirectory();
-    veskary::fuzz::UseFuzzSettings(g_keyFileDirectory);
     return 0;
 }
 
@@ -69,16 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string keyMaterial = input.Rest();
 
     std::error_code ignored;
-    std::filesystem::remove(veskary::crypto::kKeyIndexPath, ignored);
-    std::filesystem::remove(veskary::crypto::kKeyMaterialPath, ignored);
+    std::filesystem::remove(kIndexPath, ignored);
+    std::filesystem::remove(kMaterialPath, ignored);
     if (hasIndex) {
-        veskary::fuzz::WriteFile(veskary::crypto::kKeyIndexPath, index);
+        veskary::fuzz::WriteFile(kIndexPath, index);
     }
     if (hasKeyMaterial) {
-        veskary::fuzz::WriteFile(veskary::crypto::kKeyMaterialPath, keyMaterial);
+        veskary::fuzz::WriteFile(kMaterialPath, keyMaterial);
     }
 
-    int keyIndex = veskary::crypto::ReadKeyIndex();
+    static veskary::crypto::DefaultKey defaults(
+        [] { return veskary::crypto::ParseDeploymentSettings(veskary::test::TestSettingsText(), "fuzz.conf"); });
+    int keyIndex = veskary::crypto::ReadKeyIndex(kIndexPath);
     Require(keyIndex == ExpectedIndex(hasIndex, index), "ReadKeyIndex misread the index file");
     if (keyIndex < 0 || keyIndex > veskary::crypto::kMaxKeyIndex) {
         keyIndex = veskary::crypto::kFallbackKeyIndex;
@@ -88,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char keyHex[veskary::crypto::kKeyTextSize];
     std::memset(ivHex, 'x', sizeof ivHex);
     std::memset(keyHex, 'x', sizeof keyHex);
-    const int result = veskary::crypto::ReadKeyLine(ivHex, keyHex, keyIndex);
-    Require(result == (hasKeyMaterial ? VESKARY_CRYPTO_OK : VESKARY_CRYPTO_KEY_FILE_MISSING),
+    const int result = veskary::crypto::ReadKeyLine(defaults, kMaterialPath, ivHex, keyHex, keyIndex);
+    Require(result == (hasKeyMaterial ? VESKARY_CRYPTO_OK : veskary::crypto::kKeyFileMissing),
             "ReadKeyLine gave an unexpected result");
     const std::string marker(sizeof ivHex, 'x');
     const bool untouched = std::memcmp(ivHex, marker.data(), sizeof ivHex) == 0 &&
