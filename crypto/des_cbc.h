@@ -15,7 +15,8 @@ inline constexpr std::size_t kDesKeySize = 8;
 void BuildDesSchedule(const std::uint8_t key[kDesKeySize], DES_key_schedule* schedule);
 
 // Encrypts or decrypts size bytes (a multiple of the block size) in place.
-// iv is taken by value so no chaining state leaks from one call to the next.
+// iv is only read: the chaining runs on a copy that is wiped after the call,
+// so no chaining state leaks from one call to the next.
 void DesCbcEncryptInPlace(const DES_key_schedule& schedule, const std::uint8_t iv[kDesBlockSize],
                           std::uint8_t* data, std::size_t size);
 void DesCbcDecryptInPlace(const DES_key_schedule& schedule, const std::uint8_t iv[kDesBlockSize],
