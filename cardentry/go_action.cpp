@@ -3,6 +3,7 @@
 #include "cardentry/card_messages.h"
 #include "cardentry/card_number_rules.h"
 #include "cardentry/latin1_text.h"
+#include "cardtext/card_number.h"
 #include "crypto/deployment_settings.h"
 
 #include <openssl/crypto.h>
@@ -24,6 +25,8 @@ bool IsExpired(const CardEntryPlatform& platform) {
 
 bool HasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+
 CheckedEntry Reject(const std::string& message) { return {std::nullopt, message}; }
 
 bool Fail(CardEntryPlatform& platform, const std::string& message) {
@@ -44,23 +47,20 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     if (IsExpired(platform)) {
         return Reject(messages::kExpired);
     }
-    // The record has room for three single-byte characters; what they are is
-    // not examined, except that none may be a zero byte: the cipher takes its
-    // text up to the first one, so the rest of the entry would silently be
-    // left out of the card text.
-    const auto csc = Utf8ToLatin1(platform.FieldText(CardField::Csc));
-    if (!csc || csc->size() != 3 || HasZeroByte(*csc)) {
+    // No card carries anything but three digits there.
+    const std::string csc = platform.FieldText(CardField::Csc);
+    if (csc.size() != 3 || !cardtext::IsAsciiDigits(csc)) {
         return Reject(messages::kCscIncomplete);
     }
     const std::string nameText = platform.FieldText(CardField::Name);
-    if (nameText.empty()) {
+    if (IsBlank(nameText)) {
         return Reject(messages::kNameMissing);
     }
     const auto name = Utf8ToLatin1(nameText);
     if (!name || HasZeroByte(*name)) {
         return Reject(messages::kNameUnsupported);
     }
-    const std::string record = cardtext::ComposeCardRecord(cardType, platform.FieldText(CardField::Year), *csc,
+    const std::string record = cardtext::ComposeCardRecord(cardType, platform.FieldText(CardField::Year), csc,
                                                  platform.FieldText(CardField::Month), cardNumber);
     if (record.size() + name->size() > cardtext::kMaxPlaintextLength) {
         return Reject(messages::kNameTooLong);
