@@ -43,9 +43,10 @@ private:
 };
 
 QAccessibleInterface* ChoiceListFactory(const QString& className, QObject* object) {
+    // Asked for while the list is still being built, before it has its
+    // accessible name, so every list gets this interface.
     auto* list = qobject_cast<QComboBox*>(object);
-    if (className != QLatin1String("QComboBox") || list == nullptr || list->isEditable() ||
-        list->accessibleName().isEmpty()) {
+    if (className != QLatin1String("QComboBox") || list == nullptr) {
         return nullptr;
     }
     return new AccessibleChoiceList(list);
