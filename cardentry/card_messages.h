@@ -18,6 +18,9 @@ inline constexpr char kNameUnsupported[] = "Name contains unsupported characters
 inline constexpr char kNameTooLong[] = "Name on card is too long";
 inline constexpr char kKeyNotConfigured[] = "Encryption key is not configured";
 inline constexpr char kEncryptionFailed[] = "Encryption failed";
+inline constexpr char kKeyNotConfiguredAdvice[] =
+    "Ask whoever reads the card texts back for the deployment settings file, "
+    "or make a trial one with: veskary-cli init";
 
 inline constexpr char kErrorCaption[] = "Error";
 inline constexpr char kSuccessCaption[] = "Success";

@@ -32,6 +32,8 @@ bool IsFourDigitYear(std::string_view text) { return text.size() == 4 && cardtex
 
 bool HasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+
 CheckedEntry Reject(const std::string& message) { return {std::nullopt, message}; }
 
 bool Fail(CardEntryPlatform& platform, const std::string& message) {
@@ -57,16 +59,13 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     if (!IsTwoDigitMonth(month) || !IsFourDigitYear(year)) {
         return Reject(messages::kExpiryNotValid);
     }
-    // The record has room for three single-byte characters; what they are is
-    // not examined, except that none may be a zero byte: the cipher takes its
-    // text up to the first one, so the rest of the entry would silently be
-    // left out of the card text.
-    const auto csc = Utf8ToLatin1(platform.FieldText(CardField::Csc));
-    if (!csc || csc->size() != 3 || HasZeroByte(*csc)) {
+    // No card carries anything but three digits there.
+    const std::string csc = platform.FieldText(CardField::Csc);
+    if (csc.size() != 3 || !cardtext::IsAsciiDigits(csc)) {
         return Reject(messages::kCscIncomplete);
     }
     const std::string nameText = platform.FieldText(CardField::Name);
-    if (nameText.empty()) {
+    if (IsBlank(nameText)) {
         return Reject(messages::kNameMissing);
     }
     const auto name = Utf8ToLatin1(nameText);
@@ -75,7 +74,7 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     }
     // Every card type but MasterCard is checked as Visa, so it is sent as one.
     const int recordType = cardType == cardtext::kMasterCard ? cardtext::kMasterCard : cardtext::kVisa;
-    const std::string record = cardtext::ComposeCardRecord(recordType, year, *csc, month, cardNumber);
+    const std::string record = cardtext::ComposeCardRecord(recordType, year, csc, month, cardNumber);
     if (record.size() + name->size() > cardtext::kMaxPlaintextLength) {
         return Reject(messages::kNameTooLong);
     }

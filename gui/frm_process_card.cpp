@@ -1,21 +1,31 @@
 #include "gui/frm_process_card.h"
 
-#include "gui/card_number_paste_filter.h"
+#include "cardentry/card_messages.h"
+#include "cardentry/entry_hints.h"
 #include "cardentry/go_action.h"
+#include "cardtext/card_number.h"
+#include "crypto/veskary_crypto.h"
+#include "gui/accessible_choice_list.h"
+#include "gui/card_number_paste_filter.h"
+#include "gui/field_hint.h"
+#include "gui/frm_vesk_help.h"
 #include "gui/menu_shortcut_priority.h"
 #include "gui/message_presenter.h"
 #include "gui/narrow_combo_arrow_style.h"
+#include "gui/number_box_type_through.h"
+#include "gui/screen_fit.h"
 #include "gui/upper_case_validator.h"
-#include "crypto/veskary_crypto.h"
-#include "gui/frm_vesk_help.h"
 #include "ui_frmProcessCard.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QShortcut>
 #include <QShowEvent>
 
+#include <array>
 #include <stdexcept>
 
 namespace veskary::gui {
@@ -33,6 +43,7 @@ constexpr int kYearsListed = 10;
 
 TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::TfrmProcessCard>()), m_today(&QDate::currentDate) {
+    InstallAccessibleChoiceLists();
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -40,16 +51,24 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     move(kDesignedPosition);
 
     m_ui->edtName->setValidator(new UpperCaseValidator(m_ui->edtName));
-    new CardNumberPasteFilter({m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4}, this);
+    SetUpResultBox();
+    SetUpTyping();
     auto* exitFirst = new MenuShortcutPriority(*m_ui->Exit1, this);
     exitFirst->WatchChildrenOf(*this);
 
     connect(m_ui->btnGo, &QPushButton::clicked, this, &TfrmProcessCard::btnGoClick);
+    connect(m_ui->NewEntry1, &QAction::triggered, this, &TfrmProcessCard::NewEntry1Click);
     connect(m_ui->Help1, &QAction::triggered, this, &TfrmProcessCard::Help1Click);
     connect(m_ui->Exit1, &QAction::triggered, this, &TfrmProcessCard::Exit1Click);
+    // Digits typed as soon as the window appears belong to the card number.
+    m_ui->Part1->setFocus(Qt::OtherFocusReason);
 }
 
-TfrmProcessCard::~TfrmProcessCard() = default;
+TfrmProcessCard::~TfrmProcessCard() {
+    if (frmVESKHelp == m_help.get()) {
+        frmVESKHelp = nullptr;
+    }
+}
 
 void TfrmProcessCard::FixDesignedLayout() {
     // Labels size themselves to their caption, keeping left and top, so a
@@ -64,6 +83,57 @@ void TfrmProcessCard::FixDesignedLayout() {
     m_ui->cmbbxYear->setStyle(comboStyle);
     centralWidget()->setFixedSize(kDesignedClientSize);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfrmProcessCard::SetUpResultBox() {
+    // One card text a line, in a font where every digit has its own width,
+    // so selecting a line selects exactly one card text.
+    m_ui->mmResult->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(font().pointSizeF());
+    m_ui->mmResult->setFont(fixed);
+}
+
+void TfrmProcessCard::SetUpTyping() {
+    const std::array<QLineEdit*, 4> numberBoxes{m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4};
+    new CardNumberPasteFilter(numberBoxes, this);
+    new NumberBoxTypeThrough(numberBoxes, this);
+    for (QLineEdit* box : numberBoxes) {
+        connect(box, &QLineEdit::textChanged, this, &TfrmProcessCard::CardNumberChanged);
+    }
+    connect(m_ui->rbMasterCard, &QRadioButton::toggled, this, &TfrmProcessCard::UpdateCardNumberHints);
+    connect(m_ui->edtCSC, &QLineEdit::textChanged, this,
+            [this](const QString& text) { MarkFieldHint(*m_ui->edtCSC, cardentry::CscHint(text.toStdString())); });
+    connect(m_ui->edtName, &QLineEdit::textChanged, this,
+            [this](const QString& text) { MarkFieldHint(*m_ui->edtName, cardentry::NameHint(text.toStdString())); });
+
+    auto* enterRunsGo = new QShortcut(this);
+    enterRunsGo->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    connect(enterRunsGo, &QShortcut::activated, this, &TfrmProcessCard::btnGoClick);
+}
+
+std::string TfrmProcessCard::CardNumber() const {
+    return (m_ui->Part1->text() + m_ui->Part2->text() + m_ui->Part3->text() + m_ui->Part4->text()).toStdString();
+}
+
+void TfrmProcessCard::CardNumberChanged() {
+    const auto detected = cardentry::CertainCardType(CardNumber());
+    if (detected && detected != m_detectedCardType) {
+        (*detected == cardtext::kMasterCard ? m_ui->rbMasterCard : m_ui->rbVisa)->setChecked(true);
+    }
+    m_detectedCardType = detected;
+    UpdateCardNumberHints();
+}
+
+void TfrmProcessCard::UpdateCardNumberHints() {
+    const char* numberHint = cardentry::CardNumberHint(CardNumber(), CardTypeIndex());
+    for (QLineEdit* box : {m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4}) {
+        const char* boxHint = cardentry::NumberBoxHint(box->text().toStdString());
+        // Letters mark only the box that holds them; any other fault is the
+        // number's as a whole, and marks every box that holds part of it.
+        const bool sharesNumberHint = numberHint != cardentry::messages::kNotNumeric && !box->text().isEmpty();
+        MarkFieldHint(*box, boxHint != nullptr ? boxHint : sharesNumberHint ? numberHint : nullptr);
+    }
 }
 
 void TfrmProcessCard::SetDateSource(DateSource today) { m_today = std::move(today); }
@@ -99,6 +169,29 @@ void TfrmProcessCard::SetClipboardText(const std::string& text) {
 
 void TfrmProcessCard::ShowMessage(const std::string& text, const std::string& caption) {
     Messages().ShowMessage(this, QString::fromStdString(text), QString::fromStdString(caption));
+    if (caption == cardentry::messages::kErrorCaption) {
+        if (const auto field = cardentry::FieldOfMessage(text)) {
+            FocusField(*field);
+        }
+    }
+}
+
+void TfrmProcessCard::FocusField(cardentry::CardField field) {
+    QWidget* widget = nullptr;
+    switch (field) {
+    case cardentry::CardField::Part1: widget = m_ui->Part1; break;
+    case cardentry::CardField::Part2: widget = m_ui->Part2; break;
+    case cardentry::CardField::Part3: widget = m_ui->Part3; break;
+    case cardentry::CardField::Part4: widget = m_ui->Part4; break;
+    case cardentry::CardField::Month: widget = m_ui->cmbbxMonth; break;
+    case cardentry::CardField::Year: widget = m_ui->cmbbxYear; break;
+    case cardentry::CardField::Csc: widget = m_ui->edtCSC; break;
+    case cardentry::CardField::Name: widget = m_ui->edtName; break;
+    }
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->selectAll();
+    }
 }
 
 cardentry::CalendarDate TfrmProcessCard::Today() const {
@@ -120,11 +213,23 @@ void TfrmProcessCard::FillYearList(int firstYear) {
     }
 }
 
+void TfrmProcessCard::SetScrambleTableSource(cardtext::ScrambleTableSource source) { m_table = std::move(source); }
+
+void TfrmProcessCard::ReportMissingSettings() {
+    const auto& load = m_table.Current();
+    if (!load.table) {
+        ShowMessage(std::string(cardentry::messages::kKeyNotConfigured) + "\n" + load.reason + "\n" +
+                        cardentry::messages::kKeyNotConfiguredAdvice,
+                    cardentry::messages::kErrorCaption);
+    }
+}
+
 void TfrmProcessCard::btnGoClick() { cardentry::RunGoAction(*this, m_table, EncryptString); }
 
 void TfrmProcessCard::Help1Click() {
     if (gui::frmVESKHelp == nullptr) {
-        throw std::logic_error("the help window was not created");
+        m_help = std::make_unique<TfrmVESKHelp>();
+        gui::frmVESKHelp = m_help.get();
     }
     gui::frmVESKHelp->show();
     gui::frmVESKHelp->raise();
@@ -133,10 +238,23 @@ void TfrmProcessCard::Help1Click() {
 
 void TfrmProcessCard::Exit1Click() { close(); }
 
+void TfrmProcessCard::NewEntry1Click() {
+    // setText, unlike clear, drops the undo history: the last card's number
+    // must not come back with Ctrl+Z.
+    for (QLineEdit* box : {m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4, m_ui->edtCSC, m_ui->edtName}) {
+        box->setText(QString());
+    }
+    m_ui->Part1->setFocus(Qt::OtherFocusReason);
+}
+
 void TfrmProcessCard::showEvent(QShowEvent* event) {
     // A window restored from the task bar is not shown anew.
     if (!event->spontaneous()) {
         FormShow();
+        if (!m_placed) {
+            KeepOnScreen(*this, false);
+            m_placed = true;
+        }
     }
     QMainWindow::showEvent(event);
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TfrmProcessCard;
@@ -15,9 +16,14 @@ class TfrmProcessCard;
 
 namespace veskary::gui {
 
+class TfrmVESKHelp;
+
 // The card entry window: the user fills in the card, presses Go and gets the
 // encrypted text. The checks and the encryption live in the Go action; this
-// window only lends it its fields, result box, clipboard and message boxes.
+// window only lends it its fields, result box, clipboard and message boxes,
+// and helps the user type: straight through the number boxes, the card type
+// taken from the digits, a mark on a field that can no longer pass, Enter
+// for Go, and after an error the focus back on the field at fault.
 class TfrmProcessCard : public QMainWindow, public cardentry::CardEntryPlatform {
     Q_OBJECT
 
@@ -37,21 +43,42 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption) override;
     cardentry::CalendarDate Today() const override;
 
+    // Where the deployment's table comes from; tests give their own.
+    void SetScrambleTableSource(cardtext::ScrambleTableSource source);
+
+    // Says at once, in one box, when no valid deployment settings are found,
+    // and what to do about it; Go reads them again until they are valid.
+    void ReportMissingSettings();
+
     void FormShow();
     void btnGoClick();
     void Help1Click();
     void Exit1Click();
+    // Clears the card fields and their undo history for the next card; the
+    // result box and the clipboard keep the card texts already made.
+    void NewEntry1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void FixDesignedLayout();
+    void SetUpResultBox();
+    void SetUpTyping();
     void FillYearList(int firstYear);
+    void CardNumberChanged();
+    void UpdateCardNumberHints();
+    void FocusField(cardentry::CardField field);
+    std::string CardNumber() const;
 
     std::unique_ptr<Ui::TfrmProcessCard> m_ui;
     DateSource m_today;
     cardtext::ScrambleTableSource m_table;
+    // The card type the digits last made certain; a type the user picks by
+    // hand stands until the digits say something new.
+    std::optional<int> m_detectedCardType;
+    std::unique_ptr<TfrmVESKHelp> m_help;
+    bool m_placed = false;
 };
 
 // The program's main window, created first at start-up and alive until the

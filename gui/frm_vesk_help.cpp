@@ -1,9 +1,11 @@
 #include "gui/frm_vesk_help.h"
 
 #include "gui/help_file.h"
+#include "gui/screen_fit.h"
 #include "ui_frmVESKHelp.h"
 
 #include <QCoreApplication>
+#include <QShortcut>
 #include <QShowEvent>
 
 namespace veskary::gui {
@@ -26,6 +28,7 @@ TfrmVESKHelp::TfrmVESKHelp(QWidget* parent)
     move(kDesignedPosition);
     // Closing the card entry window ends the program even while help is open.
     setAttribute(Qt::WA_QuitOnClose, false);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 }
 
 TfrmVESKHelp::~TfrmVESKHelp() = default;
@@ -34,10 +37,12 @@ void TfrmVESKHelp::SetHelpFolders(FolderSource folders) { m_helpFolders = std::m
 
 void TfrmVESKHelp::FormShow() {
     m_ui->mmHelp->clear();
-    if (const auto text = ReadHelpText(m_helpFolders())) {
+    const auto folders = m_helpFolders();
+    if (const auto text = ReadHelpText(folders)) {
         m_ui->mmHelp->setPlainText(QString::fromUtf8(*text));
     } else {
         m_ui->mmHelp->appendPlainText(QString::fromUtf8(kHelpFileNotFound));
+        m_ui->mmHelp->appendPlainText(QString::fromStdString(HelpFoldersLine(folders)));
     }
 }
 
@@ -45,6 +50,10 @@ void TfrmVESKHelp::showEvent(QShowEvent* event) {
     // A window restored from the task bar is not shown anew.
     if (!event->spontaneous()) {
         FormShow();
+        if (!m_placed) {
+            KeepOnScreen(*this, true);
+            m_placed = true;
+        }
     }
     QWidget::showEvent(event);
 }

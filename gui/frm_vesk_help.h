@@ -15,6 +15,7 @@ namespace veskary::gui {
 
 // Shows the help text file; hidden until asked for, and it reads the file
 // again every time it appears, so an edited file shows without a restart.
+// Esc closes it.
 class TfrmVESKHelp : public QWidget {
     Q_OBJECT
 
@@ -36,10 +37,12 @@ protected:
 private:
     std::unique_ptr<Ui::TfrmVESKHelp> m_ui;
     FolderSource m_helpFolders;
+    // Once on screen the window stays where the user puts it.
+    bool m_placed = false;
 };
 
-// Created hidden at start-up, after the card entry window; alive until the
-// program ends.
+// The help window, made the first time the user asks for help, so start-up
+// does not pay for it; alive from then until the program ends.
 extern TfrmVESKHelp* frmVESKHelp;
 
 }  // namespace veskary::gui

@@ -1,12 +1,18 @@
 #include "gui/help_file.h"
 
 #include <fstream>
-#include <sstream>
+#include <utility>
 
 namespace veskary::gui {
 namespace {
 
-std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
+struct FileStart {
+    std::string text;
+    bool cut = false;
+};
+
+// Up to limit bytes of the file, and whether there was more.
+std::optional<FileStart> ReadTextFile(const std::filesystem::path& path, std::size_t limit) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         return std::nullopt;
@@ -15,12 +21,19 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
     if (!in) {
         return std::nullopt;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
+    std::string content(limit + 1, '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
     if (in.bad()) {
         return std::nullopt;
     }
-    return content.str();
+    content.resize(static_cast<std::size_t>(in.gcount()));
+    const bool cut = content.size() > limit;
+    if (cut) {
+        // Whole lines only, so no character is cut in half.
+        const auto lastLineEnd = content.rfind('\n', limit - 1);
+        content.resize(lastLineEnd == std::string::npos ? limit : lastLineEnd + 1);
+    }
+    return FileStart{std::move(content), cut};
 }
 
 // The file may come from a Windows machine, where lines end in CR LF.
@@ -46,11 +59,37 @@ std::vector<std::filesystem::path> HelpFileFolders(const std::filesystem::path& 
 
 std::optional<std::string> ReadHelpText(const std::vector<std::filesystem::path>& folders) {
     for (const auto& folder : folders) {
-        if (auto text = ReadTextFile(folder / kHelpFileName)) {
-            return WithUnixLineEnds(*text);
+        if (auto file = ReadTextFile(folder / kHelpFileName, kHelpTextLimit)) {
+            std::string text = WithUnixLineEnds(file->text);
+            if (file->cut) {
+                if (!text.empty() && text.back() != '\n') {
+                    text.push_back('\n');
+                }
+                text += kHelpTextCut;
+                text.push_back('\n');
+            }
+            return text;
         }
     }
     return std::nullopt;
+}
+
+std::string HelpFoldersLine(const std::vector<std::filesystem::path>& folders) {
+    std::string line = "Looked in:";
+    const char* separator = " ";
+    for (const auto& folder : folders) {
+        std::error_code error;
+        auto shown = std::filesystem::absolute(folder, error).lexically_normal();
+        if (error) {
+            shown = folder;
+        } else if (!shown.has_filename() && shown != shown.root_path()) {
+            shown = shown.parent_path();  // "/work/." reads "/work/" once normal
+        }
+        line += separator;
+        line += shown.string();
+        separator = ", ";
+    }
+    return line;
 }
 
 }  // namespace veskary::gui

@@ -1,6 +1,7 @@
 #include "gui/frm_process_card.h"
 #include "gui/veskary_application.h"
-#include "gui/frm_vesk_help.h"
+
+#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -8,7 +9,6 @@
 
 using veskary::gui::TfrmProcessCard;
 using veskary::gui::VeskaryApplication;
-using veskary::gui::TfrmVESKHelp;
 
 int main(int argc, char** argv) {
     if (!veskary::gui::DisplayConfigured()) {
@@ -19,19 +19,21 @@ int main(int argc, char** argv) {
     }
     VeskaryApplication application(argc, argv);
     try {
+        // The help window is made when first asked for: start-up need not
+        // wait for a window the user may never open.
         const auto cardEntry = std::make_unique<TfrmProcessCard>();
         veskary::gui::frmProcessCard = cardEntry.get();
-        const auto help = std::make_unique<TfrmVESKHelp>();
-        veskary::gui::frmVESKHelp = help.get();
 
         cardEntry->show();
+        // Once the window is up: the settings are read after it appears, so
+        // a missing file is told at once without holding up the start.
+        QTimer::singleShot(0, cardEntry.get(), [window = cardEntry.get()] { window->ReportMissingSettings(); });
         application.exec();
     } catch (const std::exception& error) {
         VeskaryApplication::ShowException(QString::fromUtf8(error.what()));
     } catch (...) {
         VeskaryApplication::ShowException(QStringLiteral("Unknown error"));
     }
-    veskary::gui::frmVESKHelp = nullptr;
     veskary::gui::frmProcessCard = nullptr;
     return 0;
 }

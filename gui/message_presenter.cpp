@@ -1,19 +1,43 @@
 #include "gui/message_presenter.h"
 
+#include "cardentry/card_messages.h"
+
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace veskary::gui {
 namespace {
 
+// A box sizes itself to its text; a short text left the window manager too
+// little title bar for the caption. Room for the caption and the title bar's
+// buttons keeps it readable.
+void MakeRoomForCaption(QMessageBox& box, const QString& caption) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) {
+        return;
+    }
+    const QFontMetrics metrics = box.fontMetrics();
+    const int width = metrics.horizontalAdvance(caption) + 8 * metrics.height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+void Show(QMessageBox::Icon icon, QWidget* parent, const QString& text, const QString& caption) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    MakeRoomForCaption(box, caption);
+    box.exec();
+}
+
 class MessageBoxPresenter final : public MessagePresenter {
 public:
     void ShowMessage(QWidget* parent, const QString& text, const QString& caption) override {
-        QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
-        box.exec();
+        const bool isError = caption == QLatin1String(cardentry::messages::kErrorCaption);
+        Show(isError ? QMessageBox::Warning : QMessageBox::Information, parent, text, caption);
     }
 
     void ShowError(QWidget* parent, const QString& text, const QString& caption) override {
-        QMessageBox::critical(parent, caption, text, QMessageBox::Ok);
+        Show(QMessageBox::Critical, parent, text, caption);
     }
 };
 

@@ -12,7 +12,8 @@ class MessagePresenter {
 public:
     virtual ~MessagePresenter() = default;
 
-    // A box with the caption, the text and an OK button only.
+    // A box with the caption, the text and an OK button only; a warning icon
+    // for an "Error" caption, else an information icon.
     virtual void ShowMessage(QWidget* parent, const QString& text, const QString& caption) = 0;
     // A failure nobody planned for: an error box with an OK button only.
     virtual void ShowError(QWidget* parent, const QString& text, const QString& caption) = 0;

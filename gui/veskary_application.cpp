@@ -14,12 +14,15 @@ static void RegisterIconResources() { Q_INIT_RESOURCE(veskary); }
 namespace veskary::gui {
 namespace {
 
+// The built-in images, the same the installation gives the icon theme:
+// looking the icon up in the theme first cost start-up a search through the
+// theme's folders for nothing new.
 QIcon ApplicationIcon() {
-    QIcon builtIn;
+    QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256}) {
-        builtIn.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/veskary.png").arg(size), QSize(size, size));
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/veskary.png").arg(size), QSize(size, size));
     }
-    return QIcon::fromTheme(QStringLiteral("veskary"), builtIn);
+    return icon;
 }
 
 bool IsSet(const char* name) {

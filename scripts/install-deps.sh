@@ -8,7 +8,7 @@ packages=(
   libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev valgrind
-  qt6-base-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev fonts-dejavu-core libxcb1-dev
   xvfb xauth xdotool xclip desktop-file-utils
   libcli11-dev nlohmann-json3-dev
 )

@@ -142,7 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingEntry{"TwoCharacterCsc", CardField::Csc, "12", messages::kCscIncomplete},
                       FailingEntry{"FourCharacterCsc", CardField::Csc, "1234", messages::kCscIncomplete},
                       FailingEntry{"CscOutsideLatin1", CardField::Csc, "\xE2\x82\xAC" "12", messages::kCscIncomplete},
+                      FailingEntry{"LetterInCsc", CardField::Csc, "1a3", messages::kCscIncomplete},
+                      FailingEntry{"CscOfLetters", CardField::Csc, "abc", messages::kCscIncomplete},
+                      FailingEntry{"CscWithASpace", CardField::Csc, "12 ", messages::kCscIncomplete},
+                      FailingEntry{"LatinOneCsc", CardField::Csc, "\xC3\xA9" "12", messages::kCscIncomplete},
                       FailingEntry{"NoName", CardField::Name, "", messages::kNameMissing},
+                      FailingEntry{"NameOfSpaces", CardField::Name, "   ", messages::kNameMissing},
+                      FailingEntry{"NameOfSpacesAndTabs", CardField::Name, " \t ", messages::kNameMissing},
                       FailingEntry{"NameOutsideLatin1", CardField::Name, "\xC5\x81UKASZ", messages::kNameUnsupported},
                       FailingEntry{"NameNotUtf8", CardField::Name, "PAT\xFF", messages::kNameUnsupported},
                       FailingEntry{"NameTooLong", CardField::Name, std::string(2013, 'N'), messages::kNameTooLong},
@@ -160,11 +166,11 @@ TEST_F(GoAction, TheFirstFailingCheckIsTheOneReported) {
     ExpectOnlyError(messages::kNotMasterCard);
 }
 
-TEST_F(GoAction, LettersInTheCscAndLatin1NamesAreAccepted) {
-    form.Set(CardField::Csc, "\xC3\xA9" "ab").Set(CardField::Name, "JOS\xC3\x89 M\xC3\x9CLLER");
+TEST_F(GoAction, Latin1NamesAreAccepted) {
+    form.Set(CardField::Name, " JOS\xC3\x89 M\xC3\x9CLLER");
     ASSERT_TRUE(Go());
-    // Both travel as single bytes: the record keeps its 28 characters.
-    EXPECT_EQ(RecordAndName(form.resultLines.at(0), 28), "0902027\xE9" "ab125555555555554444JOS\xC9 M\xDCLLER");
+    // The name travels as single bytes, spaces and all.
+    EXPECT_EQ(RecordAndName(form.resultLines.at(0), 28), "0902027123125555555555554444 JOS\xC9 M\xDCLLER");
 }
 
 TEST_F(GoAction, TheLongestNameStillFitsTheOutput) {

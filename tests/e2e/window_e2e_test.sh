@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built program under a real X server: a whole entry typed with the
-# keyboard, Go, the Success box, the clipboard read back and decrypted, F1,
-# and Ctrl+X ending the program.
+# keyboard, Go, the Success box, the clipboard read back and decrypted; New
+# entry and a Visa number typed straight through while MasterCard is
+# selected; F1, and Ctrl+X ending the program.
 # Usage: window_e2e_test.sh VESKARY_PROGRAM DECODE_CARD_TEXT
 set -euo pipefail
 
@@ -30,7 +31,7 @@ trap cleanup EXIT
 
 # Xvfb picks a free display number itself and reports it, so parallel runs
 # never collide.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3> "$work/display" 2> "$work/xvfb.log" &
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3> "$work/display" 2> "$work/xvfb.log" &
 started+=($!)
 for _ in $(seq 100); do
   [[ -s $work/display ]] && break
@@ -65,9 +66,32 @@ started+=("$program_pid")
 main_window=$(wait_for_window '^Veskary$') || fail "the Veskary window did not appear: $(cat "$work/veskary.log")"
 xdotool windowfocus --sync "$main_window"
 
-# The entry, from the first tab stop (the card type) on, by the keyboard only.
+# Waits for the Success box, closes it with Enter and prints the clipboard.
+accept_success() {
+  local box
+  box=$(wait_for_window '^Success$') || fail "no Success box appeared"
+  xclip -o -selection clipboard
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Success$' > /dev/null || return 0
+    sleep 0.1
+  done
+  fail "the Success box did not close"
+}
+
+expect_card_text() {
+  [[ $1 =~ ^([0-9A-F]{16})+$ ]] || fail "the clipboard holds '$1', not a card text"
+  local decoded
+  decoded=$("$decoder" "$1")
+  [[ $decoded == "$2" ]] || fail "the clipboard decrypts to '$decoded', expected '$2'"
+}
+
+# The entry by the keyboard only, starting in the first number box, the
+# number in groups with Tab between them.
 year=$(($(date +%Y) + 3))
-for group in 5555 5555 5555 4444; do
+xdotool type 5555
+for group in 5555 5555 4444; do
   xdotool key Tab
   xdotool type "$group"
 done
@@ -80,31 +104,31 @@ xdotool type 123
 xdotool key Tab
 xdotool type 'jane q public'
 xdotool key alt+g
+hex=$(accept_success)
+expect_card_text "$hex" "$(printf '%s\n%s' "090${year}123065555555555554444" "JANE Q PUBLIC")"
 
-success_box=$(wait_for_window '^Success$') || fail "no Success box appeared"
-hex=$(xclip -o -selection clipboard)
-[[ $hex =~ ^[0-9A-F]{96}$ ]] || fail "the clipboard holds '$hex', not 96 hex digits"
-
-xdotool windowfocus --sync "$success_box"
+# New entry, then a Visa number typed without a pause into the first box
+# while MasterCard is still selected: the digits choose Visa. Enter is Go.
+xdotool windowfocus --sync "$main_window"
+xdotool key ctrl+n
+xdotool type 4111111111111111
+xdotool key Tab Tab Tab
+xdotool type 321
+xdotool key Tab
+xdotool type 'lee'
 xdotool key Return
-for _ in $(seq 100); do
-  xdotool search --onlyvisible --name '^Success$' > /dev/null || break
-  sleep 0.1
-done
-! xdotool search --onlyvisible --name '^Success$' > /dev/null || fail "the Success box did not close"
-
-decoded=$("$decoder" "$hex")
-expected=$(printf '%s\n%s' "090${year}123065555555555554444" "JANE Q PUBLIC")
-[[ $decoded == "$expected" ]] || fail "the clipboard decrypts to '$decoded', expected '$expected'"
+hex=$(accept_success)
+expect_card_text "$hex" "$(printf '%s\n%s' "091${year}321064111111111111111" "LEE")"
 
 # F1 brings up the help window, found beside the program.
 xdotool windowfocus --sync "$main_window"
 xdotool key F1
 wait_for_window '^Veskary Help$' > /dev/null || fail "F1 did not show the help window"
 
-# Ctrl+X from inside the name box ends the program, help window and all.
+# Ctrl+X from inside the name box, nothing selected, ends the program, help
+# window and all.
 xdotool windowfocus --sync "$main_window"
-xdotool key shift+Tab ctrl+a ctrl+x
+xdotool key End ctrl+x
 for _ in $(seq 200); do
   kill -0 "$program_pid" 2> /dev/null || break
   sleep 0.1

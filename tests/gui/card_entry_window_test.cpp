@@ -10,6 +10,7 @@
 #include "recording_messages.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
@@ -55,7 +57,15 @@ private slots:
 
     void numberAndCscBoxesStopAtTheirLength();
     void nameIsUpperCasedAsTypedAndPasted();
-    void typingDoesNotMoveTheFocus();
+    void typingRunsStraightThroughTheNumberBoxes();
+    void backspaceInAnEmptyBoxGoesBack();
+    void cardTypeFollowsTheDigitsUntilChosenByHand();
+    void fieldsThatCanNoLongerPassAreMarked();
+    void enterRunsGoAndAnErrorLeadsBackToItsField_data();
+    void enterRunsGoAndAnErrorLeadsBackToItsField();
+    void newEntryClearsTheCardFieldsForGood();
+    void resultBoxHoldsOneCardTextALine();
+    void controlsAreAnnouncedByWhatTheyAre();
 
     void showSelectsTodaysMonthAndYear_data();
     void showSelectsTodaysMonthAndYear();
@@ -173,7 +183,7 @@ void CardEntryWindowTest::settingsOfTheControls() {
     QCOMPARE(Control<QLabel>("lblResult")->text(), QStringLiteral("Result"));
     QCOMPARE(Control<QPushButton>("btnGo")->text(), QStringLiteral("&Go"));
     QCOMPARE(Control<QLineEdit>("edtCSC")->toolTip(),
-             QStringLiteral("The CSC or CVV is the 3-digit code printed in the back of yout card"));
+             QStringLiteral("The CSC or CVV is the 3-digit code printed in the back of your card"));
 
     const auto* month = Control<QComboBox>("cmbbxMonth");
     QVERIFY(!month->isEditable());
@@ -192,14 +202,17 @@ void CardEntryWindowTest::settingsOfTheControls() {
     QCOMPARE(file->title(), QStringLiteral("&File"));
     QCOMPARE(m_window->menuBar()->actions(), QList<QAction*>{file->menuAction()});
     const auto items = file->actions();
-    QCOMPARE(items.size(), 3);
-    QCOMPARE(items[0]->objectName(), QStringLiteral("Help1"));
-    QCOMPARE(items[0]->text(), QStringLiteral("&Help"));
-    QCOMPARE(items[0]->shortcut(), QKeySequence(Qt::Key_F1));
-    QVERIFY(items[1]->isSeparator());
-    QCOMPARE(items[2]->objectName(), QStringLiteral("Exit1"));
-    QCOMPARE(items[2]->text(), QStringLiteral("E&xit"));
-    QCOMPARE(items[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+    QCOMPARE(items.size(), 4);
+    QCOMPARE(items[0]->objectName(), QStringLiteral("NewEntry1"));
+    QCOMPARE(items[0]->text(), QStringLiteral("&New entry"));
+    QCOMPARE(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QCOMPARE(items[1]->objectName(), QStringLiteral("Help1"));
+    QCOMPARE(items[1]->text(), QStringLiteral("&Help"));
+    QCOMPARE(items[1]->shortcut(), QKeySequence(Qt::Key_F1));
+    QVERIFY(items[2]->isSeparator());
+    QCOMPARE(items[3]->objectName(), QStringLiteral("Exit1"));
+    QCOMPARE(items[3]->text(), QStringLiteral("E&xit"));
+    QCOMPARE(items[3]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
 
     QVERIFY(!QApplication::windowIcon().isNull());
 }
@@ -228,9 +241,13 @@ void CardEntryWindowTest::windowCannotBeMaximisedOrResized() {
 void CardEntryWindowTest::numberAndCscBoxesStopAtTheirLength() {
     for (const char* name : {"Part1", "Part2", "Part3", "Part4"}) {
         auto* box = Control<QLineEdit>(name);
-        QTest::keyClicks(box, "12345");
+        box->setFocus();
+        QTest::keyClicks(box, "1234x");
         QCOMPARE(box->text(), QStringLiteral("1234"));
     }
+    auto* part4 = Control<QLineEdit>("Part4");
+    QTest::keyClicks(part4, "5");
+    QCOMPARE(part4->text(), QStringLiteral("1234"));
     auto* csc = Control<QLineEdit>("edtCSC");
     QTest::keyClicks(csc, "1234");
     QCOMPARE(csc->text(), QStringLiteral("123"));
@@ -259,12 +276,189 @@ void CardEntryWindowTest::nameIsUpperCasedAsTypedAndPasted() {
     QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Name), "MÜLLER-STRAßE ÿ µ");
 }
 
-void CardEntryWindowTest::typingDoesNotMoveTheFocus() {
+void CardEntryWindowTest::typingRunsStraightThroughTheNumberBoxes() {
+    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part1"));
+    for (const char digit : std::string("4111111111111111")) {
+        QTest::keyClick(QApplication::focusWidget(), digit);
+    }
+    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part1), "4111");
+    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part2), "1111");
+    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part3), "1111");
+    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part4), "1111");
+    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part4"));
+
+    // Tab still moves one box; a digit in the middle of a full box stays out.
+    auto* part2 = Control<QLineEdit>("Part2");
+    part2->setFocus(Qt::TabFocusReason);
+    part2->setCursorPosition(1);
+    QTest::keyClick(part2, Qt::Key_7);
+    QCOMPARE(part2->text(), QStringLiteral("1111"));
+    QCOMPARE(QApplication::focusWidget(), part2);
+    QTest::keyClick(part2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part3"));
+}
+
+void CardEntryWindowTest::backspaceInAnEmptyBoxGoesBack() {
     auto* part1 = Control<QLineEdit>("Part1");
-    part1->setFocus();
-    QTest::keyClicks(part1, "55555");
+    auto* part2 = Control<QLineEdit>("Part2");
+    QTest::keyClicks(part1, "41112");
+    QCOMPARE(QApplication::focusWidget(), part2);
+    QTest::keyClick(part2, Qt::Key_Backspace);
+    QCOMPARE(part2->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), part2);
+    QTest::keyClick(part2, Qt::Key_Backspace);
     QCOMPARE(QApplication::focusWidget(), part1);
-    QCOMPARE(Control<QLineEdit>("Part2")->text(), QString());
+    QCOMPARE(part1->cursorPosition(), 4);
+    QTest::keyClick(part1, Qt::Key_Backspace);
+    QCOMPARE(part1->text(), QStringLiteral("411"));
+}
+
+void CardEntryWindowTest::cardTypeFollowsTheDigitsUntilChosenByHand() {
+    auto* masterCard = Control<QRadioButton>("rbMasterCard");
+    auto* visa = Control<QRadioButton>("rbVisa");
+    auto* part1 = Control<QLineEdit>("Part1");
+    QTest::keyClicks(part1, "4");
+    QVERIFY(visa->isChecked());
+    masterCard->click();
+    QTest::keyClicks(part1, "111");
+    QVERIFY(masterCard->isChecked());
+
+    part1->clear();
+    QTest::keyClicks(part1, "2");
+    QVERIFY(masterCard->isChecked());
+    visa->click();
+    QTest::keyClicks(part1, "22");
+    QVERIFY(visa->isChecked());
+    QTest::keyClicks(part1, "1");
+    QVERIFY(masterCard->isChecked());
+
+    // A whole number pasted counts as typed.
+    QGuiApplication::clipboard()->setText(QStringLiteral("4111 1111 1111 1111"));
+    QTest::keyClick(Control<QLineEdit>("Part3"), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(visa->isChecked());
+}
+
+void CardEntryWindowTest::fieldsThatCanNoLongerPassAreMarked() {
+    const auto description = [](QWidget* field) {
+        return QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description);
+    };
+    auto* part2 = Control<QLineEdit>("Part2");
+    auto* part4 = Control<QLineEdit>("Part4");
+    QTest::keyClicks(Control<QLineEdit>("Part1"), "5555");
+    QTest::keyClicks(part2, "55a");
+    QCOMPARE(part2->toolTip(), QStringLiteral("Card number is not numeric. Only digits allowed"));
+    QCOMPARE(description(part2), part2->toolTip());
+    QVERIFY(!part2->styleSheet().isEmpty());
+    QVERIFY(Control<QLineEdit>("Part1")->styleSheet().isEmpty());
+
+    // Unfinished is still potentially valid: no mark.
+    part2->setText(QStringLiteral("5555"));
+    QTest::keyClicks(Control<QLineEdit>("Part3"), "5555");
+    QTest::keyClicks(part4, "444");
+    QVERIFY(part4->styleSheet().isEmpty());
+    QCOMPARE(description(part4), QString());
+    QTest::keyClicks(part4, "5");
+    QCOMPARE(part4->toolTip(), QStringLiteral("Invalid card number"));
+    QCOMPARE(part2->toolTip(), QStringLiteral("Invalid card number"));
+    part4->setText(QStringLiteral("4444"));
+    QVERIFY(part4->styleSheet().isEmpty());
+    QCOMPARE(part4->toolTip(), QString());
+
+    auto* csc = Control<QLineEdit>("edtCSC");
+    QTest::keyClicks(csc, "1a");
+    QCOMPARE(description(csc), QStringLiteral("CSC code missing or incomplete"));
+    csc->setText(QStringLiteral("12"));
+    QCOMPARE(csc->toolTip(), QStringLiteral("The CSC or CVV is the 3-digit code printed in the back of your card"));
+    QCOMPARE(description(csc), csc->toolTip());
+
+    // Marks are hints only: Go is still what refuses.
+    QVERIFY(m_messages->shown.empty());
+}
+
+void CardEntryWindowTest::enterRunsGoAndAnErrorLeadsBackToItsField_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("number") << "Part3" << "555" << "Part1";
+    QTest::newRow("CSC") << "edtCSC" << "12" << "edtCSC";
+    QTest::newRow("name of spaces") << "edtName" << "   " << "edtName";
+}
+
+void CardEntryWindowTest::enterRunsGoAndAnErrorLeadsBackToItsField() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, focused);
+    FillValidEntry();
+    auto* edit = Control<QLineEdit>(box.toLatin1().constData());
+    edit->setText(text);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+
+    QCOMPARE(m_messages->shown.size(), 1u);
+    QCOMPARE(m_messages->shown[0].caption, QStringLiteral("Error"));
+    auto* target = Control<QLineEdit>(focused.toLatin1().constData());
+    QCOMPARE(QApplication::focusWidget(), target);
+    QCOMPARE(target->selectedText(), target->text());
+}
+
+void CardEntryWindowTest::newEntryClearsTheCardFieldsForGood() {
+    FillValidEntry();
+    PressGo();
+    const QString result = Control<QPlainTextEdit>("mmResult")->toPlainText();
+    const QString clipboard = QGuiApplication::clipboard()->text();
+    auto* name = Control<QLineEdit>("edtName");
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_N, Qt::ControlModifier);
+
+    for (const char* box : {"Part1", "Part2", "Part3", "Part4", "edtCSC", "edtName"}) {
+        auto* edit = Control<QLineEdit>(box);
+        QCOMPARE(edit->text(), QString());
+        QVERIFY2(!edit->isUndoAvailable(), box);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QString());
+    }
+    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part1"));
+    QCOMPARE(Control<QPlainTextEdit>("mmResult")->toPlainText(), result);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+}
+
+void CardEntryWindowTest::resultBoxHoldsOneCardTextALine() {
+    FillValidEntry();
+    PressGo();
+    Control<QLineEdit>("edtName")->setText(QStringLiteral("SOMEONE ELSE"));
+    PressGo();
+    auto* result = Control<QPlainTextEdit>("mmResult");
+    QCOMPARE(result->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(QFontInfo(result->font()).fixedPitch());
+    QTRY_VERIFY(result->horizontalScrollBar()->isVisible());
+
+    const QStringList lines = result->toPlainText().split(QLatin1Char('\n'));
+    result->setFocus();
+    QTest::keyClick(result, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(result, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(result, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), lines[0]);
+}
+
+void CardEntryWindowTest::controlsAreAnnouncedByWhatTheyAre() {
+    const std::pair<const char*, const char*> names[] = {
+        {"Part1", "Card number, digits 1 to 4"},   {"Part2", "Card number, digits 5 to 8"},
+        {"Part3", "Card number, digits 9 to 12"},  {"Part4", "Card number, digits 13 to 16"},
+        {"cmbbxMonth", "Expiration month"},         {"cmbbxYear", "Expiration year"},
+        {"edtCSC", "CSC/CVV"},                      {"edtName", "Name on card"},
+        {"mmResult", "Result"},
+    };
+    for (const auto& [control, name] : names) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Control<QWidget>(control));
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), QString::fromLatin1(name));
+    }
+    // The lists keep their value and their items.
+    QAccessibleInterface* year = QAccessible::queryAccessibleInterface(Control<QWidget>("cmbbxYear"));
+    QCOMPARE(year->role(), QAccessible::ComboBox);
+    QCOMPARE(year->text(QAccessible::Value), QStringLiteral("2026"));
+    QCOMPARE(year->childCount(), 1);
+    QCOMPARE(year->child(0)->childCount(), 10);
 }
 
 void CardEntryWindowTest::showSelectsTodaysMonthAndYear_data() {

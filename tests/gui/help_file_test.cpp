@@ -57,5 +57,36 @@ TEST(ReadHelpText, WindowsLineEndsBecomePlainLineEnds) {
     EXPECT_EQ(ReadHelpText({dir.path()}), "one\ntwo\n\nlast");
 }
 
+TEST(ReadHelpText, AHugeFileGivesItsFirstMebibyteInWholeLinesAndSaysSo) {
+    TempDir dir;
+    const std::string line(99, 'x');
+    std::string text;
+    while (text.size() <= kHelpTextLimit) {
+        text += line + "\r\n";  // 101 bytes, not a divisor of the limit
+    }
+    WriteFile(dir / kHelpFileName, text);
+
+    const auto shown = ReadHelpText({dir.path()});
+    ASSERT_TRUE(shown);
+    const std::size_t wholeLines = kHelpTextLimit / 101;
+    EXPECT_EQ(shown->size(), wholeLines * 100 + std::string(kHelpTextCut).size() + 1);
+    EXPECT_EQ(shown->substr(0, 101), line + "\nx");
+    EXPECT_EQ(shown->substr(wholeLines * 100), std::string(kHelpTextCut) + "\n");
+}
+
+TEST(ReadHelpText, AFileOfExactlyTheLimitIsShownWhole) {
+    TempDir dir;
+    WriteFile(dir / kHelpFileName, std::string(kHelpTextLimit, 'y'));
+    EXPECT_EQ(ReadHelpText({dir.path()}), std::string(kHelpTextLimit, 'y'));
+}
+
+TEST(HelpFoldersLine, NamesEachFolderAsAFullPath) {
+    TempDir work;
+    test::ScopedWorkingDirectory inWork(work.path());
+    EXPECT_EQ(HelpFoldersLine({".", "/opt/veskary/bin/../share/veskary", "/opt/veskary/bin"}),
+              "Looked in: " + std::filesystem::canonical(work.path()).string() +
+                  ", /opt/veskary/share/veskary, /opt/veskary/bin");
+}
+
 }  // namespace
 }  // namespace veskary::gui

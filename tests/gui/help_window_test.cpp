@@ -4,9 +4,11 @@
 #include "gui_test_support.h"
 #include "gui/frm_vesk_help.h"
 #include "gui/help_file.h"
+#include "gui/screen_fit.h"
 #include "support/test_support.h"
 
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -24,6 +26,8 @@ private slots:
     void missingFileShowsOneLineHoweverOftenShown();
     void editedFileShowsWhenShownAgain();
     void textBoxFollowsTheWindowSize();
+    void windowLiesInsideTheScreen();
+    void fittedPositionMovesOnlyAsFarAsNeeded();
 
 private:
     QPlainTextEdit* HelpText() { return Child<QPlainTextEdit>(*m_help, "mmHelp"); }
@@ -61,7 +65,8 @@ void HelpWindowTest::missingFileShowsOneLineHoweverOftenShown() {
     m_help->show();
     ShowAgain();
     ShowAgain();
-    QCOMPARE(HelpText()->toPlainText(), QString::fromLatin1(veskary::gui::kHelpFileNotFound));
+    QCOMPARE(HelpText()->toPlainText(), QString::fromLatin1(veskary::gui::kHelpFileNotFound) + "\nLooked in: " +
+                                            QString::fromStdString(m_folder->path().string()));
 }
 
 void HelpWindowTest::editedFileShowsWhenShownAgain() {
@@ -78,7 +83,8 @@ void HelpWindowTest::editedFileShowsWhenShownAgain() {
 
     std::filesystem::remove(file);
     ShowAgain();
-    QCOMPARE(HelpText()->toPlainText(), QString::fromLatin1(veskary::gui::kHelpFileNotFound));
+    QCOMPARE(HelpText()->toPlainText().section(QLatin1Char('\n'), 0, 0),
+             QString::fromLatin1(veskary::gui::kHelpFileNotFound));
 }
 
 void HelpWindowTest::textBoxFollowsTheWindowSize() {
@@ -86,6 +92,29 @@ void HelpWindowTest::textBoxFollowsTheWindowSize() {
     QCOMPARE(HelpText()->geometry(), m_help->rect());
     m_help->resize(600, 250);
     QTRY_COMPARE(HelpText()->geometry(), QRect(0, 0, 600, 250));
+}
+
+void HelpWindowTest::windowLiesInsideTheScreen() {
+    m_help->show();
+    const QRect available = m_help->screen()->availableGeometry();
+    const QRect frame(m_help->pos(), m_help->size());
+    QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                                        .arg(frame.x())
+                                                        .arg(frame.y())
+                                                        .arg(frame.width())
+                                                        .arg(frame.height())
+                                                        .arg(available.width())
+                                                        .arg(available.height())));
+}
+
+void HelpWindowTest::fittedPositionMovesOnlyAsFarAsNeeded() {
+    using veskary::gui::FittedPosition;
+    const QRect screen(0, 0, 1280, 800);
+    QCOMPARE(FittedPosition({207, 124}, {530, 459}, screen), QPoint(207, 124));
+    QCOMPARE(FittedPosition({507, 503}, {371, 445}, screen), QPoint(507, 355));
+    QCOMPARE(FittedPosition({1100, 503}, {371, 445}, screen), QPoint(909, 355));
+    QCOMPARE(FittedPosition({507, 503}, {371, 900}, screen), QPoint(507, 0));
+    QCOMPARE(FittedPosition({-20, 10}, {371, 445}, QRect(0, 30, 1280, 770)), QPoint(0, 30));
 }
 
 int main(int argc, char** argv) {

@@ -1,15 +1,19 @@
 // The program's life: Ctrl+X ends it from inside an edit box, even with the
-// help window open, and an exception thrown by an event handler is shown in
-// an error box instead of ending it.
+// help window open, unless the box has selected text, which it cuts; the
+// help window is made when first asked for; message boxes carry their icon;
+// an exception thrown by an event handler is shown in an error box instead
+// of ending it.
 #include "gui/frm_process_card.h"
 #include "gui/veskary_application.h"
 #include "gui_test_support.h"
 #include "gui/frm_vesk_help.h"
+#include "gui/message_presenter.h"
 #include "recording_messages.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +55,10 @@ private slots:
     void exceptionInAHandlerIsShownAndTheProgramGoesOn();
     void ctrlXInAnEditBoxEndsTheProgram_data();
     void ctrlXInAnEditBoxEndsTheProgram();
+    void ctrlXWithSelectedTextCutsAndTheProgramGoesOn();
+    void helpWindowIsMadeWhenFirstAskedFor();
+    void messageBoxesCarryTheirIcon_data();
+    void messageBoxesCarryTheirIcon();
 };
 
 void StartupTest::exceptionInAHandlerIsShownAndTheProgramGoesOn() {
@@ -92,7 +100,6 @@ void StartupTest::ctrlXInAnEditBoxEndsTheProgram() {
     auto* edit = Child<QWidget>(cardEntry, box.toLatin1().constData());
     if (auto* line = qobject_cast<QLineEdit*>(edit)) {
         line->setText(QStringLiteral("123"));
-        line->selectAll();
     }
     edit->setFocus();
     QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
@@ -106,6 +113,74 @@ void StartupTest::ctrlXInAnEditBoxEndsTheProgram() {
     }
     veskary::gui::frmVESKHelp = nullptr;
     veskary::gui::frmProcessCard = nullptr;
+}
+
+void StartupTest::ctrlXWithSelectedTextCutsAndTheProgramGoesOn() {
+    TfrmProcessCard cardEntry;
+    QVERIFY(veskary::test::ShowActive(cardEntry));
+    auto* name = Child<QLineEdit>(cardEntry, "edtName");
+    name->setText(QStringLiteral("JANE PUBLIC"));
+    name->setFocus();
+    name->setSelection(0, 5);
+    QTest::keyClick(name, Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(cardEntry.isVisible());
+    QCOMPARE(name->text(), QStringLiteral("PUBLIC"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("JANE "));
+
+    // The result box cannot cut, but a selection there must not end the
+    // program and take the card texts with it.
+    cardEntry.AppendResultLine("0123ABCD");
+    auto* result = Child<QPlainTextEdit>(cardEntry, "mmResult");
+    result->setFocus();
+    result->selectAll();
+    QTest::keyClick(result, Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(cardEntry.isVisible());
+    QCOMPARE(result->toPlainText(), QStringLiteral("0123ABCD"));
+}
+
+void StartupTest::helpWindowIsMadeWhenFirstAskedFor() {
+    QVERIFY(veskary::gui::frmVESKHelp == nullptr);
+    {
+        TfrmProcessCard cardEntry;
+        QVERIFY(veskary::test::ShowActive(cardEntry));
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            QVERIFY(qobject_cast<TfrmVESKHelp*>(window) == nullptr);
+        }
+        QTest::keyClick(&cardEntry, Qt::Key_F1);
+        QVERIFY(veskary::gui::frmVESKHelp != nullptr);
+        QTRY_VERIFY(veskary::gui::frmVESKHelp->isVisible());
+        // Escape puts it away again.
+        QVERIFY(veskary::test::ShowActive(*veskary::gui::frmVESKHelp));
+        QTest::keyClick(Child<QWidget>(*veskary::gui::frmVESKHelp, "mmHelp"), Qt::Key_Escape);
+        QVERIFY(!veskary::gui::frmVESKHelp->isVisible());
+    }
+    QVERIFY(veskary::gui::frmVESKHelp == nullptr);
+}
+
+void StartupTest::messageBoxesCarryTheirIcon_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("Error") << "Error" << int(QMessageBox::Warning);
+    QTest::newRow("Success") << "Success" << int(QMessageBox::Information);
+}
+
+void StartupTest::messageBoxesCarryTheirIcon() {
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    int shownWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr) {
+            shownIcon = box->icon();
+            shownWidth = box->width();
+            box->accept();
+        }
+    });
+    veskary::gui::Messages().ShowMessage(nullptr, QStringLiteral("Ok"), caption);
+    QCOMPARE(int(shownIcon), icon);
+    const QFontMetrics metrics(QApplication::font());
+    QVERIFY(shownWidth > metrics.horizontalAdvance(caption) + 4 * metrics.height());
 }
 
 int main(int argc, char** argv) {

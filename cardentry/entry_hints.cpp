@@ -1,0 +1,118 @@
+#include "cardentry/entry_hints.h"
+
+#include "cardentry/card_messages.h"
+#include "cardentry/card_number_rules.h"
+#include "cardentry/latin1_text.h"
+#include "cardtext/card_number.h"
+
+#include <array>
+#include <utility>
+
+namespace veskary::cardentry {
+namespace {
+
+struct PrefixRange {
+    int first;
+    int last;
+    int digits;
+};
+
+constexpr std::array<PrefixRange, 2> kMasterCardRanges{{{51, 55, 2}, {2221, 2720, 4}}};
+constexpr std::array<PrefixRange, 1> kVisaRanges{{{4, 4, 1}}};
+
+// The lowest and highest numbers of width digits that begin with the given
+// digits (with their first width digits, when there are more).
+std::pair<int, int> Completions(std::string_view digits, int width) {
+    int low = 0;
+    int high = 0;
+    for (int i = 0; i < width; ++i) {
+        const bool typed = static_cast<std::size_t>(i) < digits.size();
+        low = low * 10 + (typed ? digits[i] - '0' : 0);
+        high = high * 10 + (typed ? digits[i] - '0' : 9);
+    }
+    return {low, high};
+}
+
+template <std::size_t N>
+bool AllCompletionsIn(std::string_view digits, const std::array<PrefixRange, N>& ranges) {
+    for (const auto& range : ranges) {
+        const auto [low, high] = Completions(digits, range.digits);
+        if (low >= range.first && high <= range.last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <std::size_t N>
+bool SomeCompletionIn(std::string_view digits, const std::array<PrefixRange, N>& ranges) {
+    for (const auto& range : ranges) {
+        const auto [low, high] = Completions(digits, range.digits);
+        if (high >= range.first && low <= range.last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<int> CertainCardType(std::string_view digits) {
+    if (digits.empty() || !cardtext::IsAsciiDigits(digits)) {
+        return std::nullopt;
+    }
+    if (AllCompletionsIn(digits, kVisaRanges)) {
+        return cardtext::kVisa;
+    }
+    if (AllCompletionsIn(digits, kMasterCardRanges)) {
+        return cardtext::kMasterCard;
+    }
+    return std::nullopt;
+}
+
+const char* NumberBoxHint(std::string_view boxText) {
+    return cardtext::IsAsciiDigits(boxText) ? nullptr : messages::kNotNumeric;
+}
+
+const char* CardNumberHint(std::string_view cardNumber, int cardType) {
+    if (!cardtext::IsAsciiDigits(cardNumber)) {
+        return messages::kNotNumeric;
+    }
+    if (cardNumber.size() >= cardtext::kCardNumberLength) {
+        return CardNumberMessage(cardNumber, cardType);
+    }
+    if (cardType == cardtext::kMasterCard) {
+        return SomeCompletionIn(cardNumber, kMasterCardRanges) ? nullptr : messages::kNotMasterCard;
+    }
+    return SomeCompletionIn(cardNumber, kVisaRanges) ? nullptr : messages::kNotVisa;
+}
+
+const char* CscHint(std::string_view csc) {
+    return cardtext::IsAsciiDigits(csc) ? nullptr : messages::kCscIncomplete;
+}
+
+const char* NameHint(std::string_view utf8Name) {
+    return Utf8ToLatin1(utf8Name) ? nullptr : messages::kNameUnsupported;
+}
+
+std::optional<CardField> FieldOfMessage(std::string_view message) {
+    using namespace messages;
+    for (const char* numberMessage :
+         {kNotNumeric, kMasterCardTooShort, kNotMasterCard, kVisaLength, kNotVisa, kCheckDigit}) {
+        if (message == numberMessage) {
+            return CardField::Part1;
+        }
+    }
+    if (message == kExpired || message == kExpiryNotValid) {
+        return CardField::Month;
+    }
+    if (message == kCscIncomplete) {
+        return CardField::Csc;
+    }
+    if (message == kNameMissing || message == kNameUnsupported || message == kNameTooLong) {
+        return CardField::Name;
+    }
+    return std::nullopt;
+}
+
+}  // namespace veskary::cardentry

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "cardentry/card_entry_platform.h"
+
+#include <optional>
+#include <string_view>
+
+namespace veskary::cardentry {
+
+// Hints while the user types. A hint names a field that can no longer pass
+// Go, whatever is typed next, with the message Go would give for it; a field
+// that may still become valid (an unfinished number) gets none. Go stays the
+// only place that refuses an entry.
+
+// The card type the first digits make certain: 4 is Visa, 51-55 and
+// 2221-2720 are MasterCard. Nothing while the digits could still begin
+// either, or neither.
+std::optional<int> CertainCardType(std::string_view digits);
+
+// For one number box: something other than a digit.
+const char* NumberBoxHint(std::string_view boxText);
+
+// For the number as a whole, given the chosen card type: a beginning that no
+// number of that type has, or a complete 16-digit number that fails a rule.
+const char* CardNumberHint(std::string_view cardNumber, int cardType);
+
+// For the CSC box: something other than a digit.
+const char* CscHint(std::string_view csc);
+
+// For the name box: a character that has no single-byte form.
+const char* NameHint(std::string_view utf8Name);
+
+// The field an "Error" message is about, for putting the user back there;
+// nothing for a message about no field.
+std::optional<CardField> FieldOfMessage(std::string_view message);
+
+}  // namespace veskary::cardentry

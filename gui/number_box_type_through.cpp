@@ -1,0 +1,67 @@
+#include "gui/number_box_type_through.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace veskary::gui {
+namespace {
+
+bool IsFull(const QLineEdit& box) { return box.text().size() >= box.maxLength(); }
+
+bool IsDigitKey(const QKeyEvent& key) {
+    const QString text = key.text();
+    return text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9') &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// A full box whose caret stands at its end: the next digit has nowhere to go.
+bool TypesPastTheEnd(const QLineEdit& box) {
+    return IsFull(box) && !box.hasSelectedText() && box.cursorPosition() == box.text().size();
+}
+
+}  // namespace
+
+NumberBoxTypeThrough::NumberBoxTypeThrough(const NumberBoxes& boxes, QObject* parent)
+    : QObject(parent), m_boxes(boxes) {
+    for (QLineEdit* box : m_boxes) {
+        box->installEventFilter(this);
+    }
+}
+
+bool NumberBoxTypeThrough::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto found = std::find(m_boxes.begin(), m_boxes.end(), watched);
+    if (found == m_boxes.end() || (*found)->isReadOnly()) {
+        return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    QLineEdit& box = **found;
+    if (IsDigitKey(*key) && TypesPastTheEnd(box)) {
+        const auto next = std::find_if(found + 1, m_boxes.end(), [](QLineEdit* b) { return !IsFull(*b); });
+        if (next == m_boxes.end()) {
+            return false;
+        }
+        // Not a tab focus: that would select the box's text, and the digit
+        // would replace it.
+        (*next)->setFocus(Qt::OtherFocusReason);
+        (*next)->setCursorPosition(0);
+        QCoreApplication::sendEvent(*next, key);
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier && box.text().isEmpty() &&
+        found != m_boxes.begin()) {
+        QLineEdit* previous = *(found - 1);
+        previous->setFocus(Qt::OtherFocusReason);
+        previous->deselect();
+        previous->setCursorPosition(previous->text().size());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace veskary::gui
