@@ -51,7 +51,7 @@ protected:
     }
 
     ProgramSetup Setup(const std::string& input) const {
-        return {input, {{"VESKARY_CONFIG", m_settingsPath}}, m_dir.path()};
+        return {input, {{"VESKARY_CONFIG", m_settingsPath}}, m_dir.path(), {}, false};
     }
 
     // The hex text of one entry; fails the test when there is none.

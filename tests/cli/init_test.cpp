@@ -117,11 +117,12 @@ TEST_F(Init, AnEmptyOutputPathIsAUsageError) {
     EXPECT_FALSE(fs::exists(configHome));
 }
 
-// Killed at its first write, or failing it, init leaves no file, or the old
-// one, and nothing beside it.
+// Killed once the file is written, or failing to sync it, init leaves no
+// file, or the old one, and nothing beside it. (fsync, not write: a
+// sanitizer's runtime writes too.)
 TEST_F(Init, AFailedWriteLeavesTheFileAbsentOrAsItWas) {
     const auto path = m_dir / "site.conf";
-    for (const char* injection : {"write:signal=KILL:when=1", "write:error=ENOSPC:when=1"}) {
+    for (const char* injection : {"fsync:signal=KILL:when=1", "fsync:error=ENOSPC:when=1"}) {
         SCOPED_TRACE(injection);
         const auto run = CliWithFault(injection, {"init", "--output", path.string()});
         if (!run) {
@@ -132,7 +133,7 @@ TEST_F(Init, AFailedWriteLeavesTheFileAbsentOrAsItWas) {
     }
     ASSERT_EQ(Cli({"init", "--output", path.string()}).status, 0);
     const auto before = ReadText(path);
-    for (const char* injection : {"write:signal=KILL:when=1", "write:error=ENOSPC:when=1"}) {
+    for (const char* injection : {"fsync:signal=KILL:when=1", "fsync:error=ENOSPC:when=1"}) {
         SCOPED_TRACE(injection);
         const auto run = CliWithFault(injection, {"init", "--output", path.string(), "--force"});
         ASSERT_TRUE(run);

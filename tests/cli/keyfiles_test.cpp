@@ -105,8 +105,9 @@ TEST_F(CliTest, KeyFilesReplaceExistingFilesOnlyWithForce) {
 // and nothing beside it.
 TEST_F(CliTest, KeyFilesAreWholeOrAbsent) {
     const std::vector<std::string> injections = {
-        "write:signal=KILL:when=1",    // the key material
-        "write:error=ENOSPC:when=2",   // the index
+        // fsync, not write: a sanitizer's runtime writes too.
+        "fsync:signal=KILL:when=1",    // once the key material is written
+        "fsync:error=ENOSPC:when=2",   // the index
         "linkat:error=ENOSPC:when=2",  // naming the index
     };
     for (const auto& injection : injections) {
