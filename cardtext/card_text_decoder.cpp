@@ -30,6 +30,22 @@ constexpr std::size_t kNumberAt = 12;
 
 DecodeResult Failure(std::string error) { return {std::nullopt, std::move(error)}; }
 
+// The sender pads only the last block with zero bytes, so the text ends
+// there. Text that ends earlier had more blocks joined or added behind it.
+// (The cipher hands back nothing after the first zero byte, so that byte's
+// place is all there is to check.)
+bool EndsInItsLastBlock(std::string_view plaintext, std::size_t plainSize) {
+    return plaintext.size() + VESKARY_CRYPTO_BLOCK_SIZE > plainSize;
+}
+
+void WipeCard(DecodeResult& result) {
+    if (result.card) {
+        for (std::string* text : {&result.card->number, &result.card->csc, &result.card->name}) {
+            OPENSSL_cleanse(text->data(), text->size());
+        }
+    }
+}
+
 bool IsMonth(std::string_view text) {
     if (text.size() != kMonthLength || !IsAsciiDigits(text)) {
         return false;
@@ -110,12 +126,28 @@ DecodeResult CardTextDecoder::Decode(std::string_view hexText) const {
         return Failure("decryption failed");
     }
     const std::string_view plaintext(plain.data(), ::strnlen(plain.data(), plainSize));
-    // A 13-digit Visa record is three characters shorter; when both readings
-    // hold, the full one is the sender's.
+    // The text has no length field: a 13-digit Visa record is three
+    // characters shorter, and the name's first characters can complete a
+    // 16-digit reading. A reading only counts when its number passes every
+    // check, the check digit included; where both do, nothing tells the
+    // sender's apart.
+    DecodeResult full;
+    DecodeResult shortVisa;
+    const bool readsFull = Read(plaintext, m_full, full);
+    const bool readsShortVisa = Read(plaintext, m_shortVisa, shortVisa);
     DecodeResult result;
-    if (!Read(plaintext, m_full, result) && !Read(plaintext, m_shortVisa, result)) {
+    if (!readsFull && !readsShortVisa) {
         result.error = "does not decrypt to a card record";
+    } else if (!EndsInItsLastBlock(plaintext, plainSize)) {
+        result.error = "not a single card text";
+    } else if (readsFull && readsShortVisa) {
+        result.error = "ambiguous card number length";
+    } else {
+        // A copy: a moved-from short string keeps its characters.
+        result = readsFull ? full : shortVisa;
     }
+    WipeCard(full);
+    WipeCard(shortVisa);
     OPENSSL_cleanse(plain.data(), plainSize + 1);
     return result;
 }

@@ -1,7 +1,8 @@
 #include "cli/console_entry.h"
 
-#include "cardtext/card_number.h"
+#include "cardentry/card_number_paste.h"
 #include "cardentry/latin1_text.h"
+#include "cardtext/card_number.h"
 #include "cli/utf8_text.h"
 
 #include <openssl/crypto.h>
@@ -14,6 +15,8 @@ namespace {
 
 constexpr std::size_t kNumberBoxes = 4;
 constexpr std::size_t kNumberBoxLength = 4;
+// The window's year list: this year and the nine after it.
+constexpr int kYearsListed = 10;
 
 constexpr std::array<std::pair<EntryField, std::string_view>, 6> kNames = {{
     {EntryField::Type, "type"},
@@ -49,6 +52,37 @@ bool IsMonthItem(std::string_view text) {
     return text.size() == 2 && cardtext::IsAsciiDigits(text) && text >= "01" && text <= "12";
 }
 
+bool IsYearItem(std::string_view text, int currentYear) {
+    if (text.size() != 4 || !cardtext::IsAsciiDigits(text)) {
+        return false;
+    }
+    const int year = std::stoi(std::string(text));
+    return year >= currentYear && year < currentYear + kYearsListed;
+}
+
+// A number as printed on a card, in groups, reads as the window's paste
+// reads it into the boxes: their texts joined, or nothing when the text is
+// not a whole number.
+std::optional<std::string> PastedNumber(std::string_view text) {
+    auto boxes = cardentry::SplitWholeCardNumber(text);
+    if (!boxes) {
+        return std::nullopt;
+    }
+    std::string digits;
+    digits.reserve(kNumberBoxes * kNumberBoxLength);
+    for (auto& box : *boxes) {
+        digits += box;
+        OPENSSL_cleanse(box.data(), box.size());
+    }
+    return digits;
+}
+
+void Wipe(std::optional<std::string>& text) {
+    if (text) {
+        OPENSSL_cleanse(text->data(), text->size());
+    }
+}
+
 }  // namespace
 
 ConsoleEntry::~ConsoleEntry() {
@@ -75,7 +109,7 @@ std::optional<EntryField> FieldNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<std::string> FieldProblem(EntryField field, std::string_view text) {
+std::optional<std::string> FieldProblem(EntryField field, std::string_view text, int currentYear) {
     switch (field) {
     case EntryField::Type:
         if (!CardTypeNamed(text)) {
@@ -83,18 +117,24 @@ std::optional<std::string> FieldProblem(EntryField field, std::string_view text)
         }
         break;
     case EntryField::Number:
-        if (Utf8Length(text) > kNumberBoxes * kNumberBoxLength) {
+    {
+        auto pasted = PastedNumber(text);
+        const bool isWholeNumber = pasted.has_value();
+        Wipe(pasted);
+        if (!isWholeNumber && Utf8Length(text) > kNumberBoxes * kNumberBoxLength) {
             return "number has more than 16 characters";
         }
         break;
+    }
     case EntryField::Month:
         if (!IsMonthItem(text)) {
             return "month must be two digits, 01 to 12";
         }
         break;
     case EntryField::Year:
-        if (text.size() != 4 || !cardtext::IsAsciiDigits(text)) {
-            return "year must be four digits";
+        if (!IsYearItem(text, currentYear)) {
+            return "year must be " + std::to_string(currentYear) + " to " +
+                   std::to_string(currentYear + kYearsListed - 1);
         }
         break;
     case EntryField::Csc:
@@ -109,9 +149,16 @@ void SetField(ConsoleEntry& entry, EntryField field, std::string_view text) {
     case EntryField::Type:
         entry.cardType = CardTypeNamed(text).value_or(cardtext::kMasterCard);
         break;
-    case EntryField::Number:
-        entry.number = text;
+    case EntryField::Number: {
+        auto pasted = PastedNumber(text);
+        if (pasted) {
+            entry.number = *pasted;
+        } else {
+            entry.number = text;
+        }
+        Wipe(pasted);
         break;
+    }
     case EntryField::Month:
         entry.month = text;
         break;

@@ -33,18 +33,22 @@ std::string_view FieldName(EntryField field);
 std::optional<EntryField> FieldNamed(std::string_view name);
 
 // Why the window could never hold this text in the field (its lists offer
-// only valid choices, a number box only four characters), or nothing when it
-// could. Everything else is left to the Go action's own checks.
-std::optional<std::string> FieldProblem(EntryField field, std::string_view text);
+// only valid choices, a number box only four characters, though a whole
+// number can be pasted), or nothing when it could. Everything else is left
+// to the Go action's own checks.
+std::optional<std::string> FieldProblem(EntryField field, std::string_view text, int currentYear);
 
-// Stores a text that FieldProblem accepted, the name in upper case as the
-// window's name box keeps it.
+// Stores a text that FieldProblem accepted: a pasted number as the boxes
+// hold it, the name in upper case as the window's name box keeps it.
 void SetField(ConsoleEntry& entry, EntryField field, std::string_view text);
 
-// Either the entry, or the one reason it could not be read.
+// Either the entry, or the one reason it could not be read, and whether
+// that was a mistake in the input's form (rather than input that could not
+// be read or was too large).
 struct EntryRead {
     std::optional<ConsoleEntry> entry;
     std::string error;
+    bool usageError = true;
 };
 
 }  // namespace veskary::cli

@@ -40,7 +40,7 @@ std::string ConsoleCardEntryPlatform::FieldText(cardentry::CardField field) cons
 
 int ConsoleCardEntryPlatform::CardTypeIndex() const { return m_entry.cardType; }
 
-void ConsoleCardEntryPlatform::AppendResultLine(const std::string& line) { m_out << line << '\n' << std::flush; }
+void ConsoleCardEntryPlatform::AppendResultLine(const std::string& line) { m_out << line << '\n'; }
 
 // A console has no clipboard of its own: the line on standard output is the
 // hand-over.
@@ -48,13 +48,22 @@ void ConsoleCardEntryPlatform::SetClipboardText(const std::string&) {}
 
 // The "Success" box only tells a window's user where the text went; on the
 // console the text on standard output says that already.
+// One line, like every other message of the tool: a box's second line (the
+// reason the key is missing) follows after a colon.
 void ConsoleCardEntryPlatform::ShowMessage(const std::string& text, const std::string& caption) {
-    if (caption == cardentry::messages::kErrorCaption) {
-        m_err << text << '\n' << std::flush;
+    if (caption != cardentry::messages::kErrorCaption) {
+        return;
     }
+    std::string line = text;
+    for (auto at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) {
+        line.replace(at, 1, ": ");
+    }
+    m_err << kEncryptPrefix << line << '\n' << std::flush;
 }
 
-cardentry::CalendarDate ConsoleCardEntryPlatform::Today() const {
+cardentry::CalendarDate ConsoleCardEntryPlatform::Today() const { return LocalToday(); }
+
+cardentry::CalendarDate LocalToday() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);

@@ -4,12 +4,15 @@
 #include "cardtext/scramble_table.h"
 #include "cli/decoded_card_json.h"
 #include "cli/exit_status.h"
+#include "cli/line_reader.h"
 #include "cli/trim.h"
 #include "crypto/veskary_crypto.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 
 namespace veskary::cli {
@@ -17,16 +20,28 @@ namespace {
 
 constexpr char kStandardInputName[] = "-";
 
-// Streams one input line by line through a single reused buffer, so memory
-// stays the same however many lines there are. Returns whether every line
-// decoded.
-bool DecodeStream(std::istream& input, const std::string* file, const cardtext::CardTextDecoder& decoder,
-                  std::string& line) {
+std::string NameOf(const std::string* file) { return file != nullptr ? *file : "standard input"; }
+
+// Streams one input line by line through fixed buffers, so memory stays the
+// same however many lines there are and however long one is. Returns
+// whether every line decoded.
+bool DecodeStream(LineReader& input, const std::string* file, const cardtext::CardTextDecoder& decoder) {
+    const std::string tooLong = "line longer than " + std::to_string(kMaxLineLength) + " bytes";
     bool allDecoded = true;
     std::size_t lineNumber = 0;
-    while (std::getline(input, line)) {
+    for (auto read = input.Next(); read != LineReader::Result::End; read = input.Next()) {
+        if (read == LineReader::Result::Failed) {
+            std::cerr << "veskary-cli decode: cannot read " << NameOf(file) << ": " << std::strerror(input.error())
+                      << '\n';
+            return false;
+        }
         ++lineNumber;
-        const auto hexText = Trim(line);
+        if (read == LineReader::Result::TooLong) {
+            std::cout << DecodedCardJson(file, lineNumber, {std::nullopt, tooLong}) << '\n';
+            allDecoded = false;
+            continue;
+        }
+        const auto hexText = Trim(input.line());
         if (hexText.empty()) {
             continue;
         }
@@ -34,10 +49,21 @@ bool DecodeStream(std::istream& input, const std::string* file, const cardtext::
         allDecoded = allDecoded && result.card.has_value();
         std::cout << DecodedCardJson(file, lineNumber, result) << '\n';
     }
-    if (input.bad()) {
-        std::cerr << "veskary-cli decode: cannot read " << (file != nullptr ? *file : "standard input") << '\n';
+    return allDecoded;
+}
+
+bool DecodeFile(const std::string& file, const cardtext::CardTextDecoder& decoder) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        std::cerr << "veskary-cli decode: cannot open " << file << ": " << std::strerror(errno) << '\n';
         return false;
     }
+    bool allDecoded = false;
+    {
+        LineReader input(fd);
+        allDecoded = DecodeStream(input, &file, decoder);
+    }
+    ::close(fd);
     return allDecoded;
 }
 
@@ -48,9 +74,12 @@ CLI::App* AddDecodeCommand(CLI::App& parent, DecodeOptions& options) {
     command->footer(
         "Decodes the card texts, one per line, of the files or standard input under the deployment\n"
         "settings. Each line gives line, type, number, month, year, csc and name (and file when files\n"
-        "are named), or line and error when it holds no card record. Blank lines are skipped.\n"
-        "Exit status: 0 every line decoded; 1 a line or a file failed; 2 usage error.");
-    command->add_option("FILE", options.files, "Files of card texts; - or none for standard input");
+        "are named), or line and error when it holds no single card record (also for a line over\n"
+        "64 KiB, which is passed over). Blank lines are skipped.\n"
+        "Exit status: 0 every line decoded; 1 a line or a file failed, or standard output could not\n"
+        "be written; 2 usage error.");
+    command->add_option("FILE", options.files, "Files of card texts; - or none for standard input")
+        ->option_text("...");
     command->add_flag("--key-files", options.keyFiles,
                       "First load the key from ./VarData.ind and ./VarData.kmd, as a sending program that "
                       "calls InitializeCryptoInterface would");
@@ -70,27 +99,17 @@ int RunDecodeCommand(const DecodeOptions& options) {
         InitializeCryptoInterface();
     }
     const cardtext::CardTextDecoder decoder(*settings.table, DecryptString);
-    std::string line;
+    // Standard input may be named more than once; it is read on from where
+    // it stopped.
+    LineReader standardInput(STDIN_FILENO);
     bool allDecoded = true;
     if (options.files.empty()) {
-        allDecoded = DecodeStream(std::cin, nullptr, decoder, line);
+        allDecoded = DecodeStream(standardInput, nullptr, decoder);
     }
     for (const auto& file : options.files) {
-        if (file == kStandardInputName) {
-            allDecoded = DecodeStream(std::cin, &file, decoder, line) && allDecoded;
-            continue;
-        }
-        std::ifstream input(file, std::ios::binary);
-        if (!input) {
-            std::cerr << "veskary-cli decode: cannot open " << file << ": " << std::strerror(errno) << '\n';
-            allDecoded = false;
-            continue;
-        }
-        allDecoded = DecodeStream(input, &file, decoder, line) && allDecoded;
-    }
-    if (!std::cout.flush()) {
-        std::cerr << "veskary-cli decode: cannot write standard output\n";
-        return kExitFailure;
+        const bool decoded =
+            file == kStandardInputName ? DecodeStream(standardInput, &file, decoder) : DecodeFile(file, decoder);
+        allDecoded = decoded && allDecoded;
     }
     return allDecoded ? kExitSuccess : kExitFailure;
 }

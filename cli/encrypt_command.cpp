@@ -5,6 +5,7 @@
 #include "cli/entry_prompt.h"
 #include "cli/entry_reader.h"
 #include "cli/exit_status.h"
+#include "cli/line_reader.h"
 #include "cardtext/scramble_table.h"
 #include "crypto/veskary_crypto.h"
 
@@ -20,27 +21,25 @@ CLI::App* AddEncryptCommand(CLI::App& parent) {
     command->footer(
         "The entry is read as name=value lines; type, month and year must be given:\n"
         "  type=mastercard|visa  number=...  month=MM  year=YYYY  csc=...  name=...\n"
-        "On a terminal it asks for each field instead, the CSC without echo. Card data is never\n"
-        "taken from the command line. The card text goes to standard output.\n"
-        "Exit status: 0 encrypted; 1 a check failed (its message on standard error); 2 usage error.");
-    // Anything left over is refused with its own message rather than CLI11's,
-    // which would repeat the arguments, card data included, on the screen.
+        "The number may be grouped by spaces or dashes; the year is this year or one of the nine\n"
+        "after it. On a terminal it asks for each field instead, the CSC without echo. Card data is\n"
+        "never taken from the command line. The card text goes to standard output.\n"
+        "Exit status: 0 encrypted; 1 a check failed (its message on standard error), input could not\n"
+        "be read or had a line over 64 KiB, or standard output could not be written; 2 usage error.");
+    // Anything left over is refused with the tool's own message rather than
+    // CLI11's, which would repeat the arguments, card data included.
     command->allow_extras();
     return command;
 }
 
-int RunEncryptCommand(const CLI::App& command) {
-    if (!command.remaining().empty()) {
-        std::cerr << "veskary-cli encrypt: card data is read from standard input, never from the command line,\n"
-                     "where it would show in the process list and the shell history.\n"
-                     "Run with --help for more information.\n";
-        return kExitUsage;
-    }
-    const auto read =
-        ::isatty(STDIN_FILENO) ? PromptForEntry(std::cin, std::cerr, STDIN_FILENO) : ReadEntryLines(std::cin);
+int RunEncryptCommand() {
+    const auto today = LocalToday();
+    LineReader input(STDIN_FILENO);
+    const auto read = ::isatty(STDIN_FILENO) ? PromptForEntry(input, std::cerr, STDIN_FILENO, today.year)
+                                             : ReadEntryLines(input, today.year);
     if (!read.entry) {
-        std::cerr << "veskary-cli encrypt: " << read.error << '\n';
-        return kExitUsage;
+        std::cerr << kEncryptPrefix << read.error << '\n';
+        return read.usageError ? kExitUsage : kExitFailure;
     }
     cardtext::ScrambleTableSource table;
     if (const auto& warning = table.Current().warning; !warning.empty()) {

@@ -8,6 +8,6 @@ CLI::App* AddEncryptCommand(CLI::App& parent);
 
 // Reads one entry from standard input (prompting on a terminal) and runs the
 // window's Go action on it. Returns the exit status.
-int RunEncryptCommand(const CLI::App& command);
+int RunEncryptCommand();
 
 }  // namespace veskary::cli

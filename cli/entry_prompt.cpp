@@ -1,17 +1,20 @@
 #include "cli/entry_prompt.h"
 
+#include "cardentry/card_messages.h"
+#include "cardentry/latin1_text.h"
+#include "cli/echo_off.h"
 #include "cli/trim.h"
 
 #include <openssl/crypto.h>
-#include <termios.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
 namespace veskary::cli {
 namespace {
 
-const char* PromptFor(EntryField field) {
+std::string PromptFor(EntryField field, int currentYear) {
     switch (field) {
     case EntryField::Type:
         return "Card type (mastercard or visa): ";
@@ -20,7 +23,7 @@ const char* PromptFor(EntryField field) {
     case EntryField::Month:
         return "Expiration month (01-12): ";
     case EntryField::Year:
-        return "Expiration year (four digits): ";
+        return "Expiration year (" + std::to_string(currentYear) + "-" + std::to_string(currentYear + 9) + "): ";
     case EntryField::Csc:
         return "CSC/CVV (not shown): ";
     case EntryField::Name:
@@ -29,61 +32,66 @@ const char* PromptFor(EntryField field) {
     return "";
 }
 
-// Turns the terminal's echo off for one answer, keeping the line break
-// visible, and puts the old settings back however the read ends.
-class EchoOff {
-public:
-    explicit EchoOff(int fd) : m_fd(fd), m_active(::tcgetattr(fd, &m_saved) == 0) {
-        if (m_active) {
-            termios quiet = m_saved;
-            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-            quiet.c_lflag |= ECHONL;
-            m_active = ::tcsetattr(fd, TCSAFLUSH, &quiet) == 0;
-        }
-    }
-    ~EchoOff() {
-        if (m_active) {
-            ::tcsetattr(m_fd, TCSANOW, &m_saved);
-        }
-    }
-    EchoOff(const EchoOff&) = delete;
-    EchoOff& operator=(const EchoOff&) = delete;
-
-private:
-    int m_fd;
-    termios m_saved{};
-    bool m_active;
-};
-
 // Echo goes off before the prompt shows, so nothing typed after it is seen.
-bool Ask(EntryField field, std::istream& input, std::ostream& prompts, int terminalFd, std::string& answer) {
+LineReader::Result Ask(EntryField field, LineReader& input, std::ostream& prompts, int terminalFd,
+                       int currentYear) {
     std::optional<EchoOff> echoOff;
     if (field == EntryField::Csc) {
         echoOff.emplace(terminalFd);
     }
-    prompts << PromptFor(field) << std::flush;
-    return static_cast<bool>(std::getline(input, answer));
+    prompts << PromptFor(field, currentYear) << std::flush;
+    return input.Next();
+}
+
+// The Go action's own CSC check, so a mistyped CSC is asked for again rather
+// than ending the entry.
+bool IsWholeCsc(std::string_view text) {
+    auto csc = cardentry::Utf8ToLatin1(text);
+    const bool whole = csc && csc->size() == 3 && csc->find('\0') == std::string::npos;
+    if (csc) {
+        OPENSSL_cleanse(csc->data(), csc->size());
+    }
+    return whole;
+}
+
+std::optional<std::string> AnswerProblem(EntryField field, std::string_view answer, int currentYear) {
+    if (auto problem = FieldProblem(field, answer, currentYear)) {
+        return problem;
+    }
+    if (field == EntryField::Csc && !IsWholeCsc(answer)) {
+        return cardentry::messages::kCscIncomplete;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-EntryRead PromptForEntry(std::istream& input, std::ostream& prompts, int terminalFd) {
+EntryRead PromptForEntry(LineReader& input, std::ostream& prompts, int terminalFd, int currentYear) {
     ConsoleEntry entry;
-    std::string answer;
     for (const EntryField field : kEntryFields) {
         while (true) {
-            if (!Ask(field, input, prompts, terminalFd, answer)) {
-                OPENSSL_cleanse(answer.data(), answer.size());
+            const auto read = Ask(field, input, prompts, terminalFd, currentYear);
+            if (read == LineReader::Result::End || read == LineReader::Result::Failed) {
+                // Ctrl+D leaves the cursor after the prompt.
+                prompts << '\n';
+                if (read == LineReader::Result::Failed) {
+                    return {std::nullopt, std::string("cannot read standard input: ") + std::strerror(input.error()),
+                            false};
+                }
                 return {std::nullopt, "input ended before the entry was complete"};
             }
-            const auto problem = FieldProblem(field, Trim(answer));
-            if (!problem) {
-                break;
+            if (read == LineReader::Result::TooLong) {
+                prompts << "the answer is longer than " << kMaxLineLength << " bytes\n";
+                continue;
             }
-            prompts << *problem << '\n';
+            const auto answer = Trim(input.line());
+            if (const auto problem = AnswerProblem(field, answer, currentYear)) {
+                prompts << *problem << '\n';
+                continue;
+            }
+            SetField(entry, field, answer);
+            break;
         }
-        SetField(entry, field, Trim(answer));
-        OPENSSL_cleanse(answer.data(), answer.size());
     }
     return {entry, {}};
 }

@@ -2,37 +2,36 @@
 
 #include "cli/trim.h"
 
-#include <openssl/crypto.h>
-
+#include <cstring>
 #include <set>
 #include <string>
 
 namespace veskary::cli {
 namespace {
 
-EntryRead Fail(std::string error) { return {std::nullopt, std::move(error)}; }
+EntryRead Fail(std::string error, bool usageError = true) { return {std::nullopt, std::move(error), usageError}; }
 
 EntryRead LineError(int lineNumber, const std::string& what) {
     return Fail("line " + std::to_string(lineNumber) + ": " + what);
 }
 
-// Wipes the line buffer, which has held card data, whichever way the read ends.
-class WipedLine {
-public:
-    ~WipedLine() { OPENSSL_cleanse(text.data(), text.size()); }
-    std::string text;
-};
-
 }  // namespace
 
-EntryRead ReadEntryLines(std::istream& input) {
+EntryRead ReadEntryLines(LineReader& input, int currentYear) {
     ConsoleEntry entry;
     std::set<EntryField> given;
-    WipedLine line;
     int lineNumber = 0;
-    while (std::getline(input, line.text)) {
+    for (auto read = input.Next(); read != LineReader::Result::End; read = input.Next()) {
         ++lineNumber;
-        const auto text = Trim(line.text);
+        if (read == LineReader::Result::Failed) {
+            return Fail(std::string("cannot read standard input: ") + std::strerror(input.error()), false);
+        }
+        if (read == LineReader::Result::TooLong) {
+            return Fail("line " + std::to_string(lineNumber) + " is longer than " + std::to_string(kMaxLineLength) +
+                            " bytes",
+                        false);
+        }
+        const auto text = Trim(input.line());
         if (text.empty() || text.front() == '#') {
             continue;
         }
@@ -50,13 +49,10 @@ EntryRead ReadEntryLines(std::istream& input) {
         if (!given.insert(*field).second) {
             return LineError(lineNumber, "'" + std::string(name) + "' is given twice");
         }
-        if (const auto problem = FieldProblem(*field, value)) {
+        if (const auto problem = FieldProblem(*field, value, currentYear)) {
             return LineError(lineNumber, *problem);
         }
         SetField(entry, *field, value);
-    }
-    if (input.bad()) {
-        return Fail("cannot read standard input");
     }
     for (const EntryField required : {EntryField::Type, EntryField::Month, EntryField::Year}) {
         if (given.count(required) == 0) {

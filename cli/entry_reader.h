@@ -1,8 +1,7 @@
 #pragma once
 
 #include "cli/console_entry.h"
-
-#include <istream>
+#include "cli/line_reader.h"
 
 namespace veskary::cli {
 
@@ -10,6 +9,6 @@ namespace veskary::cli {
 // name); blank lines and lines starting with '#' are skipped. type, month and
 // year must be given: a console has no default choice the user could see. A
 // missing number, CSC or name reads as an empty box.
-EntryRead ReadEntryLines(std::istream& input);
+EntryRead ReadEntryLines(LineReader& input, int currentYear);
 
 }  // namespace veskary::cli

@@ -1,6 +1,7 @@
 #include "cli/init_command.h"
 
 #include "cli/exit_status.h"
+#include "cli/non_empty_path.h"
 #include "cli/private_file.h"
 #include "cli/secure_random.h"
 #include "crypto/deployment_settings.h"
@@ -28,9 +29,11 @@ CLI::App* AddInitCommand(CLI::App& parent, InitOptions& options) {
     command->footer(
         "The file is readable by its owner only; share it with the party that reads the card texts\n"
         "back and with nobody else. Prints the file's path, never the key.");
-    command->add_option("--output", options.output,
-                        "Where to write it (default: $VESKARY_CONFIG, else the user's "
-                        "$XDG_CONFIG_HOME/veskary/veskary.conf)");
+    command
+        ->add_option("--output", options.output,
+                     "Where to write it (default: $VESKARY_CONFIG, else the user's "
+                     "$XDG_CONFIG_HOME/veskary/veskary.conf)")
+        ->check(NonEmptyPath());
     command->add_flag("--force", options.force, "Replace an existing file");
     return command;
 }
@@ -51,7 +54,8 @@ int RunInitCommand(const InitOptions& options) {
         "key = " + *key + "\n" +
         "iv = " + *iv + "\n" +
         "scramble = " + ScrambleTableText(*table) + "\n";
-    const auto failure = WritePrivateFile(path, text, options.force);
+    const PrivateFileContent file{path, text};
+    const auto failure = WritePrivateFiles({&file, 1}, options.force);
     OPENSSL_cleanse(text.data(), text.size());
     OPENSSL_cleanse(key->data(), key->size());
     OPENSSL_cleanse(iv->data(), iv->size());

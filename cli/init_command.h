@@ -7,6 +7,7 @@
 namespace veskary::cli {
 
 struct InitOptions {
+    // Empty for the default place; an empty --output is refused.
     std::string output;
     bool force = false;
 };

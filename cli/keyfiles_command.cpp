@@ -1,6 +1,7 @@
 #include "cli/keyfiles_command.h"
 
 #include "cli/exit_status.h"
+#include "cli/non_empty_path.h"
 #include "cli/private_file.h"
 #include "cli/secure_random.h"
 #include "crypto/deployment_settings.h"
@@ -113,7 +114,8 @@ CLI::App* AddKeyFilesCommand(CLI::App& parent, KeyFilesOptions& options) {
         ->capture_default_str()
         ->check(CLI::Range(1, kMaxKeyLines));
     command->add_option("--dir", options.dir, "Folder to write them to (created when missing)")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->check(NonEmptyPath());
     command->add_flag("--force", options.force, "Replace existing files");
     return command;
 }
@@ -149,16 +151,11 @@ int RunKeyFilesCommand(const KeyFilesOptions& options) {
     if (!BuildKeyMaterial(options.lines, texts)) {
         return Fail("the random generator or the cipher failed; nothing was written");
     }
-    if (const auto failure = WritePrivateFile(materialPath, texts.material, options.force); !failure.empty()) {
-        return Fail(failure);
-    }
-    if (const auto failure = WritePrivateFile(indexPath, IndexBytes(options.index), options.force);
-        !failure.empty()) {
-        // Key material without its index would select the fallback line.
-        if (!options.force) {
-            std::error_code ignored;
-            std::filesystem::remove(materialPath, ignored);
-        }
+    // The index goes last: a sending program that finds it finds the
+    // material it indexes.
+    const std::string index = IndexBytes(options.index);
+    const PrivateFileContent files[] = {{materialPath, texts.material}, {indexPath, index}};
+    if (const auto failure = WritePrivateFiles(files, options.force); !failure.empty()) {
         return Fail(failure);
     }
     std::cout << indexPath.string() << '\n' << materialPath.string() << '\n';

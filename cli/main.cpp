@@ -1,15 +1,73 @@
+#include "cli/argument_errors.h"
 #include "cli/decode_command.h"
 #include "cli/encrypt_command.h"
 #include "cli/exit_status.h"
 #include "cli/init_command.h"
 #include "cli/keyfiles_command.h"
+#include "cli/standard_streams.h"
 
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
+namespace {
+
+using namespace veskary::cli;
+
+int UsageError(const std::string& prefix, const std::string& problem) {
+    std::cerr << prefix << problem << "\nRun with --help for more information.\n";
+    return kExitUsage;
+}
+
+// The parsed command, the program itself when there is none.
+const CLI::App& ChosenCommand(const CLI::App& app) {
+    const auto chosen = app.get_subcommands();
+    return chosen.empty() ? app : *chosen.front();
+}
+
+std::string PrefixOf(const CLI::App& app) {
+    const auto& command = ChosenCommand(app);
+    return &command == &app ? "veskary-cli: " : "veskary-cli " + command.get_name() + ": ";
+}
+
+int Run(CLI::App& app, int argc, char** argv, const DecodeOptions& decodeOptions, const InitOptions& initOptions,
+        const KeyFilesOptions& keyFilesOptions) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& success) {
+        return app.exit(success);
+    } catch (const CLI::RequiredError& error) {
+        if (app.get_subcommands().empty()) {
+            return UsageError("veskary-cli: ", MissingCommandProblem(app, argc, argv));
+        }
+        app.exit(error);
+        return kExitUsage;
+    } catch (const CLI::ParseError& error) {
+        app.exit(error);
+        return kExitUsage;
+    }
+    for (const CLI::App* command : {static_cast<const CLI::App*>(&app), &ChosenCommand(app)}) {
+        if (const auto problem = LeftoverProblem(*command, command == &app ? "" : command->get_name())) {
+            return UsageError(PrefixOf(app), *problem);
+        }
+    }
+    const auto& name = ChosenCommand(app).get_name();
+    if (name == "encrypt") {
+        return RunEncryptCommand();
+    }
+    if (name == "decode") {
+        return RunDecodeCommand(decodeOptions);
+    }
+    if (name == "init") {
+        return RunInitCommand(initOptions);
+    }
+    return RunKeyFilesCommand(keyFilesOptions);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    using namespace veskary::cli;
+    KeepStandardStreamsTaken();
     // The decoder streams millions of lines; C stdio is never used alongside.
     std::ios::sync_with_stdio(false);
 
@@ -18,31 +76,21 @@ int main(int argc, char** argv) {
                  "veskary-cli");
     app.set_version_flag("--version", std::string("veskary-cli ") + VESKARY_VERSION);
     app.require_subcommand(1);
+    // Left-over arguments get the tool's own message, which never repeats
+    // what followed an option.
+    app.allow_extras();
 
     DecodeOptions decodeOptions;
     InitOptions initOptions;
     KeyFilesOptions keyFilesOptions;
-    const auto* encrypt = AddEncryptCommand(app);
-    const auto* decode = AddDecodeCommand(app, decodeOptions);
-    const auto* init = AddInitCommand(app, initOptions);
-    const auto* keyFiles = AddKeyFilesCommand(app, keyFilesOptions);
+    AddEncryptCommand(app);
+    AddDecodeCommand(app, decodeOptions)->allow_extras();
+    AddInitCommand(app, initOptions)->allow_extras();
+    AddKeyFilesCommand(app, keyFilesOptions)->allow_extras();
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        return app.exit(error) == kExitSuccess ? kExitSuccess : kExitUsage;
+    const int status = Run(app, argc, argv, decodeOptions, initOptions, keyFilesOptions);
+    if (!FinishStandardOutput(PrefixOf(app))) {
+        return kExitFailure;
     }
-    if (encrypt->parsed()) {
-        return RunEncryptCommand(*encrypt);
-    }
-    if (decode->parsed()) {
-        return RunDecodeCommand(decodeOptions);
-    }
-    if (init->parsed()) {
-        return RunInitCommand(initOptions);
-    }
-    if (keyFiles->parsed()) {
-        return RunKeyFilesCommand(keyFilesOptions);
-    }
-    return kExitUsage;
+    return status;
 }

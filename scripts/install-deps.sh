@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev libgl-dev fonts-dejavu-core libxcb1-dev
   xvfb xauth xdotool xclip desktop-file-utils
   libcli11-dev nlohmann-json3-dev
+  strace
 )
 
 missing=()

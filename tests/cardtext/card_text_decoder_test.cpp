@@ -72,14 +72,49 @@ TEST_F(CardTextDecoding, AcceptsLowerCaseHex) {
     EXPECT_TRUE(CardTextDecoder(kScrambleTable, DecryptUnderTestKey).Decode(text).card);
 }
 
-TEST_F(CardTextDecoding, TakesTheFullRecordWhenBothReadingsAreWellFormed) {
-    // Under the identity table the first 25 characters read as a 13-digit
-    // Visa, 4222222222222, with "006PAT" for its name.
-    const auto text = CardText({"", 1, "4222222222222006", "123", "PAT"}, IdentityTable());
-    const auto result = CardTextDecoder(IdentityTable(), DecryptUnderTestKey).Decode(text);
-    ASSERT_TRUE(result.card) << result.error;
-    EXPECT_EQ(result.card->number, "4222222222222006");
-    EXPECT_EQ(result.card->name, "PAT");
+// Under the identity table a 13-digit Visa record followed by a name that
+// starts with digits also reads as a 16-digit one.
+TEST_F(CardTextDecoding, TakesTheOnlyReadingWhoseNumberPassesTheCheckDigitTest) {
+    struct Case {
+        Card sent;
+        const char* number;
+        const char* name;
+    };
+    const Case cases[] = {
+        // 4222222222222007 fails the check digit test.
+        {{"", 1, "4222222222222", "123", "007 SMITH"}, "4222222222222", "007 SMITH"},
+        // 4111111111111 does.
+        {{"", 1, "4111111111111111", "123", "PAT"}, "4111111111111111", "PAT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent.name);
+        const auto result = CardTextDecoder(IdentityTable(), DecryptUnderTestKey).Decode(CardText(c.sent, IdentityTable()));
+        ASSERT_TRUE(result.card) << result.error;
+        EXPECT_EQ(result.card->number, c.number);
+        EXPECT_EQ(result.card->name, c.name);
+    }
+}
+
+TEST_F(CardTextDecoding, DoesNotGuessWhenBothReadingsPassEveryCheck) {
+    // 4222222222222006 passes the check digit test as well.
+    for (const auto& sent : {Card{"", 1, "4222222222222", "123", "006 SMITH"},
+                             Card{"", 1, "4222222222222006", "123", " SMITH"}}) {
+        SCOPED_TRACE(sent.number);
+        const auto result = CardTextDecoder(IdentityTable(), DecryptUnderTestKey).Decode(CardText(sent, IdentityTable()));
+        EXPECT_FALSE(result.card);
+        EXPECT_EQ(result.error, "ambiguous card number length");
+    }
+}
+
+TEST_F(CardTextDecoding, RefusesTextsJoinedOrExtended) {
+    // 28 + 9 characters: the zero padding fills the rest of the fifth block.
+    const auto text = CardText({"", 0, "5555555555554444", "123", "PAT SMITH"});
+    const auto otherText = CardText({"", 1, "4111111111111111", "999", "LEE"});
+    for (const auto& joined : {text + text, text + otherText, text + text.substr(0, 16)}) {
+        const auto result = CardTextDecoder(kScrambleTable, DecryptUnderTestKey).Decode(joined);
+        EXPECT_FALSE(result.card);
+        EXPECT_EQ(result.error, "not a single card text");
+    }
 }
 
 struct BadText {

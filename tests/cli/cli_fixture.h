@@ -9,17 +9,29 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <ctime>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace veskary::test {
+
+// A year the console tool takes: its list runs from this year to nine years
+// on.
+inline std::string ValidYear() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return std::to_string(local.tm_year + 1900 + 5);
+}
 
 // Card fields as name=value lines for veskary-cli encrypt.
 struct CardInput {
     std::string type = "mastercard";
     std::string number = "5555555555554444";
     std::string month = "12";
-    std::string year = "2098";
+    std::string year = ValidYear();
     std::string csc = "123";
     std::string name = "PAT SMITH";
 
@@ -40,7 +52,7 @@ protected:
     }
 
     ProgramSetup Setup(const std::string& input) const {
-        return {input, {{"VESKARY_CONFIG", m_settingsPath}}, m_dir.path()};
+        return {input, {{"VESKARY_CONFIG", m_settingsPath}}, m_dir.path(), {}, false};
     }
 
     // The hex text of one entry; fails the test when there is none.
@@ -58,12 +70,26 @@ protected:
         FakeCardPlatform form;
         form.SetNumber("5555555555554444")
             .Set(cardentry::CardField::Month, "12")
-            .Set(cardentry::CardField::Year, "2098")
+            .Set(cardentry::CardField::Year, ValidYear())
             .Set(cardentry::CardField::Csc, "123")
             .Set(cardentry::CardField::Name, "PAT SMITH");
         auto table = TestTableSource();
         EXPECT_TRUE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
         return form.resultLines.empty() ? std::string() : form.resultLines.front();
+    }
+
+    // veskary-cli run under strace with a fault injected, or nothing when
+    // strace cannot run here.
+    std::optional<ProgramRun> CliWithFault(const std::string& injection, const std::vector<std::string>& arguments,
+                                           const std::string& input = "") const {
+        static const bool straceWorks =
+            std::filesystem::exists(kStrace) && RunProgram(kStrace, {"-o", "/dev/null", "/bin/true"}, {}).status == 0;
+        if (!straceWorks) {
+            return std::nullopt;
+        }
+        std::vector<std::string> straceArguments{"-f", "-o", "/dev/null", "-e", "inject=" + injection, VESKARY_CLI_PATH};
+        straceArguments.insert(straceArguments.end(), arguments.begin(), arguments.end());
+        return RunProgram(kStrace, straceArguments, Setup(input));
     }
 
     static std::vector<nlohmann::json> JsonLines(const std::string& text) {
@@ -76,6 +102,8 @@ protected:
         }
         return lines;
     }
+
+    static constexpr char kStrace[] = "/usr/bin/strace";
 
     TempDir m_dir;
     std::string m_settingsPath;

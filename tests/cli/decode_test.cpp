@@ -14,7 +14,7 @@ using nlohmann::json;
 json Decoded(int line, const char* type, const std::string& number, const std::string& csc,
              const std::string& name) {
     return {{"line", line}, {"type", type},  {"number", number}, {"month", "12"},
-            {"year", "2098"}, {"csc", csc}, {"name", name}};
+            {"year", ValidYear()}, {"csc", csc}, {"name", name}};
 }
 
 struct RoundTrip {
@@ -40,21 +40,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RoundTrip{"MasterCard", {}, Decoded(1, "MasterCard", "5555555555554444", "123", "PAT SMITH")},
         RoundTrip{"MasterCardTwoSeries",
-                  {"mastercard", "2720990000000007", "12", "2098", "007", "lee"},
+                  {"mastercard", "2720990000000007", "12", ValidYear(), "007", "lee"},
                   Decoded(1, "MasterCard", "2720990000000007", "007", "LEE")},
         RoundTrip{"SixteenDigitVisa",
-                  {"visa", "4111111111111111", "12", "2098", "999", "A B"},
+                  {"visa", "4111111111111111", "12", ValidYear(), "999", "A B"},
                   Decoded(1, "Visa", "4111111111111111", "999", "A B")},
         RoundTrip{"ThirteenDigitVisa",
-                  {"visa", "4222222222222", "12", "2098", "456", "Q"},
+                  {"visa", "4222222222222", "12", ValidYear(), "456", "Q"},
                   Decoded(1, "Visa", "4222222222222", "456", "Q")},
         // Lower case comes out upper case as in the window, in ISO-8859-1 on
         // the way and UTF-8 again in the JSON; ß and ÿ have no single-byte
         // capital and stay as they are.
         RoundTrip{"Latin1Letters",
-                  {"mastercard", "5555555555554444", "12", "2098", "\xC3\xA9" "ab",
+                  {"mastercard", "5555555555554444", "12", ValidYear(), "321",
                    "jos\xC3\xA9 m\xC3\xBCller-\xC3\xA5str\xC3\xB6m stra\xC3\x9F" "e \xC3\xBF"},
-                  Decoded(1, "MasterCard", "5555555555554444", "\xC3\xA9" "ab",
+                  Decoded(1, "MasterCard", "5555555555554444", "321",
                           "JOS\xC3\x89 M\xC3\x9CLLER-\xC3\x85STR\xC3\x96M STRA\xC3\x9F" "E \xC3\xBF")}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -63,7 +63,7 @@ TEST_F(CliTest, DecodesTheWindowsOwnOutput) {
     FakeCardPlatform form;
     form.SetNumber("4222222222222")
         .Set(CardField::Month, "12")
-        .Set(CardField::Year, "2098")
+        .Set(CardField::Year, ValidYear())
         .Set(CardField::Csc, "321")
         .Set(CardField::Name, "JOS\xC3\x89");
     form.cardType = cardtext::kVisa;
@@ -97,11 +97,33 @@ TEST_F(CliTest, DecodeReportsABadLineOnItsLineAndGoesOn) {
                                  Decoded(6, "Visa", "4111111111111111", "123", "PAT SMITH")}));
 }
 
+TEST_F(CliTest, DecodeReportsAnOverlongLineAndGoesOn) {
+    const auto text = Encrypt({});
+    WriteFile(m_dir / "texts.txt", std::string(70000, 'A') + "\n" + text + "\n" + std::string(65537, 'A'));
+    const auto run = Cli({"decode", "texts.txt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    auto card = Decoded(2, "MasterCard", "5555555555554444", "123", "PAT SMITH");
+    card["file"] = "texts.txt";
+    const json tooLong = {{"file", "texts.txt"}, {"line", 1}, {"error", "line longer than 65536 bytes"}};
+    auto lastTooLong = tooLong;
+    lastTooLong["line"] = 3;
+    EXPECT_EQ(JsonLines(run.out), (std::vector<json>{tooLong, card, lastTooLong}));
+}
+
+TEST_F(CliTest, DecodeSaysWhenAFileCannotBeRead) {
+    std::filesystem::create_directory(m_dir / "folder");
+    const auto run = Cli({"decode", "folder"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "veskary-cli decode: cannot read folder: Is a directory\n");
+    EXPECT_EQ(run.out, "");
+}
+
 TEST_F(CliTest, DecodeWritesTheFieldsInTheirOrderOnOneLine) {
     const auto run = Cli({"decode"}, Encrypt({}) + "\n" + std::string(64, 'A') + "\n");
     EXPECT_EQ(run.out,
               "{\"line\":1,\"type\":\"MasterCard\",\"number\":\"5555555555554444\",\"month\":\"12\","
-              "\"year\":\"2098\",\"csc\":\"123\",\"name\":\"PAT SMITH\"}\n"
+              "\"year\":\"" + ValidYear() + "\",\"csc\":\"123\",\"name\":\"PAT SMITH\"}\n"
               "{\"line\":2,\"error\":\"does not decrypt to a card record\"}\n");
 }
 

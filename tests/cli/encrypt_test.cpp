@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace veskary::test {
 namespace {
 
+namespace fs = std::filesystem;
 namespace messages = cardentry::messages;
 
 TEST_F(CliTest, EncryptProducesTheGoActionsText) {
@@ -20,7 +23,7 @@ TEST_F(CliTest, EncryptProducesTheGoActionsText) {
 TEST_F(CliTest, EncryptReadsSpacesCommentsAndWindowsLineBreaks) {
     const auto run = Cli({"encrypt"},
                          "# a comment\r\n\r\n name = pat smith \r\ntype = MasterCard\r\nnumber=5555555555554444\r\n"
-                         "month=12\r\nyear=2098\r\ncsc=123\r\n");
+                         "month=12\r\nyear=" + ValidYear() + "\r\ncsc=123\r\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Cli({"encrypt"}, CardInput{}.Text()).out);
 }
@@ -38,7 +41,7 @@ class EncryptCheck : public CliTest, public ::testing::WithParamInterface<Failed
 TEST_P(EncryptCheck, PrintsTheGoActionsMessageAndExitsWith1) {
     const auto run = Cli({"encrypt"}, GetParam().input);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, GetParam().message + "\n");
+    EXPECT_EQ(run.err, "veskary-cli encrypt: " + GetParam().message + "\n");
     EXPECT_EQ(run.out, "");
 }
 
@@ -46,6 +49,12 @@ CardInput With(std::string CardInput::*field, std::string value) {
     CardInput card;
     card.*field = std::move(value);
     return card;
+}
+
+int ThisYear() { return std::stoi(ValidYear()) - 5; }
+
+std::string YearRule() {
+    return "year must be " + std::to_string(ThisYear()) + " to " + std::to_string(ThisYear() + 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,12 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                     messages::kNotMasterCard},
         FailedCheck{"MasterCardNumberAsVisa", With(&CardInput::type, "visa").Text(), messages::kNotVisa},
         FailedCheck{"CheckDigit", With(&CardInput::number, "5555555555554445").Text(), messages::kCheckDigit},
-        FailedCheck{"Expired", With(&CardInput::year, "2000").Text(), messages::kExpired},
         FailedCheck{"ShortCsc", With(&CardInput::csc, "12").Text(), messages::kCscIncomplete},
         FailedCheck{"NameOutsideLatin1", With(&CardInput::name, "\xC5\x81UKASZ").Text(), messages::kNameUnsupported},
         // Fields left out read as empty boxes.
-        FailedCheck{"NoNumber", "type=visa\nmonth=12\nyear=2098\ncsc=123\nname=PAT\n", messages::kVisaLength},
-        FailedCheck{"NoName", "type=visa\nnumber=4111111111111111\nmonth=12\nyear=2098\ncsc=123\n",
+        FailedCheck{"NoNumber", "type=visa\nmonth=12\nyear=" + ValidYear() + "\ncsc=123\nname=PAT\n",
+                    messages::kVisaLength},
+        FailedCheck{"NoName", "type=visa\nnumber=4111111111111111\nmonth=12\nyear=" + ValidYear() + "\ncsc=123\n",
                     messages::kNameMissing}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -86,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     Entries, EncryptInput,
     ::testing::Values(
         MalformedEntry{"Nothing", "", "'type' is missing"},
-        MalformedEntry{"NoMonth", "type=visa\nyear=2098\n", "'month' is missing"},
+        MalformedEntry{"NoMonth", "type=visa\nyear=" + ValidYear() + "\n", "'month' is missing"},
         MalformedEntry{"NoEquals", CardInput{}.Text() + "PAT\n", "line 7: expected name=value"},
         MalformedEntry{"UnknownField", "pan=5555555555554444\n",
                        "line 1: unknown field 'pan' (expected type, number, month, year, csc or name)"},
@@ -97,7 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "line 3: month must be two digits, 01 to 12"},
         MalformedEntry{"OneDigitMonth", With(&CardInput::month, "7").Text(),
                        "line 3: month must be two digits, 01 to 12"},
-        MalformedEntry{"TwoDigitYear", With(&CardInput::year, "98").Text(), "line 4: year must be four digits"},
+        MalformedEntry{"TwoDigitYear", With(&CardInput::year, "98").Text(), "line 4: " + YearRule()},
+        MalformedEntry{"LastYear", With(&CardInput::year, std::to_string(ThisYear() - 1)).Text(),
+                       "line 4: " + YearRule()},
+        MalformedEntry{"TenYearsOn", With(&CardInput::year, std::to_string(ThisYear() + 10)).Text(),
+                       "line 4: " + YearRule()},
+        // The window's paste takes spaces and dashes only.
+        MalformedEntry{"NumberGroupedByDots", With(&CardInput::number, "5555.5555.5555.4444").Text(),
+                       "line 2: number has more than 16 characters"},
         MalformedEntry{"MoreThanFourBoxes", With(&CardInput::number, "55555555555544440").Text(),
                        "line 2: number has more than 16 characters"}),
     [](const auto& info) { return std::string(info.param.what); });
@@ -110,17 +126,62 @@ TEST_F(CliTest, EncryptTakesBothCardTypesByNameOrIndex) {
     EXPECT_EQ(Encrypt({"0"}), Encrypt({"MasterCard"}));
 }
 
-TEST_F(CliTest, EncryptRefusesCardDataOnTheCommandLine) {
-    for (const auto& arguments :
-         {std::vector<std::string>{"encrypt", "5555555555554444"}, {"encrypt", "--number", "5555555555554444"},
-          {"encrypt", "--number=5555555555554444"}, {"encrypt", "-n", "5555555555554444"}}) {
-        SCOPED_TRACE(arguments.back());
-        const auto run = Cli(arguments, CardInput{}.Text());
+TEST_F(CliTest, EncryptTakesTheNumberInTheFormsThePasteTakes) {
+    const auto plain = Encrypt({});
+    for (const char* number : {"5555 5555 5555 4444", "5555-5555-5555-4444", "5555555555554444"}) {
+        EXPECT_EQ(Encrypt(With(&CardInput::number, number)), plain) << number;
+    }
+    EXPECT_EQ(Encrypt({"visa", "4222 2222 22222"}), Encrypt({"visa", "4222222222222"}));
+}
+
+TEST_F(CliTest, EncryptTakesThisYearAndTheNineAfterIt) {
+    for (const int year : {ThisYear(), ThisYear() + 9}) {
+        EXPECT_EQ(Cli({"encrypt"}, With(&CardInput::year, std::to_string(year)).Text()).status, 0) << year;
+    }
+}
+
+TEST_F(CliTest, EncryptSaysAnExpiredCardIsExpired) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    if (local.tm_mon == 0) {
+        GTEST_SKIP() << "no month of this year has passed";
+    }
+    auto card = With(&CardInput::year, std::to_string(ThisYear()));
+    card.month = (local.tm_mon < 10 ? "0" : "") + std::to_string(local.tm_mon);
+    const auto run = Cli({"encrypt"}, card.Text());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("veskary-cli encrypt: ") + messages::kExpired + "\n");
+}
+
+TEST_F(CliTest, EncryptSaysWhatIsWrongWithItsArgumentsWithoutRepeatingCardData) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"encrypt", "5555555555554444"},
+         "encrypt reads the entry from standard input: veskary-cli encrypt < FILE"},
+        {{"encrypt", "e1.txt"}, "encrypt reads the entry from standard input: veskary-cli encrypt < FILE"},
+        {{"encrypt", "--number", "5555555555554444"}, "unknown option --number"},
+        {{"encrypt", "--number=5555555555554444"}, "unknown option --number"},
+        {{"encrypt", "-n5555555555554444"}, "unknown option -n"},
+        {{"encrypt", "--bogus"}, "unknown option --bogus"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const auto run = Cli(c.arguments, CardInput{}.Text());
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("card data is read from standard input"), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find("5555555555554444"), std::string::npos) << "the number is echoed back";
+        EXPECT_EQ(run.err, "veskary-cli encrypt: " + c.says + "\nRun with --help for more information.\n");
         EXPECT_EQ(run.out, "");
     }
+}
+
+TEST_F(CliTest, EncryptRefusesAnOverlongLineWithoutHoldingIt) {
+    const auto run = Cli({"encrypt"}, "name=" + std::string(4 * 1024 * 1024, 'N') + "\n" + CardInput{}.Text());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "veskary-cli encrypt: line 1 is longer than 65536 bytes\n");
+    EXPECT_EQ(run.out, "");
 }
 
 TEST_F(CliTest, EncryptWithoutSettingsSaysTheKeyIsNotConfigured) {
@@ -129,7 +190,7 @@ TEST_F(CliTest, EncryptWithoutSettingsSaysTheKeyIsNotConfigured) {
     setup.environment["VESKARY_CONFIG"] = missing;
     const auto run = RunProgram(VESKARY_CLI_PATH, {"encrypt"}, setup);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, std::string(messages::kKeyNotConfigured) + "\n" + missing +
+    EXPECT_EQ(run.err, std::string("veskary-cli encrypt: ") + messages::kKeyNotConfigured + ": " + missing +
                            ": cannot open: No such file or directory\n");
     EXPECT_EQ(run.out, "");
 }
@@ -147,13 +208,62 @@ TEST_F(CliTest, HelpAndVersionExitWith0AndUsageErrorsWith2) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("veskary-cli ") + VESKARY_VERSION + "\n");
 
+    const std::string commandList = "\n  encrypt\n  decode\n  init\n  keyfiles\nRun with --help for more information.\n";
+    const auto noCommand = Cli({});
+    EXPECT_EQ(noCommand.status, 2);
+    EXPECT_EQ(noCommand.err, "veskary-cli: a command is required:" + commandList);
+    for (const char* command : {"frobnicate", "help"}) {
+        const auto unknown = Cli({command});
+        EXPECT_EQ(unknown.status, 2);
+        EXPECT_EQ(unknown.err, "veskary-cli: unknown command '" + std::string(command) + "'; the commands are:" +
+                                   commandList);
+    }
+
     for (const auto& arguments :
-         {std::vector<std::string>{}, {"shred"}, {"decode", "--bogus"}, {"init", "--output"},
-          {"keyfiles", "--index", "seven"}}) {
-        SCOPED_TRACE(arguments.empty() ? "no command" : arguments.back());
+         {std::vector<std::string>{"decode", "--bogus=secret"}, {"init", "--output"}, {"init", "--output", ""},
+          {"keyfiles", "--index", "seven"}, {"keyfiles", "--index", "1", "--dir", ""}}) {
+        SCOPED_TRACE(arguments.back());
         const auto run = Cli(arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err, "");
+        EXPECT_EQ(run.err.find("secret"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(CliTest, DecodeHelpShowsItsFileArguments) {
+    const auto run = Cli({"decode", "--help"});
+    EXPECT_NE(run.out.find("Usage: veskary-cli decode [OPTIONS] [FILE...]"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("TEXT"), std::string::npos) << run.out;
+}
+
+// Every command, help included, says so when what it wrote to standard
+// output was lost, to a full disk or a closed stream.
+TEST_F(CliTest, LostOutputIsAnErrorForEveryCommand) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string input;
+    };
+    const Case cases[] = {
+        {{"encrypt"}, CardInput{}.Text()},
+        {{"decode"}, GoActionText() + "\n"},
+        {{"init", "--output", "new.conf"}, ""},
+        {{"keyfiles", "--index", "0"}, ""},
+        {{"--help"}, ""},
+        {{"--version"}, ""},
+    };
+    for (const bool closed : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.arguments.front() + (closed ? " closed" : " full"));
+            fs::remove(m_dir / "new.conf");
+            fs::remove(m_dir / "VarData.ind");
+            fs::remove(m_dir / "VarData.kmd");
+            auto setup = Setup(c.input);
+            setup.outputFile = "/dev/full";
+            setup.outputClosed = closed;
+            const auto run = RunProgram(VESKARY_CLI_PATH, c.arguments, setup);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find("cannot write standard output"), std::string::npos) << run.err;
+        }
     }
 }
 

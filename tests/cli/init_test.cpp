@@ -105,6 +105,44 @@ TEST_F(Init, ReplacesAnExistingFileOnlyWithForce) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 1);
 }
 
+TEST_F(Init, AnEmptyOutputPathIsAUsageError) {
+    const auto configHome = m_dir / "config";
+    auto setup = Setup("");
+    setup.environment["XDG_CONFIG_HOME"] = configHome.string();
+    const auto before = ReadText(m_settingsPath);
+    const auto run = RunProgram(VESKARY_CLI_PATH, {"init", "--output", "", "--force"}, setup);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--output: the path is empty"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadText(m_settingsPath), before);
+    EXPECT_FALSE(fs::exists(configHome));
+}
+
+// Killed once the file is written, or failing to sync it, init leaves no
+// file, or the old one, and nothing beside it. (fsync, not write: a
+// sanitizer's runtime writes too.)
+TEST_F(Init, AFailedWriteLeavesTheFileAbsentOrAsItWas) {
+    const auto path = m_dir / "site.conf";
+    for (const char* injection : {"fsync:signal=KILL:when=1", "fsync:error=ENOSPC:when=1"}) {
+        SCOPED_TRACE(injection);
+        const auto run = CliWithFault(injection, {"init", "--output", path.string()});
+        if (!run) {
+            GTEST_SKIP() << "strace cannot run here";
+        }
+        EXPECT_NE(run->status, 0);
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 1);
+    }
+    ASSERT_EQ(Cli({"init", "--output", path.string()}).status, 0);
+    const auto before = ReadText(path);
+    for (const char* injection : {"fsync:signal=KILL:when=1", "fsync:error=ENOSPC:when=1"}) {
+        SCOPED_TRACE(injection);
+        const auto run = CliWithFault(injection, {"init", "--output", path.string(), "--force"});
+        ASSERT_TRUE(run);
+        EXPECT_NE(run->status, 0);
+        EXPECT_EQ(ReadText(path), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 2);
+    }
+}
+
 TEST_F(Init, SaysWhyAFileCannotBeWritten) {
     WriteFile(m_dir / "blocker", "a file, not a folder");
     const auto path = m_dir / "blocker" / "veskary.conf";

@@ -75,13 +75,13 @@ TEST_F(CliTest, KeyFilesSelectTheIndexedKeyForInitializeCryptoInterface) {
     // A sending program that loaded the key files encrypts under that key;
     // decode reads it only when it loads the same files.
     const auto text =
-        EncryptOrFail(cardtext::ScrambleCardRecord("0902098123125555555555554444", kScrambleTable) + "PAT SMITH",
+        EncryptOrFail(cardtext::ScrambleCardRecord("090" + ValidYear() + "123125555555555554444", kScrambleTable) + "PAT SMITH",
                       key.c_str(), iv.c_str()) +
         "\n";
     const auto withKeyFiles = Cli({"decode", "--key-files"}, text);
     EXPECT_EQ(withKeyFiles.status, 0) << withKeyFiles.err;
     const nlohmann::json card = {{"line", 1},     {"type", "MasterCard"}, {"number", "5555555555554444"},
-                                 {"month", "12"}, {"year", "2098"},       {"csc", "123"},
+                                 {"month", "12"}, {"year", ValidYear()},       {"csc", "123"},
                                  {"name", "PAT SMITH"}};
     EXPECT_EQ(JsonLines(withKeyFiles.out), std::vector<nlohmann::json>{card});
     const auto withoutKeyFiles = Cli({"decode"}, text);
@@ -110,6 +110,42 @@ TEST_F(CliTest, KeyFilesReplaceExistingFilesOnlyWithForce) {
     ASSERT_EQ(Cli({"keyfiles", "--index", "0", "--force"}).status, 0);
     EXPECT_EQ(Lines(m_dir / "VarData.kmd").size(), 102u);
     EXPECT_EQ(ModeOf(m_dir / "VarData.kmd"), 0600u);
+}
+
+// Killed or failing at any step, keyfiles leaves no pair, or the old pair,
+// and nothing beside it.
+TEST_F(CliTest, KeyFilesAreWholeOrAbsent) {
+    const std::vector<std::string> injections = {
+        // fsync, not write: a sanitizer's runtime writes too.
+        "fsync:signal=KILL:when=1",    // once the key material is written
+        "fsync:error=ENOSPC:when=2",   // the index
+        "linkat:error=ENOSPC:when=2",  // naming the index
+    };
+    for (const auto& injection : injections) {
+        SCOPED_TRACE(injection);
+        const auto run = CliWithFault(injection, {"keyfiles", "--index", "1"});
+        if (!run) {
+            GTEST_SKIP() << "strace cannot run here";
+        }
+        EXPECT_NE(run->status, 0);
+        EXPECT_FALSE(fs::exists(m_dir / "VarData.kmd"));
+        EXPECT_FALSE(fs::exists(m_dir / "VarData.ind"));
+    }
+    ASSERT_EQ(Cli({"keyfiles", "--index", "1"}).status, 0);
+    const auto material = ReadText(m_dir / "VarData.kmd");
+    auto replacing = injections;
+    // Putting the index in place of the old one, after the material is.
+    replacing.push_back("renameat2:error=EIO:when=2");
+    for (const auto& injection : replacing) {
+        SCOPED_TRACE(injection);
+        const auto run = CliWithFault(injection, {"keyfiles", "--index", "2", "--force"});
+        ASSERT_TRUE(run);
+        EXPECT_NE(run->status, 0);
+        EXPECT_EQ(ReadText(m_dir / "VarData.kmd"), material);
+        EXPECT_EQ(ReadText(m_dir / "VarData.ind"), std::string("\x01\0\0\0", 4));
+        // The settings file and the pair.
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 3);
+    }
 }
 
 TEST_F(CliTest, KeyFilesRejectAnIndexOrLineCountTheLoaderCannotUse) {

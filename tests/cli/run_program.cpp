@@ -128,7 +128,13 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input.read(), STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out.write(), STDOUT_FILENO);
+    if (setup.outputClosed) {
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    } else if (!setup.outputFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, setup.outputFile.c_str(), O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, out.write(), STDOUT_FILENO);
+    }
     posix_spawn_file_actions_adddup2(&actions, err.write(), STDERR_FILENO);
     if (!setup.workingDirectory.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, setup.workingDirectory.c_str());

@@ -20,6 +20,10 @@ struct ProgramSetup {
     // Set on top of the test's own environment; nullopt removes a variable.
     std::map<std::string, std::optional<std::string>> environment;
     std::filesystem::path workingDirectory;
+    // Where standard output goes instead of the pipe the run collects:
+    // a file opened for writing, or, when outputClosed, nowhere at all.
+    std::filesystem::path outputFile;
+    bool outputClosed = false;
 };
 
 // Runs program with arguments, feeds it input on standard input and collects

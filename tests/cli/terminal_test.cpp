@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -46,7 +47,8 @@ public:
         if (m_terminal.get() < 0 || ::grantpt(m_terminal.get()) != 0 || ::unlockpt(m_terminal.get()) != 0) {
             throw std::runtime_error("no pseudo-terminal");
         }
-        FileDescriptor typing(::open(::ptsname(m_terminal.get()), O_RDWR | O_NOCTTY | O_CLOEXEC));
+        m_typingPath = ::ptsname(m_terminal.get());
+        FileDescriptor typing(::open(m_typingPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
         int out[2];
         int err[2];
         if (typing.get() < 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
@@ -95,16 +97,15 @@ public:
     }
 
     // Waits for the prompt on standard error, then types the answer.
-    void Answer(const std::string& prompt, const std::string& answer) {
-        while (m_errText.find(prompt, m_promptsSeen) == std::string::npos) {
-            if (!ReadSome()) {
-                ADD_FAILURE() << "no prompt '" << prompt << "'; standard error so far: " << m_errText;
-                return;
-            }
-        }
-        m_promptsSeen = m_errText.find(prompt, m_promptsSeen) + prompt.size();
-        const std::string typed = answer + "\n";
-        ASSERT_EQ(::write(m_terminal.get(), typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    void Answer(const std::string& prompt, const std::string& answer) { Type(prompt, answer + "\n"); }
+
+    // Waits for the prompt, then ends the input as Ctrl+D does.
+    void EndInput(const std::string& prompt) { Type(prompt, "\x04"); }
+
+    // Waits for the prompt, then sends the program a signal.
+    void Interrupt(const std::string& prompt, int signal) {
+        WaitFor(prompt);
+        ::kill(m_child, signal);
     }
 
     // Reads everything until the program ends; returns its exit status. A
@@ -119,7 +120,17 @@ public:
         }
         m_child = -1;
         DrainTerminal();
+        m_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The signal that ended the program, or 0.
+    int signal() const { return m_signal; }
+
+    bool EchoIsOn() const {
+        FileDescriptor typing(::open(m_typingPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+        termios settings{};
+        return typing.get() >= 0 && ::tcgetattr(typing.get(), &settings) == 0 && (settings.c_lflag & ECHO) != 0;
     }
 
     const std::string& out() const { return m_outText; }
@@ -128,6 +139,21 @@ public:
     const std::string& echo() const { return m_echo; }
 
 private:
+    void WaitFor(const std::string& prompt) {
+        while (m_errText.find(prompt, m_promptsSeen) == std::string::npos) {
+            if (!ReadSome()) {
+                ADD_FAILURE() << "no prompt '" << prompt << "'; standard error so far: " << m_errText;
+                return;
+            }
+        }
+        m_promptsSeen = m_errText.find(prompt, m_promptsSeen) + prompt.size();
+    }
+
+    void Type(const std::string& prompt, const std::string& typed) {
+        WaitFor(prompt);
+        ASSERT_EQ(::write(m_terminal.get(), typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    }
+
     // One read from whichever output has something; false once both ended.
     bool ReadSome() {
         DrainTerminal();
@@ -167,6 +193,8 @@ private:
     }
 
     FileDescriptor m_terminal;
+    std::string m_typingPath;
+    int m_signal = 0;
     int m_outRead = -1;
     int m_errRead = -1;
     pid_t m_child = -1;
@@ -176,23 +204,59 @@ private:
     std::size_t m_promptsSeen = 0;
 };
 
+std::string YearPrompt() {
+    const int year = std::stoi(ValidYear()) - 5;
+    return "Expiration year (" + std::to_string(year) + "-" + std::to_string(year + 9) + "): ";
+}
+
 TEST_F(CliTest, EncryptOnATerminalAsksForEachFieldAndHidesTheCsc) {
     TerminalSession session(m_settingsPath);
     session.Answer("Card type (mastercard or visa): ", "visa");
-    session.Answer("Card number: ", "4111111111111111");
+    session.Answer("Card number: ", "4111 1111 1111 1111");
     session.Answer("Expiration month (01-12): ", "13");
-    // A month the list does not hold is asked for again.
+    // A month the list does not hold is asked for again, and so is a year
+    // or an incomplete CSC.
     session.Answer("Expiration month (01-12): ", "12");
-    session.Answer("Expiration year (four digits): ", "2098");
+    session.Answer(YearPrompt(), "1999");
+    session.Answer(YearPrompt(), ValidYear());
+    session.Answer("CSC/CVV (not shown): ", "73");
     session.Answer("CSC/CVV (not shown): ", "731");
     session.Answer("Name on card: ", "pat smith");
     EXPECT_EQ(session.Finish(), 0) << session.err();
 
     EXPECT_NE(session.err().find("month must be two digits, 01 to 12\n"), std::string::npos) << session.err();
-    EXPECT_EQ(session.out(), Encrypt({"visa", "4111111111111111", "12", "2098", "731", "PAT SMITH"}) + "\n");
-    EXPECT_NE(session.echo().find("4111111111111111"), std::string::npos) << session.echo();
+    EXPECT_NE(session.err().find("year must be "), std::string::npos) << session.err();
+    EXPECT_NE(session.err().find("CSC code missing or incomplete\n"), std::string::npos) << session.err();
+    EXPECT_EQ(session.out(), Encrypt({"visa", "4111111111111111", "12", ValidYear(), "731", "PAT SMITH"}) + "\n");
+    EXPECT_NE(session.echo().find("4111 1111 1111 1111"), std::string::npos) << session.echo();
     EXPECT_NE(session.echo().find("pat smith"), std::string::npos) << session.echo();
     EXPECT_EQ(session.echo().find("731"), std::string::npos) << session.echo();
+}
+
+TEST_F(CliTest, EncryptOnATerminalEndsItsMessageLineAfterCtrlD) {
+    TerminalSession session(m_settingsPath);
+    session.Answer("Card type (mastercard or visa): ", "visa");
+    session.EndInput("Card number: ");
+    EXPECT_EQ(session.Finish(), 2);
+    EXPECT_NE(session.err().find("Card number: \nveskary-cli encrypt: input ended before the entry was complete\n"),
+              std::string::npos)
+        << session.err();
+}
+
+TEST_F(CliTest, EncryptOnATerminalTurnsTheEchoBackOnWhenInterrupted) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TerminalSession session(m_settingsPath);
+        session.Answer("Card type (mastercard or visa): ", "visa");
+        session.Answer("Card number: ", "4111111111111111");
+        session.Answer("Expiration month (01-12): ", "12");
+        session.Answer(YearPrompt(), ValidYear());
+        session.Interrupt("CSC/CVV (not shown): ", signal);
+        EXPECT_EQ(session.Finish(), -1);
+        EXPECT_EQ(session.signal(), signal);
+        EXPECT_TRUE(session.EchoIsOn());
+        EXPECT_EQ(session.out(), "");
+    }
 }
 
 }  // namespace

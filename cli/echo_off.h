@@ -1,0 +1,26 @@
+#pragma once
+
+#include <csignal>
+#include <termios.h>
+
+namespace veskary::cli {
+
+// Turns the terminal's echo off for one answer, keeping the line break
+// visible, and puts the old settings back however the read ends: also when
+// SIGINT, SIGTERM or SIGHUP ends the program meanwhile, which then ends as
+// the signal would have ended it. One at a time.
+class EchoOff {
+public:
+    explicit EchoOff(int fd);
+    ~EchoOff();
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+private:
+    static constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+    struct sigaction m_savedActions[3] {};
+    bool m_active = false;
+};
+
+}  // namespace veskary::cli

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace veskary::cli {
+
+// The longest line read from standard input or a file of card texts; no
+// entry or card text comes anywhere near it.
+inline constexpr std::size_t kMaxLineLength = 64 * 1024;
+
+// Reads lines from a file descriptor through buffers of fixed size, so a
+// huge line costs no memory, and wipes the buffers when it goes, as they may
+// have held card data.
+class LineReader {
+public:
+    enum class Result {
+        Line,     // line() holds the next line, without its line break
+        TooLong,  // the line passed kMaxLineLength; the next call skips the rest
+        End,
+        Failed,  // error() holds the errno
+    };
+
+    explicit LineReader(int fd);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    Result Next();
+    std::string_view line() const { return {m_line.get(), m_lineLength}; }
+    int error() const { return m_error; }
+
+private:
+    static constexpr std::size_t kChunkSize = 4096;
+
+    // Refills the chunk; false at the end of input or on an error.
+    bool Fill();
+    void WipeLine();
+    // False when the input ends first.
+    bool SkipRestOfLine();
+
+    int m_fd;
+    std::unique_ptr<char[]> m_chunk;
+    std::size_t m_chunkStart = 0;
+    std::size_t m_chunkEnd = 0;
+    std::unique_ptr<char[]> m_line;
+    std::size_t m_lineLength = 0;
+    bool m_ended = false;
+    bool m_skipping = false;
+    int m_error = 0;
+};
+
+}  // namespace veskary::cli

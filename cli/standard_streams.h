@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace veskary::cli {
+
+// Gives each of standard input, output and error that was closed when the
+// program started a stand-in, so no file opened later takes its number and
+// receives what was meant for the stream. A stand-in for an output refuses
+// every write, so the loss is reported and not hidden.
+void KeepStandardStreamsTaken();
+
+// Flushes and closes standard output. When anything written to it was lost,
+// says so on standard error under prefix and returns false.
+bool FinishStandardOutput(const std::string& prefix);
+
+}  // namespace veskary::cli
