@@ -8,9 +8,12 @@ packages=(
   libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev valgrind
-  qt6-base-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core
   xvfb xauth xdotool xclip desktop-file-utils
   libcli11-dev nlohmann-json3-dev
+  scdoc man-db bash-completion appstream
+  dpkg-dev fakeroot file lintian
+  openbox imagemagick
 )
 
 missing=()
