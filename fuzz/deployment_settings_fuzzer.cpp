@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings reader on arbitrary text: it gives settings or one reason,
 // and settings it gives always hold a whole position table.
 #include "fuzz_support.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages that building, running and testing Veskary
 # need, asking apt only when one of them is missing.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what is missing, builds the two programs (nothing else) and starts
 # the window with a demo deployment settings file: a random key, IV and
 # record table made once under build/ (never committed), readable by its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's life: Ctrl+X ends it from inside an edit box, even with the
 // help window open, and an exception thrown by an event handler is shown in
 // an error box instead of ending it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the build into a fresh prefix, checks that everything a desktop
 # and a developer need is in place, then builds and runs a C program against
 # the installed library twice: through pkg-config and through the CMake
