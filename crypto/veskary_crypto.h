@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /*
  * Veskary crypto interface: DES-CBC string cipher with hex text, keyed by the
  * deployment settings or by the key files in the working directory.

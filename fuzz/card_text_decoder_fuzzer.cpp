@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The card text decoder on arbitrary text, and on the card texts the Go
 // action makes from arbitrary entries, which must read back as entered.
 #include "fake_form.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // EncryptString and DecryptString with arbitrary texts, lengths, keys and
 // IVs, each output compared with OpenSSL's DES and hex text done the plain
 // way, and every encryption decrypted again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings reader on arbitrary text: it gives settings or one reason,
 // and a table taken from them is always a whole position table.
 #include "fuzz_support.h"

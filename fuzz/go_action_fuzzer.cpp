@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The card checks and the Go action on arbitrary field texts: exactly one
 // message, and on success one card text that carries the whole entry.
 #include "fake_form.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The key file loader on arbitrary bytes in both files: the index is read as
 // the file says, and a key line is either taken whole or not at all.
 #include "fuzz_support.h"

@@ -35,7 +35,7 @@ bool IsSet(const char* name) {
 VeskaryApplication::VeskaryApplication(int& argc, char** argv) : QApplication(argc, argv) {
     RegisterIconResources();
     setApplicationName(QStringLiteral("veskary"));
-    setDesktopFileName(QStringLiteral("veskary"));
+    setDesktopFileName(QStringLiteral(VESKARY_APP_ID));
     setWindowIcon(ApplicationIcon());
 }
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the libFuzzer targets (clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each on its committed seed corpus.
 # Any crash, leak, sanitizer report or failed check stops with an error.

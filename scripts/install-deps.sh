@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages that building, running and testing Veskary
 # need, asking apt only when one of them is missing.
 set -euo pipefail
@@ -8,9 +9,12 @@ packages=(
   libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev valgrind
-  qt6-base-dev libgl-dev fonts-dejavu-core libxcb1-dev
+  qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core libxcb1-dev
   xvfb xauth xdotool xclip desktop-file-utils
   libcli11-dev nlohmann-json3-dev
+  scdoc man-db bash-completion appstream
+  dpkg-dev fakeroot file lintian
+  openbox imagemagick
   strace
 )
 

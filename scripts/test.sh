@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what is missing, builds, and runs every test: once in a normal
 # build and once under AddressSanitizer and UndefinedBehaviorSanitizer; then
-# the logic tests once more under valgrind, and every fuzz target briefly.
+# the logic tests once more under valgrind, every fuzz target briefly, and
+# the Debian packages (lintian, their files, man pages, metainfo, version).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,3 +26,6 @@ time ctest --test-dir build/default -L memcheck -T memcheck --parallel 2 --outpu
 
 echo "=== fuzz: every target for 20 seconds"
 time ./scripts/fuzz.sh
+
+echo "=== packages: build the Debian packages and check them"
+time ./scripts/check-packages.sh

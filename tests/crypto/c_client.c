@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* Uses the library exactly as a C program would: the published DES-CBC
  * example (FIPS 81) under an explicit key and IV, and back. */
 #include "crypto/veskary_crypto.h"

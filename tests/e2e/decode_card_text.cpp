@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reads a card text back as the receiving side does, with the library and
 // the deployment settings named by VESKARY_CONFIG: prints the 28-character
 // record on one line and the name on the next.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Without any display the program explains itself in one line and fails,
 # instead of Qt aborting with a core dump.
 # Usage: no_display_test.sh VESKARY_PROGRAM

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The built program under a real X server: a whole entry typed with the
 # keyboard, Go, the Success box, the clipboard read back and decrypted; New
 # entry and a Visa number typed straight through while MasterCard is

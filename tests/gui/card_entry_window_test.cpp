@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The card entry window driven as a user would, headless: the designed
 // layout, what the boxes accept, the lists at show, Go, paste, help and the
 // window's own frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The help window reads its file each time it appears and fills itself with
 // the text box.
 #include "gui/veskary_application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's life: Ctrl+X ends it from inside an edit box, even with the
 // help window open, unless the box has selected text, which it cuts; the
 // help window is made when first asked for; message boxes carry their icon;

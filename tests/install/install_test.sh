@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the build into a fresh prefix, checks that everything a desktop
 # and a developer need is in place, then builds and runs a C program against
 # the installed library twice: through pkg-config and through the CMake
@@ -33,7 +34,11 @@ expected=(
   bin/veskary
   include/veskary/veskary_crypto.h
   share/veskary/VESKHELP.TXT
-  share/applications/veskary.desktop
+  share/applications/io.github.veskary.Veskary.desktop
+  share/metainfo/io.github.veskary.Veskary.metainfo.xml
+  share/man/man1/veskary.1.gz
+  share/man/man1/veskary-cli.1.gz
+  share/bash-completion/completions/veskary-cli
   share/icons/hicolor/16x16/apps/veskary.png
   share/icons/hicolor/48x48/apps/veskary.png
   share/icons/hicolor/256x256/apps/veskary.png
@@ -43,7 +48,7 @@ for file in "${expected[@]}"; do
   [[ -f $prefix/$file ]] || fail "missing $file"
 done
 [[ -x $prefix/bin/veskary ]] || fail "bin/veskary is not executable"
-desktop-file-validate "$prefix/share/applications/veskary.desktop" || fail "the desktop entry is not valid"
+desktop-file-validate "$prefix/share/applications/io.github.veskary.Veskary.desktop" || fail "the desktop entry is not valid"
 [[ -f $libdir/cmake/veskarycrypto/veskarycryptoConfig.cmake ]] || fail "missing the CMake package"
 
 # The real file, the SONAME link programs load, and the link the linker uses.

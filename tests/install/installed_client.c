@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* A program built only against what the installation put in place: the
  * header as <veskary/veskary_crypto.h> and the library through pkg-config
  * or the CMake package. */
