@@ -77,7 +77,7 @@ void BM_EncryptString(benchmark::State& state, KeySource source) {
     MeasureAgainstRaw(
         state, CallsPerRound(state.range(0)), state.range(0),
         [&] {
-            EncryptString(c.plain.c_str(), c.hex.data(), length, c.keyHex, c.ivHex);
+            benchmark::DoNotOptimize(EncryptString(c.plain.c_str(), c.hex.data(), length, c.keyHex, c.ivHex));
             benchmark::DoNotOptimize(c.hex.data());
             benchmark::ClobberMemory();
         },
@@ -96,7 +96,7 @@ void BM_DecryptString(benchmark::State& state, KeySource source) {
     MeasureAgainstRaw(
         state, CallsPerRound(state.range(0)), state.range(0),
         [&] {
-            DecryptString(c.plainOut.data(), hexIn.c_str(), hexLength, c.keyHex, c.ivHex);
+            benchmark::DoNotOptimize(DecryptString(c.plainOut.data(), hexIn.c_str(), hexLength, c.keyHex, c.ivHex));
             benchmark::DoNotOptimize(c.plainOut.data());
             benchmark::ClobberMemory();
         },
