@@ -3,6 +3,7 @@
 #include "cli/exit_status.h"
 #include "cli/init_command.h"
 #include "cli/keyfiles_command.h"
+#include "crypto/process_hardening.h"
 
 #include <CLI/CLI.hpp>
 
@@ -10,6 +11,11 @@
 
 int main(int argc, char** argv) {
     using namespace veskary::cli;
+    if (!veskary::crypto::HardenProcess()) {
+        std::cerr << "veskary-cli: cannot keep card data out of core dumps and away from other processes; "
+                     "not starting\n";
+        return kExitFailure;
+    }
     // The decoder streams millions of lines; C stdio is never used alongside.
     std::ios::sync_with_stdio(false);
 
