@@ -84,6 +84,8 @@ xdotool key alt+g
 success_box=$(wait_for_window '^Success$') || fail "no Success box appeared"
 hex=$(xclip -o -selection clipboard)
 [[ $hex =~ ^[0-9A-F]{96}$ ]] || fail "the clipboard holds '$hex', not 96 hex digits"
+hint=$(xclip -o -selection clipboard -t x-kde-passwordManagerHint)
+[[ $hint == secret ]] || fail "the clipboard does not ask histories to skip the card text (hint '$hint')"
 
 xdotool windowfocus --sync "$success_box"
 xdotool key Return
