@@ -6,6 +6,8 @@
 #include "crypto/veskary_crypto.h"
 #include "crypto/wiped_buffer.h"
 
+#include <openssl/crypto.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,22 +21,45 @@ constexpr int kLineBufferSize = 68;
 // A decrypted line holds the IV text, then the key text, 16 characters each.
 constexpr std::size_t kHalfLength = 16;
 constexpr std::size_t kLineTextLength = 2 * kHalfLength;
+// Room for a whole key material file of 102 lines in one read.
+constexpr std::size_t kReadBufferSize = 8192;
 
+// A key file read through a buffer of its own that is wiped once the file
+// is closed: stdio's own buffer would go back to the heap still holding key
+// material.
 class KeyFile {
 public:
-    explicit KeyFile(const char* path) : m_file(std::fopen(path, "rb")) {}
+    explicit KeyFile(const char* path) : m_file(std::fopen(path, "rb")) {
+        if (m_file != nullptr && std::setvbuf(m_file, m_buffer, _IOFBF, sizeof m_buffer) != 0) {
+            std::fclose(m_file);
+            m_file = nullptr;
+        }
+    }
     ~KeyFile() {
         if (m_file != nullptr) {
             std::fclose(m_file);
         }
+        OPENSSL_cleanse(m_buffer, sizeof m_buffer);
     }
     KeyFile(const KeyFile&) = delete;
     KeyFile& operator=(const KeyFile&) = delete;
 
-    std::FILE* get() const { return m_file; }
+    bool IsOpen() const { return m_file != nullptr; }
+
+    bool ReadBytes(unsigned char* bytes, std::size_t count) {
+        return std::fread(bytes, 1, count, m_file) == count;
+    }
+
+    // Reads the next line as fgets does. At the end of the file the line is
+    // left as it was, so a short file yields its last line; false only when
+    // reading failed and the line cannot be trusted.
+    bool ReadLine(char (&line)[kLineBufferSize]) {
+        return std::fgets(line, sizeof line, m_file) != nullptr || std::ferror(m_file) == 0;
+    }
 
 private:
     std::FILE* m_file;
+    char m_buffer[kReadBufferSize];
 };
 
 // Decrypts one key material line into the 32 characters of IV and key text.
@@ -87,11 +112,8 @@ void LoadKeyFiles() {
 
 int ReadKeyIndex() {
     KeyFile file(kKeyIndexPath);
-    if (file.get() == nullptr) {
-        return -1;
-    }
     unsigned char bytes[4];
-    if (std::fread(bytes, 1, sizeof bytes, file.get()) != sizeof bytes) {
+    if (!file.IsOpen() || !file.ReadBytes(bytes, sizeof bytes)) {
         return -1;
     }
     const std::uint32_t value = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
@@ -101,7 +123,7 @@ int ReadKeyIndex() {
 
 int ReadKeyLine(char* ivHexOut, char* keyHexOut, int keyIndex) {
     KeyFile file(kKeyMaterialPath);
-    if (file.get() == nullptr) {
+    if (!file.IsOpen()) {
         return VESKARY_CRYPTO_KEY_FILE_MISSING;
     }
     char line[kLineBufferSize] = {};
@@ -113,15 +135,14 @@ int ReadKeyLine(char* ivHexOut, char* keyHexOut, int keyIndex) {
     WipeOnExit wipeWrapIv(wrapIv);
     WipeOnExit wipeWrapKey(wrapKey);
 
-    // A read that finds the end of the file leaves the buffer as it was, so
-    // a short file yields its last line.
-    std::fgets(line, sizeof line, file.get());
-    if (!DecryptKeyLine(line, nullptr, nullptr, text)) {
+    if (!file.ReadLine(line) || !DecryptKeyLine(line, nullptr, nullptr, text)) {
         return VESKARY_CRYPTO_OK;
     }
     SplitKeyLine(text, wrapIv, wrapKey);
     for (int read = 0; read <= keyIndex; ++read) {
-        std::fgets(line, sizeof line, file.get());
+        if (!file.ReadLine(line)) {
+            return VESKARY_CRYPTO_OK;
+        }
     }
     if (DecryptKeyLine(line, wrapKey, wrapIv, text)) {
         SplitKeyLine(text, ivHexOut, keyHexOut);
