@@ -5,6 +5,7 @@
 #include "cli/init_command.h"
 #include "cli/keyfiles_command.h"
 #include "cli/standard_streams.h"
+#include "crypto/process_hardening.h"
 
 #include <CLI/CLI.hpp>
 
@@ -67,6 +68,11 @@ int Run(CLI::App& app, int argc, char** argv, const DecodeOptions& decodeOptions
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!veskary::crypto::HardenProcess()) {
+        std::cerr << "veskary-cli: cannot keep card data out of core dumps and away from other processes; "
+                     "not starting\n";
+        return kExitFailure;
+    }
     KeepStandardStreamsTaken();
     // The decoder streams millions of lines; C stdio is never used alongside.
     std::ios::sync_with_stdio(false);

@@ -26,14 +26,13 @@ void RunCbc(const DES_key_schedule& schedule, const std::uint8_t iv[kDesBlockSiz
 
 }  // namespace
 
+// The schedule never reads the parity bits (the low bit of each byte), so
+// the key is used as given: no copy with its parity forced, and no copy of
+// the key left to wipe. OpenSSL's block type lacks the const it reads through.
 void BuildDesSchedule(const std::uint8_t key[kDesKeySize], DES_key_schedule* schedule) {
-    DES_cblock parityKey;
-    std::memcpy(parityKey, key, kDesKeySize);
     VESKARY_ALLOW_DEPRECATED_DES_BEGIN
-    DES_set_odd_parity(&parityKey);
-    DES_set_key_unchecked(&parityKey, schedule);
+    DES_set_key_unchecked(reinterpret_cast<const_DES_cblock*>(const_cast<std::uint8_t*>(key)), schedule);
     VESKARY_ALLOW_DEPRECATED_DES_END
-    OPENSSL_cleanse(parityKey, sizeof parityKey);
 }
 
 void DesCbcEncryptInPlace(const DES_key_schedule& schedule, const std::uint8_t iv[kDesBlockSize],

@@ -10,8 +10,8 @@ namespace veskary::crypto {
 inline constexpr std::size_t kDesBlockSize = 8;
 inline constexpr std::size_t kDesKeySize = 8;
 
-// Builds the schedule of key after forcing odd parity. Weak and semi-weak
-// keys are accepted on purpose: the reading side may use any key.
+// Builds the schedule of key; its parity bits do not matter. Weak and
+// semi-weak keys are accepted on purpose: the reading side may use any key.
 void BuildDesSchedule(const std::uint8_t key[kDesKeySize], DES_key_schedule* schedule);
 
 // Encrypts or decrypts size bytes (a multiple of the block size) in place.

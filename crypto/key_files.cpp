@@ -6,6 +6,8 @@
 #include "crypto/veskary_crypto.h"
 #include "crypto/wiped_buffer.h"
 
+#include <openssl/crypto.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,22 +21,45 @@ constexpr int kLineBufferSize = 68;
 // A decrypted line holds the IV text, then the key text, 16 characters each.
 constexpr std::size_t kHalfLength = 16;
 constexpr std::size_t kLineTextLength = 2 * kHalfLength;
+// Room for a whole key material file of 102 lines in one read.
+constexpr std::size_t kReadBufferSize = 8192;
 
+// A key file read through a buffer of its own that is wiped once the file
+// is closed: stdio's own buffer would go back to the heap still holding key
+// material.
 class KeyFile {
 public:
-    explicit KeyFile(const char* path) : m_file(std::fopen(path, "rb")) {}
+    explicit KeyFile(const char* path) : m_file(std::fopen(path, "rb")) {
+        if (m_file != nullptr && std::setvbuf(m_file, m_buffer, _IOFBF, sizeof m_buffer) != 0) {
+            std::fclose(m_file);
+            m_file = nullptr;
+        }
+    }
     ~KeyFile() {
         if (m_file != nullptr) {
             std::fclose(m_file);
         }
+        OPENSSL_cleanse(m_buffer, sizeof m_buffer);
     }
     KeyFile(const KeyFile&) = delete;
     KeyFile& operator=(const KeyFile&) = delete;
 
-    std::FILE* get() const { return m_file; }
+    bool IsOpen() const { return m_file != nullptr; }
+
+    bool ReadBytes(unsigned char* bytes, std::size_t count) {
+        return std::fread(bytes, 1, count, m_file) == count;
+    }
+
+    // Reads the next line as fgets does. At the end of the file the line is
+    // left as it was, so a short file yields its last line; false only when
+    // reading failed and the line cannot be trusted.
+    bool ReadLine(char (&line)[kLineBufferSize]) {
+        return std::fgets(line, sizeof line, m_file) != nullptr || std::ferror(m_file) == 0;
+    }
 
 private:
     std::FILE* m_file;
+    char m_buffer[kReadBufferSize];
 };
 
 // Decrypts one key material line into the 32 characters of IV and key text.
@@ -62,11 +87,8 @@ void SplitKeyLine(const char (&text)[kLineBufferSize], char* ivHexOut, char* key
 
 int ReadKeyIndex(const char* indexPath) {
     KeyFile file(indexPath);
-    if (file.get() == nullptr) {
-        return -1;
-    }
     unsigned char bytes[4];
-    if (std::fread(bytes, 1, sizeof bytes, file.get()) != sizeof bytes) {
+    if (!file.IsOpen() || !file.ReadBytes(bytes, sizeof bytes)) {
         return -1;
     }
     const std::uint32_t value = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
@@ -76,7 +98,7 @@ int ReadKeyIndex(const char* indexPath) {
 
 int ReadKeyLine(DefaultKey& defaults, const char* materialPath, char* ivHexOut, char* keyHexOut, int keyIndex) {
     KeyFile file(materialPath);
-    if (file.get() == nullptr) {
+    if (!file.IsOpen()) {
         return kKeyFileMissing;
     }
     char line[kLineBufferSize] = {};
@@ -88,15 +110,14 @@ int ReadKeyLine(DefaultKey& defaults, const char* materialPath, char* ivHexOut, 
     WipeOnExit wipeWrapIv(wrapIv);
     WipeOnExit wipeWrapKey(wrapKey);
 
-    // A read that finds the end of the file leaves the buffer as it was, so
-    // a short file yields its last line.
-    std::fgets(line, sizeof line, file.get());
-    if (!DecryptKeyLine(defaults, line, nullptr, nullptr, text)) {
+    if (!file.ReadLine(line) || !DecryptKeyLine(defaults, line, nullptr, nullptr, text)) {
         return VESKARY_CRYPTO_OK;
     }
     SplitKeyLine(text, wrapIv, wrapKey);
     for (int read = 0; read <= keyIndex; ++read) {
-        std::fgets(line, sizeof line, file.get());
+        if (!file.ReadLine(line)) {
+            return VESKARY_CRYPTO_OK;
+        }
     }
     if (DecryptKeyLine(defaults, line, wrapKey, wrapIv, text)) {
         SplitKeyLine(text, ivHexOut, keyHexOut);

@@ -44,38 +44,10 @@ private:
     std::size_t m_used;
 };
 
-// The schedule of the last key this thread was given. Callers pass the same
-// key call after call, and building its schedule costs about as much as
-// encrypting a whole card text.
-class GivenKeySchedule {
-public:
-    ~GivenKeySchedule() {
-        OPENSSL_cleanse(m_key, sizeof m_key);
-        OPENSSL_cleanse(&m_schedule, sizeof m_schedule);
-    }
-
-    void CopyFor(const std::uint8_t key[kDesKeySize], DES_key_schedule* out) {
-        if (!m_built || std::memcmp(m_key, key, kDesKeySize) != 0) {
-            BuildDesSchedule(key, &m_schedule);
-            std::memcpy(m_key, key, kDesKeySize);
-            m_built = true;
-        }
-        std::memcpy(out, &m_schedule, sizeof m_schedule);
-    }
-
-private:
-    bool m_built = false;
-    std::uint8_t m_key[kDesKeySize] = {};
-    DES_key_schedule m_schedule = {};
-};
-
-GivenKeySchedule& ThreadGivenKeySchedule() {
-    thread_local GivenKeySchedule cache;
-    return cache;
-}
-
 // The key and IV of one call: the caller's texts where given, the
-// configured default otherwise.
+// configured default otherwise. A given key's schedule is built for this
+// call alone and wiped with the rest of chosen: no caller's key outlives
+// the call.
 int ChooseKeyAndIv(DefaultKey& defaults, const char* keyHex, const char* ivHex, DefaultKeyMaterial* chosen) {
     if (IsShortKeyText(keyHex) || IsShortKeyText(ivHex)) {
         return VESKARY_CRYPTO_INVALID_ARGUMENT;
@@ -89,7 +61,7 @@ int ChooseKeyAndIv(DefaultKey& defaults, const char* keyHex, const char* ivHex, 
         std::uint8_t key[kDesKeySize];
         WipeOnExit wipeKey(key);
         HexToBytes(keyHex, key, kDesKeySize);
-        ThreadGivenKeySchedule().CopyFor(key, &chosen->schedule);
+        BuildDesSchedule(key, &chosen->schedule);
     }
     if (ivHex != nullptr) {
         HexToBytes(ivHex, chosen->iv, kDesBlockSize);

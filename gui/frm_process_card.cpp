@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QMimeData>
 #include <QShortcut>
 #include <QShowEvent>
 
@@ -163,8 +164,14 @@ void TfrmProcessCard::AppendResultLine(const std::string& line) {
     m_ui->mmResult->appendPlainText(QString::fromStdString(line));
 }
 
+// A card text is the same for the same card, so a clipboard history that
+// kept it would keep the card. The hint asks clipboard managers to skip it;
+// pasting is unchanged.
 void TfrmProcessCard::SetClipboardText(const std::string& text) {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    auto* offered = new QMimeData;
+    offered->setText(QString::fromStdString(text));
+    offered->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    QGuiApplication::clipboard()->setMimeData(offered);
 }
 
 void TfrmProcessCard::ShowMessage(const std::string& text, const std::string& caption) {

@@ -1,3 +1,4 @@
+#include "crypto/process_hardening.h"
 #include "gui/frm_process_card.h"
 #include "gui/veskary_application.h"
 
@@ -11,6 +12,12 @@ using veskary::gui::TfrmProcessCard;
 using veskary::gui::VeskaryApplication;
 
 int main(int argc, char** argv) {
+    if (!veskary::crypto::HardenProcess()) {
+        std::fputs("veskary: cannot keep card data out of core dumps and away from other processes; "
+                   "not starting\n",
+                   stderr);
+        return 1;
+    }
     if (!veskary::gui::DisplayConfigured()) {
         std::fputs("veskary: no graphical display (DISPLAY and WAYLAND_DISPLAY are not set); "
                    "start Veskary from a desktop session\n",

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config binutils
   libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev valgrind
+  clang libclang-rt-14-dev valgrind gdb
   qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core libxcb1-dev
   xvfb xauth xdotool xclip desktop-file-utils
   libcli11-dev nlohmann-json3-dev

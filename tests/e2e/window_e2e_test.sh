@@ -71,6 +71,9 @@ xdotool windowfocus --sync "$main_window"
 accept_success() {
   local box
   box=$(wait_for_window '^Success$') || fail "no Success box appeared"
+  local hint
+  hint=$(xclip -o -selection clipboard -t x-kde-passwordManagerHint)
+  [[ $hint == secret ]] || fail "the clipboard does not ask histories to skip the card text (hint '$hint')"
   xclip -o -selection clipboard
   xdotool windowfocus --sync "$box"
   xdotool key Return

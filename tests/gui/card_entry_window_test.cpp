@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -521,7 +522,10 @@ void CardEntryWindowTest::goWithAValidEntryGivesLineClipboardAndSuccess() {
         veskary::cardtext::ScrambleCardRecord(record, veskary::test::kScrambleTable) + "JANE Q PUBLIC");
     QCOMPARE(expected.size(), 96);
     QCOMPARE(Control<QPlainTextEdit>("mmResult")->toPlainText(), expected);
-    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(offered != nullptr);
+    QCOMPARE(offered->text(), expected);
+    QCOMPARE(offered->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArrayLiteral("secret"));
     QCOMPARE(m_messages->shown.size(), 1u);
     QCOMPARE(m_messages->shown[0].caption, QStringLiteral("Success"));
     QCOMPARE(m_messages->shown[0].text, QString::fromUtf8(veskary::cardentry::messages::kSuccess));

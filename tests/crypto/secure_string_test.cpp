@@ -1,0 +1,95 @@
+#include "crypto/secure_string.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+
+namespace veskary::test {
+namespace {
+
+struct FreedBlocks {
+    int count = 0;
+    int stillHoldingText = 0;
+};
+
+FreedBlocks freedBlocks;
+
+// Notes, for every block that goes back to the heap, whether any of its
+// bytes were still set.
+template <typename T>
+struct WatchingAllocator {
+    using value_type = T;
+
+    WatchingAllocator() = default;
+    template <typename Other>
+    WatchingAllocator(const WatchingAllocator<Other>&) {}
+
+    T* allocate(std::size_t count) { return std::allocator<T>{}.allocate(count); }
+    void deallocate(T* memory, std::size_t count) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(memory);
+        ++freedBlocks.count;
+        if (std::any_of(bytes, bytes + count * sizeof(T), [](unsigned char byte) { return byte != 0; })) {
+            ++freedBlocks.stillHoldingText;
+        }
+        std::allocator<T>{}.deallocate(memory, count);
+    }
+
+    friend bool operator==(const WatchingAllocator&, const WatchingAllocator&) { return true; }
+};
+
+using WatchedString = crypto::BasicSecureString<WatchingAllocator<char>>;
+
+class SecureString : public ::testing::Test {
+protected:
+    SecureString() { freedBlocks = {}; }
+};
+
+// A CSC fits in the buffer inside the string object; a card number with a
+// name goes to the heap.
+TEST_F(SecureString, LeavesNoTextBehindWhereverItLived) {
+    for (const std::string_view text : {std::string_view("123"), std::string_view("5555555555554444JANE Q PUBLIC")}) {
+        SCOPED_TRACE(text);
+        freedBlocks = {};
+        alignas(WatchedString) unsigned char object[sizeof(WatchedString)];
+        auto* secret = new (object) WatchedString(text);
+        ASSERT_EQ(secret->view(), text);
+        secret->~WatchedString();
+
+        EXPECT_EQ(std::search(object, object + sizeof object, text.begin(), text.end()), object + sizeof object)
+            << "the text is still inside the released string object";
+        EXPECT_EQ(freedBlocks.stillHoldingText, 0);
+    }
+    EXPECT_EQ(freedBlocks.count, 1) << "the long text should have lived on the heap";
+}
+
+TEST_F(SecureString, GrowingWipesTheBufferItLeaves) {
+    WatchedString secret("5555555555554444JANE Q PUBLIC");
+    secret.append(std::string(1000, 'X'));
+    secret += "more";
+    EXPECT_GE(freedBlocks.count, 1);
+    EXPECT_EQ(freedBlocks.stillHoldingText, 0);
+    EXPECT_EQ(secret.substr(0, 16), "5555555555554444");
+    EXPECT_EQ(secret.size(), 1033u);
+}
+
+TEST_F(SecureString, WorksAsTheTextItHolds) {
+    crypto::SecureString name("  Pat Smith ");
+    name.erase(0, name.find_first_not_of(' '));
+    name.resize(name.find_last_not_of(' ') + 1);
+    name += '!';
+    EXPECT_EQ(name, "Pat Smith!");
+    EXPECT_STREQ(name.c_str(), "Pat Smith!");
+    crypto::SecureString moved(std::move(name));
+    EXPECT_EQ(moved.view(), "Pat Smith!");
+    crypto::SecureString copy;
+    copy = moved;
+    EXPECT_EQ(copy, moved);
+}
+
+}  // namespace
+}  // namespace veskary::test

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# What another process could still find in veskary-cli encrypt's memory at
+# the moment it exits: a core taken there under gdb must hold neither the
+# card number, the name nor the key's hex text. Each find is reported with
+# what surrounds it, so its origin can be traced.
+# Usage: core_secrets_test.sh VESKARY_CLI_PROGRAM
+# Exits 77 (skipped) when gdb is missing or may not read the process.
+set -euo pipefail
+
+cli=$(realpath "$1")
+
+if ! command -v gdb > /dev/null; then
+  echo "gdb is missing; scripts/install-deps.sh installs it"
+  exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+key=133457799BBCDFF1
+cat > veskary.conf << SETTINGS
+key = $key
+iv = 0011223344556677
+scramble = 5,12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16,21
+SETTINGS
+chmod 600 veskary.conf
+export VESKARY_CONFIG=$work/veskary.conf
+printf 'type=visa\nnumber=4111111111111111\nmonth=06\nyear=2029\ncsc=123\nname=Pat Smith\n' > entry.txt
+
+# gdb starts the program itself, so it may trace it although the program
+# makes itself non-dumpable; the core is taken as the process exits.
+gdb -q -nx -batch \
+  -ex 'set pagination off' \
+  -ex 'catch syscall exit_group' \
+  -ex 'run encrypt < entry.txt > card-text.txt' \
+  -ex 'gcore core' \
+  -ex 'kill' \
+  --args "$cli" > gdb.log 2>&1 || true
+if [[ ! -s core ]]; then
+  echo "gdb took no core; gdb says:"
+  cat gdb.log
+  exit 77
+fi
+# The environment is always in the process's memory: without it the core
+# holds nothing gdb could read, and finding no secrets in it proves nothing.
+if ! grep -a -q -F "VESKARY_CONFIG=$VESKARY_CONFIG" core; then
+  echo "gdb could not read the process's memory; gdb says:"
+  cat gdb.log
+  exit 77
+fi
+[[ $(cat card-text.txt) =~ ^[0-9A-F]{80}$ ]] || {
+  echo "veskary-cli encrypt gave no card text under gdb: $(cat card-text.txt)" >&2
+  exit 1
+}
+
+# The key is also looked for by halves: a freed buffer may keep part of it.
+secrets=(4111111111111111 'Pat Smith' 'PAT SMITH' "$key" "${key:0:8}" "${key:8:8}")
+found=0
+for secret in "${secrets[@]}"; do
+  while IFS=: read -r offset _; do
+    found=1
+    context=$(dd if=core bs=1 skip=$((offset > 48 ? offset - 48 : 0)) count=112 status=none |
+      LC_ALL=C tr -c '[:print:]' '.')
+    echo "'$secret' left in the core at offset $offset: $context"
+  done < <(grep -a -b -o -F -- "$secret" core || true)
+done
+if ((found)); then
+  exit 1
+fi
+echo "no card number, name or key text in the core at exit"
