@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace veskary::cardentry {
@@ -9,6 +10,13 @@ struct CalendarDate {
     int month = 0;
     int day = 0;
 };
+
+// The card number is typed into four boxes of four digits each.
+inline constexpr std::size_t kNumberBoxes = 4;
+inline constexpr std::size_t kNumberBoxLength = 4;
+
+// The expiry years offered: this year and the nine after it.
+inline constexpr int kYearsListed = 10;
 
 // The fields of the card entry form, as the Go action reads them.
 enum class CardField { Part1, Part2, Part3, Part4, Month, Year, Csc, Name };

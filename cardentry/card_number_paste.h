@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cardentry/card_entry_platform.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -8,7 +10,7 @@
 namespace veskary::cardentry {
 
 // What the four number boxes hold after a whole card number is pasted.
-using CardNumberBoxes = std::array<std::string, 4>;
+using CardNumberBoxes = std::array<std::string, kNumberBoxes>;
 
 // A pasted text is a whole card number when, apart from white space around
 // it, it is 13 to 16 ASCII digits, optionally grouped by spaces or dashes, as

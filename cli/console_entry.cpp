@@ -1,5 +1,6 @@
 #include "cli/console_entry.h"
 
+#include "cardentry/card_entry_platform.h"
 #include "cardentry/card_number_paste.h"
 #include "cardentry/latin1_text.h"
 #include "cardtext/card_number.h"
@@ -13,10 +14,9 @@
 namespace veskary::cli {
 namespace {
 
-constexpr std::size_t kNumberBoxes = 4;
-constexpr std::size_t kNumberBoxLength = 4;
-// The window's year list: this year and the nine after it.
-constexpr int kYearsListed = 10;
+using cardentry::kNumberBoxes;
+using cardentry::kNumberBoxLength;
+using cardentry::kYearsListed;
 
 constexpr std::array<std::pair<EntryField, std::string_view>, 6> kNames = {{
     {EntryField::Type, "type"},

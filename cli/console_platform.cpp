@@ -6,12 +6,6 @@
 #include <ctime>
 
 namespace veskary::cli {
-namespace {
-
-constexpr std::size_t kNumberBoxLength = 4;
-
-}  // namespace
-
 ConsoleCardEntryPlatform::ConsoleCardEntryPlatform(const ConsoleEntry& entry, std::ostream& out, std::ostream& err)
     : m_entry(entry), m_out(out), m_err(err) {}
 
@@ -73,7 +67,7 @@ cardentry::CalendarDate LocalToday() {
 // The number is split over the four boxes of four characters in order, as
 // typing it into the window would.
 std::string ConsoleCardEntryPlatform::NumberBox(std::size_t box) const {
-    return std::string(Utf8Slice(m_entry.number, box * kNumberBoxLength, kNumberBoxLength));
+    return std::string(Utf8Slice(m_entry.number, box * cardentry::kNumberBoxLength, cardentry::kNumberBoxLength));
 }
 
 }  // namespace veskary::cli

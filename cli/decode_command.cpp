@@ -5,7 +5,7 @@
 #include "cli/decoded_card_json.h"
 #include "cli/exit_status.h"
 #include "cli/line_reader.h"
-#include "cli/trim.h"
+#include "crypto/text_trim.h"
 #include "crypto/veskary_crypto.h"
 
 #include <fcntl.h>
@@ -41,7 +41,7 @@ bool DecodeStream(LineReader& input, const std::string* file, const cardtext::Ca
             allDecoded = false;
             continue;
         }
-        const auto hexText = Trim(input.line());
+        const auto hexText = crypto::TrimSpace(input.line());
         if (hexText.empty()) {
             continue;
         }

@@ -3,7 +3,7 @@
 #include "cardentry/card_messages.h"
 #include "cardentry/latin1_text.h"
 #include "cli/echo_off.h"
-#include "cli/trim.h"
+#include "crypto/text_trim.h"
 
 #include <openssl/crypto.h>
 
@@ -84,7 +84,7 @@ EntryRead PromptForEntry(LineReader& input, std::ostream& prompts, int terminalF
                 prompts << "the answer is longer than " << kMaxLineLength << " bytes\n";
                 continue;
             }
-            const auto answer = Trim(input.line());
+            const auto answer = crypto::TrimSpace(input.line());
             if (const auto problem = AnswerProblem(field, answer, currentYear)) {
                 prompts << *problem << '\n';
                 continue;

@@ -38,7 +38,6 @@ namespace {
 constexpr QPoint kDesignedPosition(207, 124);
 // The controls' coordinates are those of the area below the menu bar.
 constexpr QSize kDesignedClientSize(514, 405);
-constexpr int kYearsListed = 10;
 
 }  // namespace
 
@@ -215,7 +214,7 @@ void TfrmProcessCard::FormShow() {
 
 void TfrmProcessCard::FillYearList(int firstYear) {
     m_ui->cmbbxYear->clear();
-    for (int year = firstYear; year < firstYear + kYearsListed; ++year) {
+    for (int year = firstYear; year < firstYear + cardentry::kYearsListed; ++year) {
         m_ui->cmbbxYear->addItem(QString::number(year));
     }
 }
