@@ -21,26 +21,10 @@ fail() {
 cmake --preset default >/dev/null
 cmake --build --preset default --target veskary veskary-cli >/dev/null
 
-work=$(mktemp -d)
-started=()
-cleanup() {
-  for pid in "${started[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=scripts/lib/work_session.sh
+source scripts/lib/work_session.sh
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-started+=($!)
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n1 "$work/display")
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+start_xvfb 1024x768
 
 openbox >"$work/openbox.log" 2>&1 &
 started+=($!)
@@ -58,12 +42,9 @@ wait_for_window() {
 window=$(wait_for_window '^Veskary$') || fail "the window did not appear: $(cat "$work/veskary.log")"
 xdotool windowfocus --sync "$window"
 
-# Visa, 4111 1111 1111 1111, 12 of three years on, 123, PAT DEMO.
-xdotool key Down
-for group in 4111 1111 1111 1111; do
-  xdotool key Tab
-  xdotool type "$group"
-done
+# 4111 1111 1111 1111, typed straight through from the first box (the
+# digits choose Visa), 12 of three years on, 123, PAT DEMO.
+xdotool type 4111111111111111
 xdotool key Tab
 xdotool type 12
 xdotool key Tab

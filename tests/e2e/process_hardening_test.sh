@@ -21,17 +21,9 @@ if ((EUID == 0)); then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
 
-work=$(mktemp -d)
+# shellcheck source=scripts/lib/work_session.sh
+source "$(dirname "$0")/../../scripts/lib/work_session.sh"
 chmod 755 "$work"
-started=()
-cleanup() {
-  for pid in "${started[@]}"; do
-    kill "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # The files in /proc/PID of a process that is not dumpable belong to root
 # while it runs as someone else; waiting for that also waits until main has

@@ -19,28 +19,10 @@ for tool in Xvfb xdotool xclip; do
   command -v "$tool" > /dev/null || fail "$tool is missing; scripts/install-deps.sh installs it"
 done
 
-work=$(mktemp -d)
-started=()
-cleanup() {
-  for pid in "${started[@]}"; do
-    kill "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=scripts/lib/work_session.sh
+source "$(dirname "$0")/../../scripts/lib/work_session.sh"
 
-# Xvfb picks a free display number itself and reports it, so parallel runs
-# never collide.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3> "$work/display" 2> "$work/xvfb.log" &
-started+=($!)
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n1 "$work/display")
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+start_xvfb 1280x800
 
 cat > "$work/veskary.conf" << 'SETTINGS'
 key = 133457799BBCDFF1
