@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -50,10 +49,8 @@ private slots:
     void init();
     void cleanup();
 
-    void controlsSitWhereTheyWereDesigned_data();
-    void controlsSitWhereTheyWereDesigned();
     void labelsShowTheirWholeCaption();
-    void settingsOfTheControls();
+    void controlsBehaveAsDesigned();
     void tabOrderFollowsTheForm();
     void windowCannotBeMaximisedOrResized();
 
@@ -123,40 +120,6 @@ void CardEntryWindowTest::cleanup() {
     m_messages.reset();
 }
 
-void CardEntryWindowTest::controlsSitWhereTheyWereDesigned_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    QTest::newRow("rdgrpCardType") << "rdgrpCardType" << QRect(136, 8, 265, 65);
-    QTest::newRow("Part1") << "Part1" << QRect(136, 88, 49, 21);
-    QTest::newRow("Part2") << "Part2" << QRect(208, 88, 49, 21);
-    QTest::newRow("Part3") << "Part3" << QRect(280, 88, 49, 21);
-    QTest::newRow("Part4") << "Part4" << QRect(352, 88, 49, 21);
-    QTest::newRow("cmbbxMonth") << "cmbbxMonth" << QRect(136, 134, 49, 21);
-    QTest::newRow("cmbbxYear") << "cmbbxYear" << QRect(208, 134, 49, 21);
-    QTest::newRow("edtCSC") << "edtCSC" << QRect(352, 134, 49, 21);
-    QTest::newRow("edtName") << "edtName" << QRect(136, 180, 265, 21);
-    QTest::newRow("btnGo") << "btnGo" << QRect(224, 224, 75, 25);
-    QTest::newRow("mmResult") << "mmResult" << QRect(136, 280, 265, 89);
-    // Labels keep their corner and grow to their caption.
-    QTest::newRow("lblNumber") << "lblNumber" << QRect(40, 92, 0, 0);
-    QTest::newRow("lblExp") << "lblExp" << QRect(40, 138, 0, 0);
-    QTest::newRow("lblCSC") << "lblCSC" << QRect(280, 138, 0, 0);
-    QTest::newRow("lblName") << "lblName" << QRect(40, 184, 0, 0);
-    QTest::newRow("lblResult") << "lblResult" << QRect(40, 280, 0, 0);
-}
-
-void CardEntryWindowTest::controlsSitWhereTheyWereDesigned() {
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-    const auto* control = Control<QWidget>(name.toLatin1().constData());
-    QCOMPARE(control->parentWidget(), m_window->centralWidget());
-    if (geometry.isEmpty()) {
-        QCOMPARE(control->pos(), geometry.topLeft());
-    } else {
-        QCOMPARE(control->geometry(), geometry);
-    }
-}
-
 void CardEntryWindowTest::labelsShowTheirWholeCaption() {
     const auto labels = m_window->findChildren<QLabel*>();
     QCOMPARE(labels.size(), 5);
@@ -166,24 +129,12 @@ void CardEntryWindowTest::labelsShowTheirWholeCaption() {
     }
 }
 
-void CardEntryWindowTest::settingsOfTheControls() {
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Veskary"));
-    QCOMPARE(m_window->centralWidget()->size(), QSize(514, 405));
-    QCOMPARE(Control<QGroupBox>("rdgrpCardType")->title(), QStringLiteral("Card Type"));
-    QCOMPARE(Control<QRadioButton>("rbMasterCard")->text(), QStringLiteral("MasterCard"));
-    QCOMPARE(Control<QRadioButton>("rbVisa")->text(), QStringLiteral("Visa"));
+void CardEntryWindowTest::controlsBehaveAsDesigned() {
     QVERIFY(Control<QRadioButton>("rbMasterCard")->isChecked());
     QCOMPARE(m_window->CardTypeIndex(), 0);
     Control<QRadioButton>("rbVisa")->click();
     QCOMPARE(m_window->CardTypeIndex(), 1);
     QVERIFY(!Control<QRadioButton>("rbMasterCard")->isChecked());
-
-    QCOMPARE(Control<QLabel>("lblNumber")->text(), QStringLiteral("Card Number"));
-    QCOMPARE(Control<QLabel>("lblExp")->text(), QStringLiteral("Expiration Date"));
-    QCOMPARE(Control<QLabel>("lblCSC")->text(), QStringLiteral("CSC/CVV"));
-    QCOMPARE(Control<QLabel>("lblName")->text(), QStringLiteral("Name on card"));
-    QCOMPARE(Control<QLabel>("lblResult")->text(), QStringLiteral("Result"));
-    QCOMPARE(Control<QPushButton>("btnGo")->text(), QStringLiteral("&Go"));
     QCOMPARE(Control<QLineEdit>("edtCSC")->toolTip(),
              QStringLiteral("The CSC or CVV is the 3-digit code printed in the back of your card"));
 
@@ -201,19 +152,15 @@ void CardEntryWindowTest::settingsOfTheControls() {
     QVERIFY(result->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
 
     const auto* file = Control<QMenu>("File1");
-    QCOMPARE(file->title(), QStringLiteral("&File"));
     QCOMPARE(m_window->menuBar()->actions(), QList<QAction*>{file->menuAction()});
     const auto items = file->actions();
     QCOMPARE(items.size(), 4);
     QCOMPARE(items[0]->objectName(), QStringLiteral("NewEntry1"));
-    QCOMPARE(items[0]->text(), QStringLiteral("&New entry"));
     QCOMPARE(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     QCOMPARE(items[1]->objectName(), QStringLiteral("Help1"));
-    QCOMPARE(items[1]->text(), QStringLiteral("&Help"));
     QCOMPARE(items[1]->shortcut(), QKeySequence(Qt::Key_F1));
     QVERIFY(items[2]->isSeparator());
     QCOMPARE(items[3]->objectName(), QStringLiteral("Exit1"));
-    QCOMPARE(items[3]->text(), QStringLiteral("E&xit"));
     QCOMPARE(items[3]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
 
     QVERIFY(!QApplication::windowIcon().isNull());

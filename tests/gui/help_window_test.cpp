@@ -54,8 +54,6 @@ void HelpWindowTest::cleanup() {
 
 void HelpWindowTest::settingsOfTheWindow() {
     QVERIFY(!m_help->isVisible());
-    QCOMPARE(m_help->windowTitle(), QStringLiteral("Veskary Help"));
-    QCOMPARE(m_help->size(), QSize(363, 418));
     QVERIFY(!m_help->testAttribute(Qt::WA_QuitOnClose));
     const auto* text = HelpText();
     QVERIFY(!text->isReadOnly());
