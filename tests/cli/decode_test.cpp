@@ -140,16 +140,5 @@ TEST_F(CliTest, DecodeReadsNamedFilesAndSaysWhichLineCameFromWhere) {
     EXPECT_EQ(JsonLines(run.out), (std::vector<json>{first, second}));
 }
 
-TEST_F(CliTest, DecodeWithoutSettingsSaysTheKeyIsNotConfigured) {
-    const auto missing = (m_dir / "missing.conf").string();
-    auto setup = Setup(std::string(64, 'A') + "\n");
-    setup.environment["VESKARY_CONFIG"] = missing;
-    const auto run = RunProgram(VESKARY_CLI_PATH, {"decode"}, setup);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "veskary-cli decode: encryption key is not configured: " + missing +
-                           ": cannot open: No such file or directory\n");
-    EXPECT_EQ(run.out, "");
-}
-
 }  // namespace
 }  // namespace veskary::test

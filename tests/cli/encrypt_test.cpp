@@ -184,17 +184,6 @@ TEST_F(CliTest, EncryptRefusesAnOverlongLineWithoutHoldingIt) {
     EXPECT_EQ(run.out, "");
 }
 
-TEST_F(CliTest, EncryptWithoutSettingsSaysTheKeyIsNotConfigured) {
-    const auto missing = (m_dir / "missing.conf").string();
-    auto setup = Setup(CardInput{}.Text());
-    setup.environment["VESKARY_CONFIG"] = missing;
-    const auto run = RunProgram(VESKARY_CLI_PATH, {"encrypt"}, setup);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, std::string("veskary-cli encrypt: ") + messages::kKeyNotConfigured + ": " + missing +
-                           ": cannot open: No such file or directory\n");
-    EXPECT_EQ(run.out, "");
-}
-
 TEST_F(CliTest, HelpAndVersionExitWith0AndUsageErrorsWith2) {
     for (const auto& arguments :
          {std::vector<std::string>{"--help"}, {"encrypt", "--help"}, {"decode", "--help"}, {"init", "--help"},

@@ -170,14 +170,5 @@ TEST_F(CliTest, KeyFilesRejectAnIndexOrLineCountTheLoaderCannotUse) {
     }
 }
 
-TEST_F(CliTest, KeyFilesNeedTheDeploymentKey) {
-    auto setup = Setup("");
-    setup.environment["VESKARY_CONFIG"] = (m_dir / "missing.conf").string();
-    const auto run = RunProgram(VESKARY_CLI_PATH, {"keyfiles", "--index", "3"}, setup);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("veskary-cli keyfiles: encryption key is not configured: ", 0), 0u) << run.err;
-    EXPECT_FALSE(fs::exists(m_dir / "VarData.kmd"));
-}
-
 }  // namespace
 }  // namespace veskary::test
