@@ -1,6 +1,6 @@
 #include "against_raw.h"
 #include "bench_settings.h"
-#include "raw_des.h"
+#include "support/raw_des.h"
 
 #include "crypto/hex_text.h"
 #include "crypto/veskary_crypto.h"
@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace veskary::bench {
+
+using test::RawDesCbc;
 namespace {
 
 enum class KeySource { Default, Given };

@@ -1,6 +1,6 @@
 #include "against_raw.h"
 #include "bench_settings.h"
-#include "raw_des.h"
+#include "support/raw_des.h"
 
 #include "cardtext/card_record.h"
 #include "cardtext/card_text_decoder.h"
@@ -20,6 +20,8 @@
 #include <vector>
 
 namespace veskary::bench {
+
+using test::RawDesCbc;
 namespace {
 
 // Many card texts as they would arrive in a file, all in memory: the hex

@@ -1,6 +1,6 @@
 #include "fuzz_support.h"
 
-#include <openssl/des.h>
+#include "support/raw_des.h"
 
 #include <algorithm>
 
@@ -83,23 +83,10 @@ std::string ReferenceBytesToHex(const std::vector<std::uint8_t>& bytes) {
 std::vector<std::uint8_t> ReferenceDesCbc(const std::vector<std::uint8_t>& key, const std::vector<std::uint8_t>& iv,
                                           const std::vector<std::uint8_t>& data, bool encrypt) {
     Require(key.size() == 8 && iv.size() == 8 && data.size() % 8 == 0, "reference DES called with bad sizes");
-    DES_cblock keyBlock;
-    DES_cblock chain;
-    std::memcpy(keyBlock, key.data(), 8);
-    std::memcpy(chain, iv.data(), 8);
     std::vector<std::uint8_t> out(data.size());
-    if (data.empty()) {
-        return out;
+    if (!data.empty()) {
+        test::RawDesCbc(key.data(), iv.data(), data.data(), out.data(), data.size(), encrypt);
     }
-    // The deprecated single-DES calls are the reference by definition.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    DES_key_schedule schedule;
-    DES_set_odd_parity(&keyBlock);
-    DES_set_key_unchecked(&keyBlock, &schedule);
-    DES_ncbc_encrypt(data.data(), out.data(), static_cast<long>(data.size()), &schedule, &chain,
-                     encrypt ? DES_ENCRYPT : DES_DECRYPT);
-#pragma GCC diagnostic pop
     return out;
 }
 

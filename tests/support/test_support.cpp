@@ -3,9 +3,9 @@
 #include "crypto/hex_text.h"
 #include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"
+#include "support/raw_des.h"
 
 #include <gtest/gtest.h>
-#include <openssl/des.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -92,19 +92,12 @@ std::string RawDesCbcHex(std::string_view keyHex, std::string_view ivHex, std::s
     if (bytes.size() % 8 != 0 || keyHex.size() < 16 || ivHex.size() < 16) {
         throw std::invalid_argument("RawDesCbcHex needs whole blocks and 16-digit key and IV");
     }
-    DES_cblock key;
-    DES_cblock iv;
+    std::uint8_t key[8];
+    std::uint8_t iv[8];
     crypto::HexToBytes(keyHex.data(), key, 8);
     crypto::HexToBytes(ivHex.data(), iv, 8);
-    std::vector<unsigned char> out(bytes.size());
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    DES_key_schedule schedule;
-    DES_set_odd_parity(&key);
-    DES_set_key_unchecked(&key, &schedule);
-    DES_ncbc_encrypt(reinterpret_cast<const unsigned char*>(bytes.data()), out.data(),
-                     static_cast<long>(bytes.size()), &schedule, &iv, DES_ENCRYPT);
-#pragma GCC diagnostic pop
+    std::vector<std::uint8_t> out(bytes.size());
+    RawDesCbc(key, iv, reinterpret_cast<const std::uint8_t*>(bytes.data()), out.data(), bytes.size(), true);
     std::string hex(2 * out.size(), '\0');
     crypto::BytesToHex(out.data(), out.size(), hex.data());
     return hex;

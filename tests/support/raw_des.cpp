@@ -1,10 +1,10 @@
-#include "raw_des.h"
+#include "support/raw_des.h"
 
 #include <openssl/des.h>
 
 #include <cstring>
 
-namespace veskary::bench {
+namespace veskary::test {
 
 void RawDesCbc(const std::uint8_t key[8], const std::uint8_t iv[8], const std::uint8_t* in, std::uint8_t* out,
                std::size_t size, bool encrypt) {
@@ -13,7 +13,7 @@ void RawDesCbc(const std::uint8_t key[8], const std::uint8_t iv[8], const std::u
     DES_key_schedule schedule;
     std::memcpy(keyBlock, key, sizeof keyBlock);
     std::memcpy(chain, iv, sizeof chain);
-    // Single DES is what is being measured, deprecated or not.
+    // Single DES is what is compared against, deprecated or not.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     DES_set_odd_parity(&keyBlock);
@@ -22,4 +22,4 @@ void RawDesCbc(const std::uint8_t key[8], const std::uint8_t iv[8], const std::u
 #pragma GCC diagnostic pop
 }
 
-}  // namespace veskary::bench
+}  // namespace veskary::test
