@@ -17,18 +17,12 @@ constexpr std::size_t kOutputBufferSize = 4096;
 static_assert(VESKARY_CRYPTO_HEX_BUFFER_SIZE(cardtext::kMaxPlaintextLength) <= kOutputBufferSize,
               "the hex text of the longest plaintext must fit the output buffer");
 
-bool IsExpired(const CardEntryPlatform& platform) {
+bool IsExpired(const CardEntryPlatform& platform, const std::string& monthText, const std::string& yearText) {
     const auto today = platform.Today();
-    const int month = platform.StrToIntDef(platform.FieldText(CardField::Month), 0);
-    const int year = platform.StrToIntDef(platform.FieldText(CardField::Year), 0);
+    const int month = platform.StrToIntDef(monthText, 0);
+    const int year = platform.StrToIntDef(yearText, 0);
     return year < today.year || (year == today.year && month < today.month);
 }
-
-bool IsTwoDigitMonth(std::string_view text) {
-    return text.size() == 2 && cardtext::IsAsciiDigits(text) && text >= "01" && text <= "12";
-}
-
-bool IsFourDigitYear(std::string_view text) { return text.size() == 4 && cardtext::IsAsciiDigits(text); }
 
 bool HasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
@@ -51,12 +45,12 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     if (!ValidateCardNumber(cardNumber, cardType, message)) {
         return Reject(message);
     }
-    if (IsExpired(platform)) {
-        return Reject(messages::kExpired);
-    }
     const std::string month = platform.FieldText(CardField::Month);
     const std::string year = platform.FieldText(CardField::Year);
-    if (!IsTwoDigitMonth(month) || !IsFourDigitYear(year)) {
+    if (IsExpired(platform, month, year)) {
+        return Reject(messages::kExpired);
+    }
+    if (!cardtext::IsRecordMonth(month) || !cardtext::IsRecordYear(year)) {
         return Reject(messages::kExpiryNotValid);
     }
     // No card carries anything but three digits there.

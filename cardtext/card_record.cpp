@@ -1,6 +1,14 @@
 #include "cardtext/card_record.h"
 
+#include "cardtext/card_number.h"
+
 namespace veskary::cardtext {
+
+bool IsRecordMonth(std::string_view text) {
+    return text.size() == 2 && IsAsciiDigits(text) && text >= "01" && text <= "12";
+}
+
+bool IsRecordYear(std::string_view text) { return text.size() == 4 && IsAsciiDigits(text); }
 
 std::string ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,
                               std::string_view monthText, std::string_view cardNumber) {

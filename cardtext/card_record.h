@@ -18,6 +18,11 @@ inline constexpr std::size_t kShortVisaRecordLength = 25;
 // sender's 4096-byte output buffer with its terminator.
 inline constexpr std::size_t kMaxPlaintextLength = 2040;
 
+// The expiry as the record carries it: the month as "01" to "12", the year
+// as four digits.
+bool IsRecordMonth(std::string_view text);
+bool IsRecordYear(std::string_view text);
+
 // "09", the card type index, then year, CSC, month and card number, exactly
 // as the fields hold them.
 std::string ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,

@@ -46,14 +46,6 @@ void WipeCard(DecodeResult& result) {
     }
 }
 
-bool IsMonth(std::string_view text) {
-    if (text.size() != kMonthLength || !IsAsciiDigits(text)) {
-        return false;
-    }
-    const int month = (text[0] - '0') * 10 + (text[1] - '0');
-    return month >= 1 && month <= 12;
-}
-
 }  // namespace
 
 CardTextDecoder::CardTextDecoder(const ScrambleTable& table, DecryptFunction decrypt)
@@ -90,8 +82,8 @@ bool CardTextDecoder::Read(std::string_view plaintext, const RecordLayout& layou
     const auto month = record.substr(kMonthAt, kMonthLength);
     const auto number = record.substr(kNumberAt);
     const bool wellFormed = record.substr(0, kTypeAt) == kRecordTag &&
-                            (cardType == kMasterCard || cardType == kVisa) && IsAsciiDigits(year) &&
-                            IsMonth(month) && CheckCardNumber(number, cardType) == CardNumberFault::None;
+                            (cardType == kMasterCard || cardType == kVisa) && IsRecordYear(year) &&
+                            IsRecordMonth(month) && CheckCardNumber(number, cardType) == CardNumberFault::None;
     if (wellFormed) {
         auto& card = result.card.emplace();
         card.cardType = cardType;

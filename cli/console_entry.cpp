@@ -4,6 +4,7 @@
 #include "cardentry/card_number_paste.h"
 #include "cardentry/latin1_text.h"
 #include "cardtext/card_number.h"
+#include "cardtext/card_record.h"
 #include "cli/utf8_text.h"
 
 #include <openssl/crypto.h>
@@ -48,12 +49,8 @@ std::optional<int> CardTypeNamed(std::string_view text) {
     return std::nullopt;
 }
 
-bool IsMonthItem(std::string_view text) {
-    return text.size() == 2 && cardtext::IsAsciiDigits(text) && text >= "01" && text <= "12";
-}
-
 bool IsYearItem(std::string_view text, int currentYear) {
-    if (text.size() != 4 || !cardtext::IsAsciiDigits(text)) {
+    if (!cardtext::IsRecordYear(text)) {
         return false;
     }
     const int year = std::stoi(std::string(text));
@@ -127,7 +124,7 @@ std::optional<std::string> FieldProblem(EntryField field, std::string_view text,
         break;
     }
     case EntryField::Month:
-        if (!IsMonthItem(text)) {
+        if (!cardtext::IsRecordMonth(text)) {
             return "month must be two digits, 01 to 12";
         }
         break;
