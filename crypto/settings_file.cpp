@@ -44,6 +44,10 @@ std::string KindOf(mode_t mode) {
     return "not a regular file";
 }
 
+std::string TooLarge(const std::string& path, std::size_t maxSize) {
+    return path + " is larger than " + std::to_string(maxSize / 1024) + " KiB, not a settings file";
+}
+
 SettingsFileRead Refuse(std::string reason) {
     SettingsFileRead read;
     read.reason = std::move(reason);
@@ -92,7 +96,7 @@ SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize) 
                       path);
     }
     if (static_cast<std::size_t>(status.st_size) > maxSize) {
-        return Refuse(path + " is larger than " + std::to_string(maxSize / 1024) + " KiB, not a settings file");
+        return Refuse(TooLarge(path, maxSize));
     }
     SettingsFileRead read;
     // One byte more than allowed shows a file that grew since fstat.
@@ -112,7 +116,7 @@ SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize) 
         size += static_cast<std::size_t>(count);
     }
     if (size > maxSize) {
-        return Refuse(path + " is larger than " + std::to_string(maxSize / 1024) + " KiB, not a settings file");
+        return Refuse(TooLarge(path, maxSize));
     }
     read.text.SetSize(size);
     read.ok = true;
