@@ -38,6 +38,12 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export VESKARY_CONFIG=$work/no-settings.conf
 
 probe() { (cd "$work" && "$OLDPWD/$build/bench/veskary_startup_probe" "$@"); }
+# One sample line, or the script stops: a failed start is not a sample.
+sample() {
+  local name=$1 program=$2 measured
+  measured=$(probe "$program") || { echo "bench-startup: $name did not map a window" >&2; exit 1; }
+  echo "$name $measured"
+}
 
 # One warm-up each fills the page cache, then the programs take turns, each
 # going first in every other round.
@@ -47,8 +53,8 @@ for ((round = 0; round < rounds; round++)); do
   if ((round % 2 == 0)); then order=(bare veskary); else order=(veskary bare); fi
   for program in "${order[@]}"; do
     case $program in
-      bare) echo "bare $(probe "$PWD/$build/bench/veskary_bare_window")" ;;
-      veskary) echo "veskary $(probe "$PWD/$build/gui/veskary")" ;;
+      bare) sample bare "$PWD/$build/bench/veskary_bare_window" ;;
+      veskary) sample veskary "$PWD/$build/gui/veskary" ;;
     esac
   done
 done > "$work/samples"
