@@ -89,8 +89,9 @@ void TfrmProcessCard::FixDesignedLayout() {
 void TfrmProcessCard::SetUpResultBox() {
     // One card text a line, in a font where every digit has its own width,
     // so selecting a line selects exactly one card text. An empty box looks
-    // the same in any font, and finding and loading the fixed-pitch one was
-    // a tenth of start-up, so it is set when the first card text arrives.
+    // the same in any font, and finding and loading the fixed-pitch one held
+    // up the first window by a fontconfig search, so it is set when the first
+    // card text arrives.
     m_ui->mmResult->setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(
         m_ui->mmResult, &QPlainTextEdit::textChanged, this,

@@ -7,6 +7,19 @@
 # window.
 #
 #   scripts/bench-startup.sh [ROUNDS]      default 30 rounds
+#
+# Where the start went beyond the bare window (callgrind instruction counts
+# up to show(), smaps at the moment of mapping):
+#   - libcrypto.so: 1.4 MiB resident and 3,800 symbol bindings at load, for
+#     three small functions; the program now takes them from libcrypto.a.
+#   - the window icon: every built-in size is decoded at start and sent to
+#     the X server; 128 and 256 pixels were two thirds of that (13 of 92
+#     million instructions before; 5 now with 16 to 64 pixels).
+#   - the result box's fixed-pitch font: a fontconfig match and a font load
+#     (4 million instructions, 128 KiB); now set with the first card text.
+#   What is left is the form's own widgets (6 line edits, 2 lists, labels).
+#   Before: time 1.13, memory 1.15 (1.22 and 1.15 in the first measurement);
+#   after: 1.02 and 1.07 (medians of 20 rounds on a loaded 2-core machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-30}
