@@ -18,8 +18,11 @@
 #   - the result box's fixed-pitch font: a fontconfig match and a font load
 #     (4 million instructions, 128 KiB); now set with the first card text.
 #   What is left is the form's own widgets (6 line edits, 2 lists, labels).
-#   Before: time 1.13, memory 1.15 (1.22 and 1.15 in the first measurement);
-#   after: 1.02 and 1.07 (medians of 20 rounds on a loaded 2-core machine).
+#   Instructions up to the map, against the bare window: 1.34 before, 1.11
+#   after (93 and 78 million, bare 70). This script, on a loaded 2-core
+#   machine: time 1.13 and memory 1.15 before (1.22 and 1.15 when first
+#   measured); after, time 0.97 to 1.15 from run to run (median 1.02 over
+#   three runs) and memory 1.07.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-30}
