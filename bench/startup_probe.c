@@ -47,13 +47,21 @@ int main(int argc, char** argv) {
     }
 
     double mappedAfter = -1;
+    int status = 0;
+    struct rusage usage;
+    pid_t ended = 0;
     struct pollfd display = {xcb_get_file_descriptor(x), POLLIN, 0};
-    while (mappedAfter < 0 && poll(&display, 1, 30000) > 0) {
+    // Polled in short steps, so a program that dies before its window shows
+    // is reported at once instead of after the whole wait.
+    struct timespec now = started;
+    while (mappedAfter < 0 && ended == 0 && Milliseconds(&started, &now) < 30000) {
+        if (poll(&display, 1, 100) < 0) {
+            break;
+        }
+        clock_gettime(CLOCK_MONOTONIC, &now);
         xcb_generic_event_t* event;
         while ((event = xcb_poll_for_event(x)) != NULL) {
             if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && mappedAfter < 0) {
-                struct timespec now;
-                clock_gettime(CLOCK_MONOTONIC, &now);
                 mappedAfter = Milliseconds(&started, &now);
             }
             free(event);
@@ -61,17 +69,21 @@ int main(int argc, char** argv) {
         if (xcb_connection_has_error(x)) {
             break;
         }
+        if (mappedAfter < 0) {
+            ended = wait4(child, &status, WNOHANG, &usage);
+        }
     }
-    kill(child, SIGKILL);
-    int status = 0;
-    struct rusage usage;
-    if (wait4(child, &status, 0, &usage) < 0) {
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        ended = wait4(child, &status, 0, &usage);
+    }
+    if (ended < 0) {
         perror("startup_probe: wait4");
         return 1;
     }
     xcb_disconnect(x);
     if (mappedAfter < 0) {
-        fputs("startup_probe: no window was mapped within 30 s\n", stderr);
+        fputs("startup_probe: the program mapped no window (it ended, or 30 s passed)\n", stderr);
         return 1;
     }
     printf("%.2f %ld\n", mappedAfter, usage.ru_maxrss);

@@ -87,11 +87,19 @@ void TfrmProcessCard::FixDesignedLayout() {
 
 void TfrmProcessCard::SetUpResultBox() {
     // One card text a line, in a font where every digit has its own width,
-    // so selecting a line selects exactly one card text.
+    // so selecting a line selects exactly one card text. An empty box looks
+    // the same in any font, and finding and loading the fixed-pitch one held
+    // up the first window by a fontconfig search, so it is set when the first
+    // card text arrives.
     m_ui->mmResult->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(font().pointSizeF());
-    m_ui->mmResult->setFont(fixed);
+    connect(
+        m_ui->mmResult, &QPlainTextEdit::textChanged, this,
+        [this] {
+            QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            fixed.setPointSizeF(font().pointSizeF());
+            m_ui->mmResult->setFont(fixed);
+        },
+        Qt::SingleShotConnection);
 }
 
 void TfrmProcessCard::SetUpTyping() {

@@ -7,6 +7,22 @@
 # window.
 #
 #   scripts/bench-startup.sh [ROUNDS]      default 30 rounds
+#
+# Where the start went beyond the bare window (callgrind instruction counts
+# up to show(), smaps at the moment of mapping):
+#   - libcrypto.so: 1.4 MiB resident and 3,800 symbol bindings at load, for
+#     three small functions; the program now takes them from libcrypto.a.
+#   - the window icon: every built-in size is decoded at start and sent to
+#     the X server; 128 and 256 pixels were two thirds of that (13 of 92
+#     million instructions before; 5 now with 16 to 64 pixels).
+#   - the result box's fixed-pitch font: a fontconfig match and a font load
+#     (4 million instructions, 128 KiB); now set with the first card text.
+#   What is left is the form's own widgets (6 line edits, 2 lists, labels).
+#   Instructions up to the map, against the bare window: 1.34 before, 1.11
+#   after (93 and 78 million, bare 70). This script, on a loaded 2-core
+#   machine: time 1.13 and memory 1.15 before (1.22 and 1.15 when first
+#   measured); after, time 0.97 to 1.15 from run to run (median 1.02 over
+#   three runs) and memory 1.07.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-30}
@@ -38,6 +54,12 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export VESKARY_CONFIG=$work/no-settings.conf
 
 probe() { (cd "$work" && "$OLDPWD/$build/bench/veskary_startup_probe" "$@"); }
+# One sample line, or the script stops: a failed start is not a sample.
+sample() {
+  local name=$1 program=$2 measured
+  measured=$(probe "$program") || { echo "bench-startup: $name did not map a window" >&2; exit 1; }
+  echo "$name $measured"
+}
 
 # One warm-up each fills the page cache, then the programs take turns, each
 # going first in every other round.
@@ -47,8 +69,8 @@ for ((round = 0; round < rounds; round++)); do
   if ((round % 2 == 0)); then order=(bare veskary); else order=(veskary bare); fi
   for program in "${order[@]}"; do
     case $program in
-      bare) echo "bare $(probe "$PWD/$build/bench/veskary_bare_window")" ;;
-      veskary) echo "veskary $(probe "$PWD/$build/gui/veskary")" ;;
+      bare) sample bare "$PWD/$build/bench/veskary_bare_window" ;;
+      veskary) sample veskary "$PWD/$build/gui/veskary" ;;
     esac
   done
 done > "$work/samples"
