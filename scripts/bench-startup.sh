@@ -11,18 +11,18 @@
 # Where the start went beyond the bare window (callgrind instruction counts
 # up to show(), smaps at the moment of mapping):
 #   - libcrypto.so: 1.4 MiB resident and 3,800 symbol bindings at load, for
-#     three small functions; the program now takes them from libcrypto.a.
+#     three small functions. It stays shared: linking OpenSSL's code into the
+#     program would keep its security updates from reaching it.
 #   - the window icon: every built-in size is decoded at start and sent to
 #     the X server; 128 and 256 pixels were two thirds of that (13 of 92
 #     million instructions before; 5 now with 16 to 64 pixels).
 #   - the result box's fixed-pitch font: a fontconfig match and a font load
 #     (4 million instructions, 128 KiB); now set with the first card text.
 #   What is left is the form's own widgets (6 line edits, 2 lists, labels).
-#   Instructions up to the map, against the bare window: 1.34 before, 1.11
-#   after (93 and 78 million, bare 70). This script, on a loaded 2-core
-#   machine: time 1.13 and memory 1.15 before (1.22 and 1.15 when first
-#   measured); after, time 0.97 to 1.15 from run to run (median 1.02 over
-#   three runs) and memory 1.07.
+#   This script, on a loaded 2-core machine: time 1.13 and memory 1.15
+#   before (1.22 and 1.15 when first measured); after, time 1.12 and memory
+#   1.11. Taking libcrypto's few functions from its archive brought memory to
+#   1.07 and time to about 1.02, at the cost above.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-30}
