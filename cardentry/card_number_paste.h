@@ -1,14 +1,15 @@
 #pragma once
 
+#include "crypto/secure_string.h"
+
 #include <array>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace veskary::cardentry {
 
 // What the four number boxes hold after a whole card number is pasted.
-using CardNumberBoxes = std::array<std::string, 4>;
+using CardNumberBoxes = std::array<crypto::SecureString, 4>;
 
 // A pasted text is a whole card number when, apart from white space around
 // it, it is 13 to 16 ASCII digits, optionally grouped by spaces or dashes, as

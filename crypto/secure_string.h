@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 
+#include <concepts>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -107,6 +108,15 @@ public:
 
     std::string_view view() const noexcept { return {data(), size()}; }
     operator std::string_view() const noexcept { return view(); }
+
+    // A template, so that it matches better than the base's own operator+,
+    // whose result would be a plain string.
+    template <typename Text>
+        requires std::convertible_to<const Text&, std::string_view>
+    friend BasicSecureString operator+(BasicSecureString left, const Text& right) {
+        left.append(right);
+        return left;
+    }
 
     friend bool operator==(const BasicSecureString& left, const BasicSecureString& right) noexcept {
         return left.view() == right.view();
