@@ -2,11 +2,11 @@
 
 #include <openssl/crypto.h>
 
-#include <concepts>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace veskary::crypto {
@@ -111,8 +111,7 @@ public:
 
     // A template, so that it matches better than the base's own operator+,
     // whose result would be a plain string.
-    template <typename Text>
-        requires std::convertible_to<const Text&, std::string_view>
+    template <typename Text, typename = std::enable_if_t<std::is_convertible_v<const Text&, std::string_view>>>
     friend BasicSecureString operator+(BasicSecureString left, const Text& right) {
         left.append(right);
         return left;
