@@ -75,7 +75,7 @@ CardTexts MakeCardTexts(std::size_t count) {
         std::snprintf(record, sizeof record, "09%c%04u%03u%02u%s", number[0] == '4' ? '1' : '0',
                       2027 + static_cast<unsigned>(random() % 10), static_cast<unsigned>(random() % 1000),
                       1 + static_cast<unsigned>(random() % 12), number.c_str());
-        const std::string plain = cardtext::ScrambleCardRecord(record, kScrambleTable) + Name(random);
+        const auto plain = cardtext::ScrambleCardRecord(record, kScrambleTable) + Name(random);
         hex.resize(VESKARY_CRYPTO_HEX_BUFFER_SIZE(plain.size()));
         if (EncryptString(plain.c_str(), hex.data(), static_cast<int>(plain.size()), nullptr, nullptr) !=
             VESKARY_CRYPTO_OK) {

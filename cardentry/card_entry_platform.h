@@ -1,7 +1,10 @@
 #pragma once
 
+#include "crypto/secure_string.h"
+
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace veskary::cardentry {
 
@@ -22,12 +25,13 @@ inline constexpr int kYearsListed = 10;
 enum class CardField { Part1, Part2, Part3, Part4, Month, Year, Csc, Name };
 
 // What the Go action needs from whatever front end shows the form: the main
-// window, the console tool, or a test's fake. Texts are UTF-8.
+// window, the console tool, or a test's fake. Texts are UTF-8; field texts
+// come as SecureString, since the boxes hold card data.
 class CardEntryPlatform {
 public:
     virtual ~CardEntryPlatform() = default;
 
-    virtual std::string FieldText(CardField field) const = 0;
+    virtual crypto::SecureString FieldText(CardField field) const = 0;
     // 0 MasterCard, 1 Visa.
     virtual int CardTypeIndex() const = 0;
     virtual void AppendResultLine(const std::string& line) = 0;
@@ -36,7 +40,7 @@ public:
     virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
     virtual CalendarDate Today() const = 0;
     // The whole text as a decimal integer, or defaultValue when it is not one.
-    virtual int StrToIntDef(const std::string& text, int defaultValue) const;
+    virtual int StrToIntDef(std::string_view text, int defaultValue) const;
 };
 
 }  // namespace veskary::cardentry

@@ -16,7 +16,7 @@ std::optional<CardNumberBoxes> SplitWholeCardNumber(std::string_view pasted) {
     if (text.empty() || !IsDigit(text.front()) || !IsDigit(text.back())) {
         return std::nullopt;
     }
-    std::string digits;
+    crypto::SecureString digits;
     for (const char c : text) {
         if (IsDigit(c)) {
             digits.push_back(c);

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "cardentry/card_entry_platform.h"
+#include "crypto/secure_string.h"
 
 #include <array>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace veskary::cardentry {
 
 // What the four number boxes hold after a whole card number is pasted.
-using CardNumberBoxes = std::array<std::string, kNumberBoxes>;
+using CardNumberBoxes = std::array<crypto::SecureString, kNumberBoxes>;
 
 // A pasted text is a whole card number when, apart from white space around
 // it, it is 13 to 16 ASCII digits, optionally grouped by spaces or dashes, as

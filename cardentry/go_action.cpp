@@ -5,10 +5,9 @@
 #include "cardentry/latin1_text.h"
 #include "cardtext/card_number.h"
 
-#include <openssl/crypto.h>
-
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace veskary::cardentry {
 namespace {
@@ -17,7 +16,7 @@ constexpr std::size_t kOutputBufferSize = 4096;
 static_assert(VESKARY_CRYPTO_HEX_BUFFER_SIZE(cardtext::kMaxPlaintextLength) <= kOutputBufferSize,
               "the hex text of the longest plaintext must fit the output buffer");
 
-bool IsExpired(const CardEntryPlatform& platform, const std::string& monthText, const std::string& yearText) {
+bool IsExpired(const CardEntryPlatform& platform, std::string_view monthText, std::string_view yearText) {
     const auto today = platform.Today();
     const int month = platform.StrToIntDef(monthText, 0);
     const int year = platform.StrToIntDef(yearText, 0);
@@ -38,15 +37,16 @@ bool Fail(CardEntryPlatform& platform, const std::string& message) {
 }  // namespace
 
 CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
-    const std::string cardNumber = platform.FieldText(CardField::Part1) + platform.FieldText(CardField::Part2) +
-                                   platform.FieldText(CardField::Part3) + platform.FieldText(CardField::Part4);
+    const crypto::SecureString cardNumber = platform.FieldText(CardField::Part1) +
+                                            platform.FieldText(CardField::Part2) +
+                                            platform.FieldText(CardField::Part3) + platform.FieldText(CardField::Part4);
     const int cardType = platform.CardTypeIndex();
     std::string message;
     if (!ValidateCardNumber(cardNumber, cardType, message)) {
         return Reject(message);
     }
-    const std::string month = platform.FieldText(CardField::Month);
-    const std::string year = platform.FieldText(CardField::Year);
+    const crypto::SecureString month = platform.FieldText(CardField::Month);
+    const crypto::SecureString year = platform.FieldText(CardField::Year);
     if (IsExpired(platform, month, year)) {
         return Reject(messages::kExpired);
     }
@@ -54,28 +54,28 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
         return Reject(messages::kExpiryNotValid);
     }
     // No card carries anything but three digits there.
-    const std::string csc = platform.FieldText(CardField::Csc);
+    const crypto::SecureString csc = platform.FieldText(CardField::Csc);
     if (csc.size() != 3 || !cardtext::IsAsciiDigits(csc)) {
         return Reject(messages::kCscIncomplete);
     }
-    const std::string nameText = platform.FieldText(CardField::Name);
+    const crypto::SecureString nameText = platform.FieldText(CardField::Name);
     if (IsBlank(nameText)) {
         return Reject(messages::kNameMissing);
     }
-    const auto name = Utf8ToLatin1(nameText);
+    auto name = Utf8ToLatin1(nameText);
     if (!name || HasZeroByte(*name)) {
         return Reject(messages::kNameUnsupported);
     }
     // Every card type but MasterCard is checked as Visa, so it is sent as one.
     const int recordType = cardType == cardtext::kMasterCard ? cardtext::kMasterCard : cardtext::kVisa;
-    const std::string record = cardtext::ComposeCardRecord(recordType, year, csc, month, cardNumber);
+    crypto::SecureString record = cardtext::ComposeCardRecord(recordType, year, csc, month, cardNumber);
     if (record.size() + name->size() > cardtext::kMaxPlaintextLength) {
         return Reject(messages::kNameTooLong);
     }
-    return {AcceptedEntry{record, *name}, {}};
+    return {AcceptedEntry{std::move(record), std::move(*name)}, {}};
 }
 
-std::string BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table) {
+crypto::SecureString BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table) {
     return cardtext::ScrambleCardRecord(entry.record, table) + entry.name;
 }
 
@@ -88,11 +88,10 @@ bool RunGoAction(CardEntryPlatform& platform, cardtext::ScrambleTableSource& tab
     if (!settings.table) {
         return Fail(platform, std::string(messages::kKeyNotConfigured) + "\n" + settings.reason);
     }
-    std::string plaintext = BuildPlaintext(*checked.entry, *settings.table);
+    const crypto::SecureString plaintext = BuildPlaintext(*checked.entry, *settings.table);
     std::array<char, kOutputBufferSize> hexText{};
     const int result =
         encrypt(plaintext.c_str(), hexText.data(), static_cast<int>(plaintext.size()), nullptr, nullptr);
-    OPENSSL_cleanse(plaintext.data(), plaintext.size());
     if (result == VESKARY_CRYPTO_NO_KEY) {
         return Fail(platform, messages::kKeyNotConfigured);
     }

@@ -3,6 +3,7 @@
 #include "cardentry/card_entry_platform.h"
 #include "cardtext/card_record.h"
 #include "cardtext/scramble_table.h"
+#include "crypto/secure_string.h"
 #include "crypto/veskary_crypto.h"
 
 #include <optional>
@@ -12,8 +13,8 @@ namespace veskary::cardentry {
 
 // An entry that passed every check, in the single-byte form it is sent in.
 struct AcceptedEntry {
-    std::string record;
-    std::string name;
+    crypto::SecureString record;
+    crypto::SecureString name;
 };
 
 // Either the accepted entry, or the one message that explains why not.
@@ -28,7 +29,7 @@ struct CheckedEntry {
 [[nodiscard]] CheckedEntry CheckCardEntry(const CardEntryPlatform& platform);
 
 // The text that is encrypted: the scrambled record, then the name.
-std::string BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table);
+crypto::SecureString BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table);
 
 // The signature of EncryptString, so tests can stand in a failing cipher.
 using EncryptFunction = int (*)(const char*, char*, int, const char*, const char*);

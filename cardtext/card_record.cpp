@@ -10,9 +10,9 @@ bool IsRecordMonth(std::string_view text) {
 
 bool IsRecordYear(std::string_view text) { return text.size() == 4 && IsAsciiDigits(text); }
 
-std::string ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,
-                              std::string_view monthText, std::string_view cardNumber) {
-    std::string record = kRecordTag;
+crypto::SecureString ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,
+                                       std::string_view monthText, std::string_view cardNumber) {
+    crypto::SecureString record(kRecordTag);
     record += std::to_string(cardType);
     record += yearText;
     record += cscText;
@@ -21,8 +21,8 @@ std::string ComposeCardRecord(int cardType, std::string_view yearText, std::stri
     return record;
 }
 
-std::string ScrambleCardRecord(std::string_view record, const ScrambleTable& table) {
-    std::string scrambled;
+crypto::SecureString ScrambleCardRecord(std::string_view record, const ScrambleTable& table) {
+    crypto::SecureString scrambled;
     scrambled.reserve(table.size());
     for (const int position : table) {
         if (position >= 1 && static_cast<std::size_t>(position) <= record.size()) {

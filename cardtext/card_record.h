@@ -1,5 +1,7 @@
 #pragma once
 
+#include "crypto/secure_string.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -25,12 +27,12 @@ bool IsRecordYear(std::string_view text);
 
 // "09", the card type index, then year, CSC, month and card number, exactly
 // as the fields hold them.
-std::string ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,
-                              std::string_view monthText, std::string_view cardNumber);
+crypto::SecureString ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,
+                                       std::string_view monthText, std::string_view cardNumber);
 
 // The record's characters in table order; positions past the end of a short
 // record contribute nothing.
-std::string ScrambleCardRecord(std::string_view record, const ScrambleTable& table);
+crypto::SecureString ScrambleCardRecord(std::string_view record, const ScrambleTable& table);
 
 // The inverse of ScrambleCardRecord for a record of recordLength characters,
 // as the reading side needs it.

@@ -7,8 +7,6 @@
 #include "cardtext/card_record.h"
 #include "cli/utf8_text.h"
 
-#include <openssl/crypto.h>
-
 #include <array>
 #include <utility>
 
@@ -60,33 +58,20 @@ bool IsYearItem(std::string_view text, int currentYear) {
 // A number as printed on a card, in groups, reads as the window's paste
 // reads it into the boxes: their texts joined, or nothing when the text is
 // not a whole number.
-std::optional<std::string> PastedNumber(std::string_view text) {
-    auto boxes = cardentry::SplitWholeCardNumber(text);
+std::optional<crypto::SecureString> PastedNumber(std::string_view text) {
+    const auto boxes = cardentry::SplitWholeCardNumber(text);
     if (!boxes) {
         return std::nullopt;
     }
-    std::string digits;
+    crypto::SecureString digits;
     digits.reserve(kNumberBoxes * kNumberBoxLength);
-    for (auto& box : *boxes) {
+    for (const auto& box : *boxes) {
         digits += box;
-        OPENSSL_cleanse(box.data(), box.size());
     }
     return digits;
 }
 
-void Wipe(std::optional<std::string>& text) {
-    if (text) {
-        OPENSSL_cleanse(text->data(), text->size());
-    }
-}
-
 }  // namespace
-
-ConsoleEntry::~ConsoleEntry() {
-    for (std::string* text : {&number, &month, &year, &csc, &name}) {
-        OPENSSL_cleanse(text->data(), text->size());
-    }
-}
 
 std::string_view FieldName(EntryField field) {
     for (const auto& [candidate, name] : kNames) {
@@ -115,10 +100,7 @@ std::optional<std::string> FieldProblem(EntryField field, std::string_view text,
         break;
     case EntryField::Number:
     {
-        auto pasted = PastedNumber(text);
-        const bool isWholeNumber = pasted.has_value();
-        Wipe(pasted);
-        if (!isWholeNumber && Utf8Length(text) > kNumberBoxes * kNumberBoxLength) {
+        if (!PastedNumber(text) && Utf8Length(text) > kNumberBoxes * kNumberBoxLength) {
             return "number has more than 16 characters";
         }
         break;
@@ -148,12 +130,7 @@ void SetField(ConsoleEntry& entry, EntryField field, std::string_view text) {
         break;
     case EntryField::Number: {
         auto pasted = PastedNumber(text);
-        if (pasted) {
-            entry.number = *pasted;
-        } else {
-            entry.number = text;
-        }
-        Wipe(pasted);
+        entry.number = pasted ? std::move(*pasted) : crypto::SecureString(text);
         break;
     }
     case EntryField::Month:
@@ -163,7 +140,7 @@ void SetField(ConsoleEntry& entry, EntryField field, std::string_view text) {
         entry.year = text;
         break;
     case EntryField::Csc:
-        entry.csc = text;
+        entry.csc = crypto::SecureString(text);
         break;
     case EntryField::Name:
         entry.name = cardentry::UpperCaseLatin1Letters(text);

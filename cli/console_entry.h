@@ -1,5 +1,7 @@
 #pragma once
 
+#include "crypto/secure_string.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,16 +12,11 @@ namespace veskary::cli {
 // hold. The card data is wiped when the entry goes.
 struct ConsoleEntry {
     int cardType = 0;
-    std::string number;
+    crypto::SecureString number;
     std::string month;
     std::string year;
-    std::string csc;
-    std::string name;
-
-    ConsoleEntry() = default;
-    ConsoleEntry(const ConsoleEntry&) = default;
-    ConsoleEntry& operator=(const ConsoleEntry&) = default;
-    ~ConsoleEntry();
+    crypto::SecureString csc;
+    crypto::SecureString name;
 };
 
 enum class EntryField { Type, Number, Month, Year, Csc, Name };

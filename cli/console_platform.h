@@ -19,7 +19,7 @@ class ConsoleCardEntryPlatform final : public cardentry::CardEntryPlatform {
 public:
     ConsoleCardEntryPlatform(const ConsoleEntry& entry, std::ostream& out, std::ostream& err);
 
-    std::string FieldText(cardentry::CardField field) const override;
+    crypto::SecureString FieldText(cardentry::CardField field) const override;
     int CardTypeIndex() const override;
     void AppendResultLine(const std::string& line) override;
     void SetClipboardText(const std::string& text) override;
@@ -27,7 +27,7 @@ public:
     cardentry::CalendarDate Today() const override;
 
 private:
-    std::string NumberBox(std::size_t box) const;
+    crypto::SecureString NumberBox(std::size_t box) const;
 
     const ConsoleEntry& m_entry;
     std::ostream& m_out;

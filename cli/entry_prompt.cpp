@@ -5,8 +5,6 @@
 #include "cli/echo_off.h"
 #include "crypto/text_trim.h"
 
-#include <openssl/crypto.h>
-
 #include <cstring>
 #include <optional>
 #include <string>
@@ -46,12 +44,8 @@ LineReader::Result Ask(EntryField field, LineReader& input, std::ostream& prompt
 // The Go action's own CSC check, so a mistyped CSC is asked for again rather
 // than ending the entry.
 bool IsWholeCsc(std::string_view text) {
-    auto csc = cardentry::Utf8ToLatin1(text);
-    const bool whole = csc && csc->size() == 3 && csc->find('\0') == std::string::npos;
-    if (csc) {
-        OPENSSL_cleanse(csc->data(), csc->size());
-    }
-    return whole;
+    const auto csc = cardentry::Utf8ToLatin1(text);
+    return csc && csc->size() == 3 && csc->find('\0') == crypto::SecureString::npos;
 }
 
 std::optional<std::string> AnswerProblem(EntryField field, std::string_view answer, int currentYear) {

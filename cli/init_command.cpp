@@ -48,17 +48,13 @@ int RunInitCommand(const InitOptions& options) {
         std::cerr << "veskary-cli init: the random generator failed; nothing was written\n";
         return kExitFailure;
     }
-    std::string text =
-        "# Veskary deployment settings, written by veskary-cli init.\n"
-        "# Shared with the party that reads the card texts back and with nobody else.\n"
-        "key = " + *key + "\n" +
-        "iv = " + *iv + "\n" +
-        "scramble = " + ScrambleTableText(*table) + "\n";
+    const crypto::SecureString text =
+        crypto::SecureString("# Veskary deployment settings, written by veskary-cli init.\n"
+                             "# Shared with the party that reads the card texts back and with nobody else.\n"
+                             "key = ") +
+        *key + "\niv = " + *iv + "\nscramble = " + ScrambleTableText(*table) + "\n";
     const PrivateFileContent file{path, text};
     const auto failure = WritePrivateFiles({&file, 1}, options.force);
-    OPENSSL_cleanse(text.data(), text.size());
-    OPENSSL_cleanse(key->data(), key->size());
-    OPENSSL_cleanse(iv->data(), iv->size());
     if (!failure.empty()) {
         std::cerr << "veskary-cli init: " << failure << '\n';
         return kExitFailure;

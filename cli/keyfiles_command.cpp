@@ -8,13 +8,12 @@
 #include "crypto/key_files.h"
 #include "crypto/veskary_crypto.h"
 
-#include <openssl/crypto.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace veskary::cli {
 namespace {
@@ -28,7 +27,7 @@ constexpr int kLinePlainLength = 32;
 
 // The hex text of one key line's plaintext under keyHex and ivHex (null for
 // the deployment key and IV), or nothing when there is no key.
-std::optional<std::string> EncryptLine(const std::string& plain, const char* keyHex, const char* ivHex) {
+std::optional<std::string> EncryptLine(const crypto::SecureString& plain, const char* keyHex, const char* ivHex) {
     std::string hex(VESKARY_CRYPTO_HEX_BUFFER_SIZE(kLinePlainLength), '\0');
     if (EncryptString(plain.c_str(), hex.data(), kLinePlainLength, keyHex, ivHex) != VESKARY_CRYPTO_OK) {
         return std::nullopt;
@@ -37,16 +36,11 @@ std::optional<std::string> EncryptLine(const std::string& plain, const char* key
     return hex;
 }
 
-// Wipes the key texts this command builds, however it ends.
+// The key texts this command builds, wiped however it ends.
 struct KeyTexts {
-    ~KeyTexts() {
-        for (std::string* text : {&wrapIv, &wrapKey, &material}) {
-            OPENSSL_cleanse(text->data(), text->size());
-        }
-    }
-    std::string wrapIv;
-    std::string wrapKey;
-    std::string material;
+    crypto::SecureString wrapIv;
+    crypto::SecureString wrapKey;
+    crypto::SecureString material;
 };
 
 // Line 1 wraps a fresh IV and key under the deployment key; every further
@@ -57,32 +51,25 @@ bool BuildKeyMaterial(int keyLines, KeyTexts& texts) {
     if (!wrapIv || !wrapKey) {
         return false;
     }
-    texts.wrapIv = *wrapIv;
-    texts.wrapKey = *wrapKey;
-    OPENSSL_cleanse(wrapIv->data(), wrapIv->size());
-    OPENSSL_cleanse(wrapKey->data(), wrapKey->size());
-    std::string wrapping = texts.wrapIv + texts.wrapKey;
-    const auto wrapLine = EncryptLine(wrapping, nullptr, nullptr);
-    OPENSSL_cleanse(wrapping.data(), wrapping.size());
+    texts.wrapIv = std::move(*wrapIv);
+    texts.wrapKey = std::move(*wrapKey);
+    const auto wrapLine = EncryptLine(texts.wrapIv + texts.wrapKey, nullptr, nullptr);
     if (!wrapLine) {
         return false;
     }
-    texts.material = *wrapLine + "\n";
+    texts.material = crypto::SecureString(*wrapLine) + "\n";
     for (int line = 0; line < keyLines; ++line) {
         auto iv = RandomKeyHex();
         auto key = RandomKeyHex();
         if (!iv || !key) {
             return false;
         }
-        std::string plain = *iv + *key;
-        const auto keyLine = EncryptLine(plain, texts.wrapKey.c_str(), texts.wrapIv.c_str());
-        OPENSSL_cleanse(plain.data(), plain.size());
-        OPENSSL_cleanse(iv->data(), iv->size());
-        OPENSSL_cleanse(key->data(), key->size());
+        const auto keyLine = EncryptLine(*iv + *key, texts.wrapKey.c_str(), texts.wrapIv.c_str());
         if (!keyLine) {
             return false;
         }
-        texts.material += *keyLine + "\n";
+        texts.material += *keyLine;
+        texts.material += '\n';
     }
     return true;
 }

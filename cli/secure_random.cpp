@@ -47,12 +47,12 @@ std::optional<cardtext::ScrambleTable> RandomScrambleTable() {
     return table;
 }
 
-std::optional<std::string> RandomKeyHex() {
+std::optional<crypto::SecureString> RandomKeyHex() {
     std::array<std::uint8_t, 8> bytes;
     if (!FillRandom(bytes)) {
         return std::nullopt;
     }
-    std::string hex(2 * bytes.size(), '\0');
+    crypto::SecureString hex(2 * bytes.size(), '\0');
     crypto::BytesToHex(bytes.data(), bytes.size(), hex.data());
     OPENSSL_cleanse(bytes.data(), bytes.size());
     return hex;

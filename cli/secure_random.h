@@ -1,11 +1,11 @@
 #pragma once
 
 #include "cardtext/card_record.h"
+#include "crypto/secure_string.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 
 namespace veskary::cli {
 
@@ -19,6 +19,6 @@ std::optional<std::uint32_t> RandomBelow(std::uint32_t bound);
 std::optional<cardtext::ScrambleTable> RandomScrambleTable();
 
 // Eight random bytes as 16 uppercase hex digits, for a DES key or IV.
-std::optional<std::string> RandomKeyHex();
+std::optional<crypto::SecureString> RandomKeyHex();
 
 }  // namespace veskary::cli

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace veskary::crypto {
@@ -107,6 +108,14 @@ public:
 
     std::string_view view() const noexcept { return {data(), size()}; }
     operator std::string_view() const noexcept { return view(); }
+
+    // A template, so that it matches better than the base's own operator+,
+    // whose result would be a plain string.
+    template <typename Text, typename = std::enable_if_t<std::is_convertible_v<const Text&, std::string_view>>>
+    friend BasicSecureString operator+(BasicSecureString left, const Text& right) {
+        left.append(right);
+        return left;
+    }
 
     friend bool operator==(const BasicSecureString& left, const BasicSecureString& right) noexcept {
         return left.view() == right.view();

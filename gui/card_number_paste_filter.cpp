@@ -1,5 +1,7 @@
 #include "gui/card_number_paste_filter.h"
 
+#include "gui/secure_utf8.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -34,12 +36,13 @@ CardNumberPasteFilter::CardNumberPasteFilter(const NumberBoxes& boxes, QObject* 
 }
 
 bool CardNumberPasteFilter::PasteWholeCardNumber(QClipboard::Mode mode) {
-    const auto parts = cardentry::SplitWholeCardNumber(QGuiApplication::clipboard()->text(mode).toStdString());
+    const auto parts = cardentry::SplitWholeCardNumber(SecureUtf8(QGuiApplication::clipboard()->text(mode)));
     if (!parts) {
         return false;
     }
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-        m_boxes[i]->setText(QString::fromStdString((*parts)[i]));
+        const auto& part = (*parts)[i];
+        m_boxes[i]->setText(QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())));
     }
     // Whoever pasted the whole number goes on to the expiry month next.
     m_boxes.back()->setFocus(Qt::OtherFocusReason);

@@ -14,6 +14,7 @@
 #include "gui/narrow_combo_arrow_style.h"
 #include "gui/number_box_type_through.h"
 #include "gui/screen_fit.h"
+#include "gui/secure_utf8.h"
 #include "gui/upper_case_validator.h"
 #include "ui_frmProcessCard.h"
 
@@ -146,16 +147,16 @@ void TfrmProcessCard::UpdateCardNumberHints() {
 
 void TfrmProcessCard::SetDateSource(DateSource today) { m_today = std::move(today); }
 
-std::string TfrmProcessCard::FieldText(cardentry::CardField field) const {
+crypto::SecureString TfrmProcessCard::FieldText(cardentry::CardField field) const {
     switch (field) {
-    case cardentry::CardField::Part1: return m_ui->Part1->text().toStdString();
-    case cardentry::CardField::Part2: return m_ui->Part2->text().toStdString();
-    case cardentry::CardField::Part3: return m_ui->Part3->text().toStdString();
-    case cardentry::CardField::Part4: return m_ui->Part4->text().toStdString();
-    case cardentry::CardField::Month: return m_ui->cmbbxMonth->currentText().toStdString();
-    case cardentry::CardField::Year: return m_ui->cmbbxYear->currentText().toStdString();
-    case cardentry::CardField::Csc: return m_ui->edtCSC->text().toStdString();
-    case cardentry::CardField::Name: return m_ui->edtName->text().toStdString();
+    case cardentry::CardField::Part1: return SecureUtf8(m_ui->Part1->text());
+    case cardentry::CardField::Part2: return SecureUtf8(m_ui->Part2->text());
+    case cardentry::CardField::Part3: return SecureUtf8(m_ui->Part3->text());
+    case cardentry::CardField::Part4: return SecureUtf8(m_ui->Part4->text());
+    case cardentry::CardField::Month: return SecureUtf8(m_ui->cmbbxMonth->currentText());
+    case cardentry::CardField::Year: return SecureUtf8(m_ui->cmbbxYear->currentText());
+    case cardentry::CardField::Csc: return SecureUtf8(m_ui->edtCSC->text());
+    case cardentry::CardField::Name: return SecureUtf8(m_ui->edtName->text());
     }
     throw std::logic_error("unknown card field");
 }

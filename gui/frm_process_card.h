@@ -36,7 +36,7 @@ public:
     // Today's date as FormShow and the Go action see it; tests fix it.
     void SetDateSource(DateSource today);
 
-    std::string FieldText(cardentry::CardField field) const override;
+    crypto::SecureString FieldText(cardentry::CardField field) const override;
     int CardTypeIndex() const override;
     void AppendResultLine(const std::string& line) override;
     void SetClipboardText(const std::string& text) override;

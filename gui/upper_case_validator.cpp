@@ -1,6 +1,7 @@
 #include "gui/upper_case_validator.h"
 
 #include "cardentry/latin1_text.h"
+#include "gui/secure_utf8.h"
 
 namespace veskary::gui {
 
@@ -12,7 +13,8 @@ QValidator::State UpperCaseValidator::validate(QString& input, int& /*position*/
 // One character for one, so the cursor stays where it was, and the same rule
 // as every other front end.
 void UpperCaseValidator::fixup(QString& input) const {
-    input = QString::fromStdString(cardentry::UpperCaseLatin1Letters(input.toStdString()));
+    const auto upper = cardentry::UpperCaseLatin1Letters(SecureUtf8(input));
+    input = QString::fromUtf8(upper.data(), static_cast<qsizetype>(upper.size()));
 }
 
 }  // namespace veskary::gui

@@ -463,10 +463,9 @@ void CardEntryWindowTest::goWithAValidEntryGivesLineClipboardAndSuccess() {
     FillValidEntry();
     PressGo();
 
-    const std::string record =
-        veskary::cardtext::ComposeCardRecord(0, "2029", "123", "06", "5555555555554444");
+    const auto record = veskary::cardtext::ComposeCardRecord(0, "2029", "123", "06", "5555555555554444");
     const QString expected = veskary::test::ExpectedHexText(
-        veskary::cardtext::ScrambleCardRecord(record, veskary::test::kScrambleTable) + "JANE Q PUBLIC");
+        std::string(veskary::cardtext::ScrambleCardRecord(record, veskary::test::kScrambleTable) + "JANE Q PUBLIC"));
     QCOMPARE(expected.size(), 96);
     QCOMPARE(Control<QPlainTextEdit>("mmResult")->toPlainText(), expected);
     const QMimeData* offered = QGuiApplication::clipboard()->mimeData();

@@ -33,9 +33,9 @@ public:
         return *this;
     }
 
-    std::string FieldText(cardentry::CardField field) const override {
+    crypto::SecureString FieldText(cardentry::CardField field) const override {
         const auto it = m_fields.find(field);
-        return it == m_fields.end() ? std::string() : it->second;
+        return it == m_fields.end() ? crypto::SecureString() : crypto::SecureString(it->second);
     }
     int CardTypeIndex() const override { return cardType; }
     void AppendResultLine(const std::string& line) override { resultLines.push_back(line); }
