@@ -55,7 +55,10 @@ TEST_F(SecureString, LeavesNoTextBehindWhereverItLived) {
     for (const std::string_view text : {std::string_view("123"), std::string_view("5555555555554444JANE Q PUBLIC")}) {
         SCOPED_TRACE(text);
         freedBlocks = {};
-        alignas(WatchedString) unsigned char object[sizeof(WatchedString)] = {};
+        alignas(WatchedString) unsigned char object[sizeof(WatchedString)];
+        // Zeroed by a call the compiler cannot drop as dead before the
+        // object's construction, so every byte searched below is defined.
+        OPENSSL_cleanse(object, sizeof object);
         auto* secret = new (object) WatchedString(text);
         ASSERT_EQ(secret->view(), text);
         secret->~WatchedString();
