@@ -103,7 +103,7 @@ long PeakResidentKib() {
 // schedule built for each text.
 void BM_DecodeCardTexts(benchmark::State& state) {
     const auto texts = MakeCardTexts(static_cast<std::size_t>(state.range(0)));
-    const cardtext::CardTextDecoder decoder(kScrambleTable, DecryptString);
+    const cardtext::CardTextDecoder decoder(test::TestDeployment(), DecryptString);
     std::uint8_t key[8];
     std::uint8_t iv[8];
     crypto::HexToBytes(kSettingsKeyHex, key, sizeof key);

@@ -79,19 +79,20 @@ crypto::SecureString BuildPlaintext(const AcceptedEntry& entry, const cardtext::
     return cardtext::ScrambleCardRecord(entry.record, table) + entry.name;
 }
 
-bool RunGoAction(CardEntryPlatform& platform, cardtext::ScrambleTableSource& table, EncryptFunction encrypt) {
+bool RunGoAction(CardEntryPlatform& platform, cardtext::DeploymentSource& deployments, EncryptFunction encrypt) {
     const auto checked = CheckCardEntry(platform);
     if (!checked.entry) {
         return Fail(platform, checked.message);
     }
-    const auto& settings = table.Current();
-    if (!settings.table) {
-        return Fail(platform, std::string(messages::kKeyNotConfigured) + "\n" + settings.reason);
+    const auto& load = deployments.Current();
+    if (!load.deployment) {
+        return Fail(platform, std::string(messages::kKeyNotConfigured) + "\n" + load.reason);
     }
-    const crypto::SecureString plaintext = BuildPlaintext(*checked.entry, *settings.table);
+    const crypto::SecureString plaintext = BuildPlaintext(*checked.entry, load.deployment->table);
+    const auto key = cardtext::CipherKeyTextsOf(load.deployment->settings);
     std::array<char, kOutputBufferSize> hexText{};
     const int result =
-        encrypt(plaintext.c_str(), hexText.data(), static_cast<int>(plaintext.size()), nullptr, nullptr);
+        encrypt(plaintext.c_str(), hexText.data(), static_cast<int>(plaintext.size()), key.key.c_str(), key.iv.c_str());
     if (result == VESKARY_CRYPTO_NO_KEY) {
         return Fail(platform, messages::kKeyNotConfigured);
     }

@@ -2,7 +2,7 @@
 
 #include "cardentry/card_entry_platform.h"
 #include "cardtext/card_record.h"
-#include "cardtext/scramble_table.h"
+#include "cardtext/deployment.h"
 #include "crypto/secure_string.h"
 #include "crypto/veskary_crypto.h"
 
@@ -35,10 +35,10 @@ crypto::SecureString BuildPlaintext(const AcceptedEntry& entry, const cardtext::
 using EncryptFunction = int (*)(const char*, char*, int, const char*, const char*);
 
 // The Go button: checks the entry, scrambles it by the deployment's table,
-// encrypts it with encrypt under the configured key and hands the hex text
-// over as a result line, on the clipboard and in a confirmation. Every
-// failure shows exactly one "Error" box and changes nothing else. Returns
-// whether the text was produced.
-bool RunGoAction(CardEntryPlatform& platform, cardtext::ScrambleTableSource& table, EncryptFunction encrypt);
+// encrypts it with encrypt under the same deployment's key and IV, and hands
+// the hex text over as a result line, on the clipboard and in a
+// confirmation. Every failure shows exactly one "Error" box and changes
+// nothing else. Returns whether the text was produced.
+bool RunGoAction(CardEntryPlatform& platform, cardtext::DeploymentSource& deployments, EncryptFunction encrypt);
 
 }  // namespace veskary::cardentry

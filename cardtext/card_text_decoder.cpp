@@ -48,9 +48,10 @@ void WipeCard(DecodeResult& result) {
 
 }  // namespace
 
-CardTextDecoder::CardTextDecoder(const ScrambleTable& table, DecryptFunction decrypt)
-    : m_decrypt(decrypt),
-      m_full(LayoutOf(kFullRecordLength, table)), m_shortVisa(LayoutOf(kShortVisaRecordLength, table)) {}
+CardTextDecoder::CardTextDecoder(const Deployment& deployment, DecryptFunction decrypt)
+    : m_decrypt(decrypt), m_key(CipherKeyTextsOf(deployment.settings)),
+      m_full(LayoutOf(kFullRecordLength, deployment.table)),
+      m_shortVisa(LayoutOf(kShortVisaRecordLength, deployment.table)) {}
 
 // Unscrambling the positions themselves shows where each record character
 // comes from. Every line is then put back in order by that map, exactly as
@@ -110,7 +111,7 @@ DecodeResult CardTextDecoder::Decode(std::string_view hexText) const {
     PlainBuffer plain;
     const std::size_t plainSize = hexText.size() / 2;
     const int status =
-        m_decrypt(plain.data(), hexText.data(), static_cast<int>(hexText.size()), nullptr, nullptr);
+        m_decrypt(plain.data(), hexText.data(), static_cast<int>(hexText.size()), m_key.key.c_str(), m_key.iv.c_str());
     if (status == VESKARY_CRYPTO_NO_KEY) {
         return Failure("encryption key is not configured");
     }

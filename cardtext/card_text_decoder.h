@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cardtext/card_record.h"
+#include "cardtext/deployment.h"
 
 #include <array>
 #include <cstddef>
@@ -25,15 +26,15 @@ struct DecodeResult {
 };
 
 // The signature of DecryptString: the decoder decrypts with it under the
-// default key and IV.
+// deployment's key and IV.
 using DecryptFunction = int (*)(char*, const char*, int, const char*, const char*);
 
-// The receiving side of the card text: decrypts it under the configured
-// default key and IV and puts the record back in order with the same table
-// the sender used.
+// The receiving side of the card text: decrypts it under the deployment's
+// key and IV and puts the record back in order with the table of the same
+// deployment, as the sender did.
 class CardTextDecoder {
 public:
-    CardTextDecoder(const ScrambleTable& table, DecryptFunction decrypt);
+    CardTextDecoder(const Deployment& deployment, DecryptFunction decrypt);
 
     // hexText is one card text without its line break.
     DecodeResult Decode(std::string_view hexText) const;
@@ -53,6 +54,7 @@ private:
     static bool Read(std::string_view plaintext, const RecordLayout& layout, DecodeResult& result);
 
     DecryptFunction m_decrypt;
+    CipherKeyTexts m_key;
     RecordLayout m_full;
     RecordLayout m_shortVisa;
 };

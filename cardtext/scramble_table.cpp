@@ -4,24 +4,23 @@
 
 #include <array>
 #include <charconv>
-#include <new>
 #include <utility>
 
 namespace veskary::cardtext {
 namespace {
 
 ScrambleTableLoad Refuse(const crypto::DeploymentSettingsLoad& load, const std::string& what) {
-    return {std::nullopt, load.path + ":" + std::to_string(load.settings->scrambleLine) + ": " + what, load.warning};
+    return {std::nullopt, load.path + ":" + std::to_string(load.settings->scrambleLine) + ": " + what};
 }
 
 }  // namespace
 
 ScrambleTableLoad ScrambleTableFromSettings(const crypto::DeploymentSettingsLoad& load) {
     if (!load.settings) {
-        return {std::nullopt, load.reason, load.warning};
+        return {std::nullopt, load.reason};
     }
     if (load.settings->scrambleLine == 0) {
-        return {std::nullopt, load.path + ": 'scramble' is missing", load.warning};
+        return {std::nullopt, load.path + ": 'scramble' is missing"};
     }
     std::string_view value = load.settings->scramble;
     ScrambleTable table{};
@@ -51,24 +50,7 @@ ScrambleTableLoad ScrambleTableFromSettings(const crypto::DeploymentSettingsLoad
     if (count != table.size()) {
         return Refuse(load, "'scramble' must be 28 comma-separated numbers");
     }
-    return {table, {}, load.warning};
-}
-
-ScrambleTableLoad LoadScrambleTable() {
-    try {
-        return ScrambleTableFromSettings(crypto::FindDeploymentSettings());
-    } catch (const std::bad_alloc&) {
-        return {std::nullopt, "out of memory while reading the deployment settings", {}};
-    }
-}
-
-ScrambleTableSource::ScrambleTableSource(Loader loader) : m_loader(std::move(loader)) {}
-
-const ScrambleTableLoad& ScrambleTableSource::Current() {
-    if (!m_load || !m_load->table) {
-        m_load = m_loader();
-    }
-    return *m_load;
+    return {table, {}};
 }
 
 }  // namespace veskary::cardtext

@@ -1,11 +1,14 @@
 #include "cli/decode_command.h"
 
 #include "cardtext/card_text_decoder.h"
-#include "cardtext/scramble_table.h"
+#include "cardtext/deployment.h"
 #include "cli/decoded_card_json.h"
 #include "cli/exit_status.h"
 #include "cli/line_reader.h"
+#include "crypto/hex_text.h"
+#include "crypto/key_files.h"
 #include "crypto/text_trim.h"
+#include "crypto/wiped_buffer.h"
 #include "crypto/veskary_crypto.h"
 
 #include <fcntl.h>
@@ -67,6 +70,29 @@ bool DecodeFile(const std::string& file, const cardtext::CardTextDecoder& decode
     return allDecoded;
 }
 
+// The deployment with the key and IV that the key files of the working
+// directory select, read as InitializeCryptoInterface reads them for a
+// sending program; the deployment's own where they select none.
+cardtext::Deployment WithKeyFiles(const cardtext::DeploymentLoad& load) {
+    cardtext::Deployment deployment = *load.deployment;
+    crypto::DefaultKey unwrapping([&] { return crypto::DeploymentSettingsLoad{deployment.settings, {}, load.path, {}}; });
+    const crypto::KeyFilePaths paths;
+    int keyIndex = crypto::ReadKeyIndex(paths.index);
+    if (keyIndex < 0 || keyIndex > crypto::kMaxKeyIndex) {
+        keyIndex = crypto::kFallbackKeyIndex;
+    }
+    char ivHex[crypto::kKeyTextSize] = {};
+    char keyHex[crypto::kKeyTextSize] = {};
+    crypto::WipeOnExit wipeIv(ivHex);
+    crypto::WipeOnExit wipeKey(keyHex);
+    if (crypto::ReadKeyLine(unwrapping, paths.material, ivHex, keyHex, keyIndex) == VESKARY_CRYPTO_OK &&
+        crypto::IsHexText(keyHex, 16) && crypto::IsHexText(ivHex, 16)) {
+        crypto::HexToBytes(keyHex, deployment.settings.key.data(), deployment.settings.key.size());
+        crypto::HexToBytes(ivHex, deployment.settings.iv.data(), deployment.settings.iv.size());
+    }
+    return deployment;
+}
+
 }  // namespace
 
 CLI::App* AddDecodeCommand(CLI::App& parent, DecodeOptions& options) {
@@ -87,18 +113,15 @@ CLI::App* AddDecodeCommand(CLI::App& parent, DecodeOptions& options) {
 }
 
 int RunDecodeCommand(const DecodeOptions& options) {
-    const auto settings = cardtext::LoadScrambleTable();
-    if (!settings.warning.empty()) {
-        std::cerr << "veskary-cli decode: warning: " << settings.warning << '\n';
+    const auto load = cardtext::LoadDeployment();
+    if (!load.warning.empty()) {
+        std::cerr << "veskary-cli decode: warning: " << load.warning << '\n';
     }
-    if (!settings.table) {
-        std::cerr << "veskary-cli decode: encryption key is not configured: " << settings.reason << '\n';
+    if (!load.deployment) {
+        std::cerr << "veskary-cli decode: encryption key is not configured: " << load.reason << '\n';
         return kExitFailure;
     }
-    if (options.keyFiles) {
-        InitializeCryptoInterface();
-    }
-    const cardtext::CardTextDecoder decoder(*settings.table, DecryptString);
+    const cardtext::CardTextDecoder decoder(options.keyFiles ? WithKeyFiles(load) : *load.deployment, DecryptString);
     // Standard input may be named more than once; it is read on from where
     // it stopped.
     LineReader standardInput(STDIN_FILENO);

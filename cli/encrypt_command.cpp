@@ -6,7 +6,7 @@
 #include "cli/entry_reader.h"
 #include "cli/exit_status.h"
 #include "cli/line_reader.h"
-#include "cardtext/scramble_table.h"
+#include "cardtext/deployment.h"
 #include "crypto/veskary_crypto.h"
 
 #include <unistd.h>
@@ -41,12 +41,12 @@ int RunEncryptCommand() {
         std::cerr << kEncryptPrefix << read.error << '\n';
         return read.usageError ? kExitUsage : kExitFailure;
     }
-    cardtext::ScrambleTableSource table;
-    if (const auto& warning = table.Current().warning; !warning.empty()) {
+    cardtext::DeploymentSource deployments;
+    if (const auto& warning = deployments.Current().warning; !warning.empty()) {
         std::cerr << "veskary-cli encrypt: warning: " << warning << '\n';
     }
     ConsoleCardEntryPlatform form(*read.entry, std::cout, std::cerr);
-    return cardentry::RunGoAction(form, table, EncryptString) ? kExitSuccess : kExitFailure;
+    return cardentry::RunGoAction(form, deployments, EncryptString) ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace veskary::cli

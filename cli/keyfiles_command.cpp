@@ -1,5 +1,6 @@
 #include "cli/keyfiles_command.h"
 
+#include "cardtext/deployment.h"
 #include "cli/exit_status.h"
 #include "cli/non_empty_path.h"
 #include "cli/private_file.h"
@@ -25,8 +26,8 @@ constexpr int kMaxKeyLines = crypto::kMaxKeyIndex + 1;
 // Each line carries an IV and a key as 16 hex digits each.
 constexpr int kLinePlainLength = 32;
 
-// The hex text of one key line's plaintext under keyHex and ivHex (null for
-// the deployment key and IV), or nothing when there is no key.
+// The hex text of one key line's plaintext under keyHex and ivHex, or
+// nothing when the cipher fails.
 std::optional<std::string> EncryptLine(const crypto::SecureString& plain, const char* keyHex, const char* ivHex) {
     std::string hex(VESKARY_CRYPTO_HEX_BUFFER_SIZE(kLinePlainLength), '\0');
     if (EncryptString(plain.c_str(), hex.data(), kLinePlainLength, keyHex, ivHex) != VESKARY_CRYPTO_OK) {
@@ -45,7 +46,7 @@ struct KeyTexts {
 
 // Line 1 wraps a fresh IV and key under the deployment key; every further
 // line is a fresh IV and key under the wrapping ones. Builds texts.material.
-bool BuildKeyMaterial(int keyLines, KeyTexts& texts) {
+bool BuildKeyMaterial(int keyLines, const cardtext::CipherKeyTexts& deploymentKey, KeyTexts& texts) {
     auto wrapIv = RandomKeyHex();
     auto wrapKey = RandomKeyHex();
     if (!wrapIv || !wrapKey) {
@@ -53,7 +54,7 @@ bool BuildKeyMaterial(int keyLines, KeyTexts& texts) {
     }
     texts.wrapIv = std::move(*wrapIv);
     texts.wrapKey = std::move(*wrapKey);
-    const auto wrapLine = EncryptLine(texts.wrapIv + texts.wrapKey, nullptr, nullptr);
+    const auto wrapLine = EncryptLine(texts.wrapIv + texts.wrapKey, deploymentKey.key.c_str(), deploymentKey.iv.c_str());
     if (!wrapLine) {
         return false;
     }
@@ -135,7 +136,7 @@ int RunKeyFilesCommand(const KeyFilesOptions& options) {
         }
     }
     KeyTexts texts;
-    if (!BuildKeyMaterial(options.lines, texts)) {
+    if (!BuildKeyMaterial(options.lines, cardtext::CipherKeyTextsOf(*settings.settings), texts)) {
         return Fail("the random generator or the cipher failed; nothing was written");
     }
     // The index goes last: a sending program that finds it finds the

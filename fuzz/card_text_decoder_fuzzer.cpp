@@ -6,7 +6,7 @@
 
 #include "cardentry/card_number_rules.h"
 #include "cardtext/card_number.h"
-#include "support/test_table.h"
+#include "support/test_deployment.h"
 #include "cardtext/card_text_decoder.h"
 #include "cardentry/go_action.h"
 #include "cardentry/latin1_text.h"
@@ -42,7 +42,7 @@ void CheckWellFormed(const cardtext::DecodeResult& result) {
 void CheckGoActionTextReadsBack(veskary::fuzz::InputReader& input, const cardtext::CardTextDecoder& decoder) {
     veskary::test::FakeCardPlatform form;
     veskary::fuzz::FillForm(input, form);
-    auto table = veskary::test::TestTableSource();
+    auto table = veskary::test::TestDeploymentSource();
     if (!cardentry::RunGoAction(form, table, EncryptString)) {
         return;
     }
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const cardtext::CardTextDecoder decoder(veskary::fuzz::kScrambleTable, DecryptString);
+    static const cardtext::CardTextDecoder decoder(veskary::test::TestDeployment(), DecryptString);
     veskary::fuzz::InputReader input(data, size);
     if (input.Byte() == kEntryForTheGoAction) {
         CheckGoActionTextReadsBack(input, decoder);

@@ -8,7 +8,7 @@
 #include "cardentry/go_action.h"
 #include "cardtext/card_record.h"
 #include "crypto/veskary_crypto.h"
-#include "support/test_table.h"
+#include "support/test_deployment.h"
 
 #include <string>
 #include <vector>
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     veskary::fuzz::FillForm(input, form);
 
     const auto checked = cardentry::CheckCardEntry(form);
-    auto table = veskary::test::TestTableSource();
+    auto table = veskary::test::TestDeploymentSource();
     const bool succeeded = cardentry::RunGoAction(form, table, EncryptString);
     Require(form.messages.size() == 1, "a press did not show exactly one message");
     const auto& [text, caption] = form.messages.front();

@@ -228,18 +228,18 @@ void TfrmProcessCard::FillYearList(int firstYear) {
     }
 }
 
-void TfrmProcessCard::SetScrambleTableSource(cardtext::ScrambleTableSource source) { m_table = std::move(source); }
+void TfrmProcessCard::SetDeploymentSource(cardtext::DeploymentSource source) { m_deployments = std::move(source); }
 
 void TfrmProcessCard::ReportMissingSettings() {
-    const auto& load = m_table.Current();
-    if (!load.table) {
+    const auto& load = m_deployments.Current();
+    if (!load.deployment) {
         ShowMessage(std::string(cardentry::messages::kKeyNotConfigured) + "\n" + load.reason + "\n" +
                         cardentry::messages::kKeyNotConfiguredAdvice,
                     cardentry::messages::kErrorCaption);
     }
 }
 
-void TfrmProcessCard::btnGoClick() { cardentry::RunGoAction(*this, m_table, EncryptString); }
+void TfrmProcessCard::btnGoClick() { cardentry::RunGoAction(*this, m_deployments, EncryptString); }
 
 void TfrmProcessCard::Help1Click() {
     if (gui::frmVESKHelp == nullptr) {

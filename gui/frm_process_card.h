@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cardentry/card_entry_platform.h"
-#include "cardtext/scramble_table.h"
+#include "cardtext/deployment.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -43,8 +43,8 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption) override;
     cardentry::CalendarDate Today() const override;
 
-    // Where the deployment's table comes from; tests give their own.
-    void SetScrambleTableSource(cardtext::ScrambleTableSource source);
+    // Where the deployment settings come from; tests give their own.
+    void SetDeploymentSource(cardtext::DeploymentSource source);
 
     // Says at once, in one box, when no valid deployment settings are found,
     // and what to do about it; Go reads them again until they are valid.
@@ -73,7 +73,7 @@ private:
 
     std::unique_ptr<Ui::TfrmProcessCard> m_ui;
     DateSource m_today;
-    cardtext::ScrambleTableSource m_table;
+    cardtext::DeploymentSource m_deployments;
     // The card type the digits last made certain; a type the user picks by
     // hand stands until the digits say something new.
     std::optional<int> m_detectedCardType;

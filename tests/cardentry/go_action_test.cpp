@@ -4,7 +4,7 @@
 #include "crypto/deployment_settings.h"
 #include "support/fake_card_platform.h"
 #include "support/test_support.h"
-#include "support/test_table.h"
+#include "support/test_deployment.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ protected:
                plain.substr(recordLength);
     }
 
-    bool Go() { return cardentry::RunGoAction(form, m_table, EncryptUnderTestKey); }
+    bool Go() { return cardentry::RunGoAction(form, m_deployments, EncryptUnderTestKey); }
 
     void ExpectOnlyError(const std::string& message) {
         EXPECT_FALSE(Go());
@@ -42,7 +42,7 @@ protected:
         EXPECT_EQ(form.clipboard, "clipboard before");
     }
 
-    cardtext::ScrambleTableSource m_table = TestTableSource();
+    cardtext::DeploymentSource m_deployments = TestDeploymentSource();
     FakeCardPlatform form;
 };
 
@@ -98,7 +98,7 @@ TEST_F(GoAction, AnExpiryInTheCurrentMonthPassesAndOneBeforeItFails) {
         FakeCardPlatform fresh = form;
         fresh.today = c.today;
         fresh.Set(CardField::Month, c.month).Set(CardField::Year, c.year);
-        EXPECT_EQ(cardentry::RunGoAction(fresh, m_table, EncryptUnderTestKey), c.passes);
+        EXPECT_EQ(cardentry::RunGoAction(fresh, m_deployments, EncryptUnderTestKey), c.passes);
         ASSERT_EQ(fresh.messages.size(), 1u);
         EXPECT_EQ(fresh.messages[0].text == messages::kExpired, !c.passes);
     }
@@ -181,7 +181,7 @@ TEST_F(GoAction, TheLongestNameStillFitsTheOutput) {
 
 TEST_F(GoAction, ACipherFailureIsReportedInsteadOfAnEmptyText) {
     const auto failingCipher = [](const char*, char*, int, const char*, const char*) { return -1; };
-    EXPECT_FALSE(cardentry::RunGoAction(form, m_table, failingCipher));
+    EXPECT_FALSE(cardentry::RunGoAction(form, m_deployments, failingCipher));
     EXPECT_EQ(form.messages,
               (std::vector<FakeCardPlatform::Message>{{messages::kEncryptionFailed, messages::kErrorCaption}}));
     EXPECT_TRUE(form.resultLines.empty());
@@ -194,9 +194,9 @@ TEST(GoActionWithoutSettings, SaysTheKeyIsNotConfiguredAndWhyAndTriesAgainAtTheN
     const auto badTable = "key = 133457799BBCDFF1\niv = 0011223344556677\nscramble = 1,2,3\n";
     std::string fileText = badTable;
     int loads = 0;
-    cardtext::ScrambleTableSource table([&] {
+    cardtext::DeploymentSource deployments([&] {
         ++loads;
-        return cardtext::ScrambleTableFromSettings(crypto::ParseDeploymentSettings(fileText, path));
+        return cardtext::DeploymentFromSettings(crypto::ParseDeploymentSettings(fileText, path));
     });
     FakeCardPlatform form;
     form.SetNumber("4111111111111111")
@@ -205,7 +205,7 @@ TEST(GoActionWithoutSettings, SaysTheKeyIsNotConfiguredAndWhyAndTriesAgainAtTheN
         .Set(CardField::Csc, "123")
         .Set(CardField::Name, "PAT");
     form.cardType = 1;
-    EXPECT_FALSE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
+    EXPECT_FALSE(cardentry::RunGoAction(form, deployments, EncryptUnderTestKey));
     EXPECT_EQ(form.messages, (std::vector<FakeCardPlatform::Message>{
                                  {"Encryption key is not configured\n" + path +
                                       ":3: 'scramble' must be 28 comma-separated numbers",
@@ -214,11 +214,35 @@ TEST(GoActionWithoutSettings, SaysTheKeyIsNotConfiguredAndWhyAndTriesAgainAtTheN
     EXPECT_EQ(form.clipboard, "clipboard before");
 
     fileText = TestSettingsText();
-    EXPECT_TRUE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
+    EXPECT_TRUE(cardentry::RunGoAction(form, deployments, EncryptUnderTestKey));
     // Once valid, the settings stay for the run.
     fileText = badTable;
-    EXPECT_TRUE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
+    EXPECT_TRUE(cardentry::RunGoAction(form, deployments, EncryptUnderTestKey));
     EXPECT_EQ(loads, 2);
+}
+
+// The window reads the settings as it opens and encrypts at the first Go,
+// perhaps hours later: a file replaced in between must not give a card text
+// under one version's key with the other's table.
+TEST(GoActionWithSettingsReplaced, EncryptsUnderOneVersionOfTheSettingsWhole) {
+    TempDir dir;
+    const auto path = WriteTestSettings(dir);
+    cardtext::DeploymentSource deployments(
+        [&] { return cardtext::DeploymentFromSettings(crypto::ReadDeploymentSettingsFile(path.string())); });
+    ASSERT_TRUE(deployments.Current().deployment) << deployments.Current().reason;
+    WriteFile(path, "key = 0123456789ABCDEF\niv = 1111111111111111\n"
+                    "scramble = 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28\n");
+
+    FakeCardPlatform form;
+    form.SetNumber("5555555555554444")
+        .Set(CardField::Month, "12")
+        .Set(CardField::Year, "2027")
+        .Set(CardField::Csc, "123")
+        .Set(CardField::Name, "PAT SMITH");
+    ASSERT_TRUE(cardentry::RunGoAction(form, deployments, EncryptString));
+    const auto plain = DecryptOrFail(form.resultLines.at(0), kSettingsKeyHex, kSettingsIvHex);
+    EXPECT_EQ(cardtext::UnscrambleCardRecord(plain.substr(0, 28), 28, kScrambleTable) + plain.substr(28),
+              "0902027123125555555555554444PAT SMITH");
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ class CardTextRoundTrip : public CardTextDecoding, public ::testing::WithParamIn
 
 TEST_P(CardTextRoundTrip, GivesBackEveryField) {
     const auto& card = GetParam();
-    const auto result = CardTextDecoder(kScrambleTable, DecryptUnderTestKey).Decode(CardText(card));
+    const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(CardText(card));
     ASSERT_TRUE(result.card) << result.error;
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.card->cardType, card.type);
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CardTextDecoding, AcceptsLowerCaseHex) {
     auto text = CardText({"", 0, "5555555555554444", "123", "PAT"});
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    EXPECT_TRUE(CardTextDecoder(kScrambleTable, DecryptUnderTestKey).Decode(text).card);
+    EXPECT_TRUE(CardTextDecoder(TestDeployment(), DecryptString).Decode(text).card);
 }
 
 // Under the identity table a 13-digit Visa record followed by a name that
@@ -88,7 +88,7 @@ TEST_F(CardTextDecoding, TakesTheOnlyReadingWhoseNumberPassesTheCheckDigitTest) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sent.name);
-        const auto result = CardTextDecoder(IdentityTable(), DecryptUnderTestKey).Decode(CardText(c.sent, IdentityTable()));
+        const auto result = CardTextDecoder(TestDeployment(IdentityTable()), DecryptString).Decode(CardText(c.sent, IdentityTable()));
         ASSERT_TRUE(result.card) << result.error;
         EXPECT_EQ(result.card->number, c.number);
         EXPECT_EQ(result.card->name, c.name);
@@ -100,7 +100,7 @@ TEST_F(CardTextDecoding, DoesNotGuessWhenBothReadingsPassEveryCheck) {
     for (const auto& sent : {Card{"", 1, "4222222222222", "123", "006 SMITH"},
                              Card{"", 1, "4222222222222006", "123", " SMITH"}}) {
         SCOPED_TRACE(sent.number);
-        const auto result = CardTextDecoder(IdentityTable(), DecryptUnderTestKey).Decode(CardText(sent, IdentityTable()));
+        const auto result = CardTextDecoder(TestDeployment(IdentityTable()), DecryptString).Decode(CardText(sent, IdentityTable()));
         EXPECT_FALSE(result.card);
         EXPECT_EQ(result.error, "ambiguous card number length");
     }
@@ -111,7 +111,7 @@ TEST_F(CardTextDecoding, RefusesTextsJoinedOrExtended) {
     const auto text = CardText({"", 0, "5555555555554444", "123", "PAT SMITH"});
     const auto otherText = CardText({"", 1, "4111111111111111", "999", "LEE"});
     for (const auto& joined : {text + text, text + otherText, text + text.substr(0, 16)}) {
-        const auto result = CardTextDecoder(kScrambleTable, DecryptUnderTestKey).Decode(joined);
+        const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(joined);
         EXPECT_FALSE(result.card);
         EXPECT_EQ(result.error, "not a single card text");
     }
@@ -128,7 +128,7 @@ void PrintTo(const BadText& c, std::ostream* os) { *os << c.what; }
 class MalformedCardText : public CardTextDecoding, public ::testing::WithParamInterface<BadText> {};
 
 TEST_P(MalformedCardText, SaysWhy) {
-    const auto result = CardTextDecoder(kScrambleTable, DecryptUnderTestKey).Decode(GetParam().text);
+    const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(GetParam().text);
     EXPECT_FALSE(result.card);
     EXPECT_EQ(result.error, GetParam().error);
 }
@@ -157,7 +157,7 @@ TEST_P(CardTextWithoutRecord, IsRejected) {
     const auto text = EncryptOrFail(cardtext::ScrambleCardRecord(plaintext.substr(0, 28), kScrambleTable) +
                                         plaintext.substr(std::min<std::size_t>(28, plaintext.size())),
                                     nullptr, nullptr);
-    const auto result = CardTextDecoder(kScrambleTable, DecryptUnderTestKey).Decode(text);
+    const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(text);
     EXPECT_FALSE(result.card);
     EXPECT_EQ(result.error, "does not decrypt to a card record");
 }
@@ -177,12 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CardTextDecoding, RejectsATextUnderAnotherKey) {
     const auto record = cardtext::ScrambleCardRecord("0902098123125555555555554444", kScrambleTable);
     const auto text = EncryptOrFail(record + "PAT", "0123456789ABCDEF", kSettingsIvHex);
-    EXPECT_EQ(CardTextDecoder(kScrambleTable, DecryptUnderTestKey).Decode(text).error, "does not decrypt to a card record");
+    EXPECT_EQ(CardTextDecoder(TestDeployment(), DecryptString).Decode(text).error, "does not decrypt to a card record");
 }
 
 TEST(CardTextDecodingWithoutSettings, SaysTheKeyIsNotConfigured) {
     const auto noKey = [](char*, const char*, int, const char*, const char*) { return VESKARY_CRYPTO_NO_KEY; };
-    const auto result = CardTextDecoder(IdentityTable(), noKey).Decode(std::string(64, '0'));
+    const auto result = CardTextDecoder(TestDeployment(IdentityTable()), noKey).Decode(std::string(64, '0'));
     EXPECT_FALSE(result.card);
     EXPECT_EQ(result.error, "encryption key is not configured");
 }

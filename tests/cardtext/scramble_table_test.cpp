@@ -45,21 +45,5 @@ TEST(ScrambleTable, NamesTheFileAndLineOfItsProblem) {
     }
 }
 
-TEST(ScrambleTableSource, LoadsAgainUntilValidThenKeepsIt) {
-    std::string text = "key = 133457799BBCDFF1\niv = 0011223344556677\n";
-    int loads = 0;
-    cardtext::ScrambleTableSource source([&] {
-        ++loads;
-        return TableOf(text);
-    });
-    EXPECT_FALSE(source.Current().table);
-    EXPECT_FALSE(source.Current().table);
-    text = TestSettingsText();
-    ASSERT_TRUE(source.Current().table);
-    text = "broken";
-    EXPECT_TRUE(source.Current().table);
-    EXPECT_EQ(loads, 3);
-}
-
 }  // namespace
 }  // namespace veskary::test

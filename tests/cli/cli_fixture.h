@@ -4,7 +4,7 @@
 #include "cli/run_program.h"
 #include "support/fake_card_platform.h"
 #include "support/test_support.h"
-#include "support/test_table.h"
+#include "support/test_deployment.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -73,7 +73,7 @@ protected:
             .Set(cardentry::CardField::Year, ValidYear())
             .Set(cardentry::CardField::Csc, "123")
             .Set(cardentry::CardField::Name, "PAT SMITH");
-        auto table = TestTableSource();
+        auto table = TestDeploymentSource();
         EXPECT_TRUE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
         return form.resultLines.empty() ? std::string() : form.resultLines.front();
     }

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(CliTest, DecodesTheWindowsOwnOutput) {
-    auto table = TestTableSource();
+    auto table = TestDeploymentSource();
     FakeCardPlatform form;
     form.SetNumber("4222222222222")
         .Set(CardField::Month, "12")

@@ -4,7 +4,7 @@
 // record on one line and the name on the next.
 #include "cardtext/card_record.h"
 #include "cardentry/latin1_text.h"
-#include "cardtext/scramble_table.h"
+#include "cardtext/deployment.h"
 #include "crypto/veskary_crypto.h"
 
 #include <iostream>
@@ -16,14 +16,15 @@ int main(int argc, char** argv) {
         std::cerr << "usage: decode_card_text HEX_TEXT\n";
         return 2;
     }
-    const auto load = veskary::cardtext::LoadScrambleTable();
-    if (!load.table) {
+    const auto load = veskary::cardtext::LoadDeployment();
+    if (!load.deployment) {
         std::cerr << load.reason << '\n';
         return 2;
     }
     const std::string hex = argv[1];
     std::vector<char> plain(VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(hex.size()));
-    if (DecryptString(plain.data(), hex.c_str(), static_cast<int>(hex.size()), nullptr, nullptr) !=
+    const auto key = veskary::cardtext::CipherKeyTextsOf(load.deployment->settings);
+    if (DecryptString(plain.data(), hex.c_str(), static_cast<int>(hex.size()), key.key.c_str(), key.iv.c_str()) !=
         VESKARY_CRYPTO_OK) {
         std::cerr << "DecryptString failed\n";
         return 1;
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     }
     const auto record = veskary::cardtext::UnscrambleCardRecord(
         std::string_view(text).substr(0, veskary::cardtext::kFullRecordLength), veskary::cardtext::kFullRecordLength,
-        *load.table);
+        load.deployment->table);
     std::cout << record << '\n'
               << veskary::cardentry::Latin1ToUtf8(text.substr(veskary::cardtext::kFullRecordLength)) << '\n';
     return 0;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cardtext/card_record.h"
+#include "cardtext/deployment.h"
+#include "crypto/hex_text.h"
 
 #include <string>
 
@@ -26,6 +28,20 @@ inline std::string ScrambleTableText() {
 inline std::string TestSettingsText() {
     return std::string("# test deployment\n") + "key = " + kSettingsKeyHex + "\n" + "iv = " + kSettingsIvHex +
            "\n" + "scramble = " + ScrambleTableText() + "\n";
+}
+
+// The test deployment as a front end holds it, without a file; table
+// replaces the record table where a test needs another.
+inline cardtext::Deployment TestDeployment(const cardtext::ScrambleTable& table = kScrambleTable) {
+    cardtext::Deployment deployment;
+    crypto::HexToBytes(kSettingsKeyHex, deployment.settings.key.data(), deployment.settings.key.size());
+    crypto::HexToBytes(kSettingsIvHex, deployment.settings.iv.data(), deployment.settings.iv.size());
+    deployment.table = table;
+    return deployment;
+}
+
+inline cardtext::DeploymentSource TestDeploymentSource() {
+    return cardtext::DeploymentSource([] { return cardtext::DeploymentLoad{TestDeployment(), {}, {}, {}}; });
 }
 
 }  // namespace veskary::test

@@ -1,0 +1,44 @@
+#include "cardtext/deployment.h"
+#include "support/test_deployment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace veskary::test {
+namespace {
+
+cardtext::DeploymentLoad DeploymentOf(const std::string& text) {
+    return cardtext::DeploymentFromSettings(crypto::ParseDeploymentSettings(text, "s.conf"));
+}
+
+TEST(Deployment, HoldsTheKeyIvAndTableOfOneFile) {
+    const auto load = DeploymentOf(TestSettingsText());
+    ASSERT_TRUE(load.deployment) << load.reason;
+    EXPECT_EQ(load.deployment->table, kScrambleTable);
+    const auto key = cardtext::CipherKeyTextsOf(load.deployment->settings);
+    EXPECT_EQ(key.key, kSettingsKeyHex);
+    EXPECT_EQ(key.iv, kSettingsIvHex);
+    EXPECT_EQ(cardtext::KeyCheckValue(*load.deployment), "948A43");
+    // A file without a valid table gives no deployment at all.
+    EXPECT_FALSE(DeploymentOf("key = 133457799BBCDFF1\niv = 0011223344556677\n").deployment);
+}
+
+TEST(DeploymentSource, LoadsAgainUntilValidThenKeepsIt) {
+    std::string text = "key = 133457799BBCDFF1\niv = 0011223344556677\n";
+    int loads = 0;
+    cardtext::DeploymentSource source([&] {
+        ++loads;
+        return DeploymentOf(text);
+    });
+    EXPECT_FALSE(source.Current().deployment);
+    EXPECT_EQ(source.Current().reason, "s.conf: 'scramble' is missing");
+    text = TestSettingsText();
+    ASSERT_TRUE(source.Current().deployment);
+    text = "broken";
+    EXPECT_TRUE(source.Current().deployment);
+    EXPECT_EQ(loads, 3);
+}
+
+}  // namespace
+}  // namespace veskary::test
