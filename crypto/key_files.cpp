@@ -8,10 +8,15 @@
 
 #include <openssl/crypto.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace veskary::crypto {
 namespace {
@@ -50,11 +55,15 @@ public:
         return std::fread(bytes, 1, count, m_file) == count;
     }
 
+    enum class Read { Line, End, Failed };
+
     // Reads the next line as fgets does. At the end of the file the line is
-    // left as it was, so a short file yields its last line; false only when
-    // reading failed and the line cannot be trusted.
-    bool ReadLine(char (&line)[kLineBufferSize]) {
-        return std::fgets(line, sizeof line, m_file) != nullptr || std::ferror(m_file) == 0;
+    // left as it was, so a short file yields its last line.
+    Read ReadLine(char (&line)[kLineBufferSize]) {
+        if (std::fgets(line, sizeof line, m_file) != nullptr) {
+            return Read::Line;
+        }
+        return std::ferror(m_file) == 0 ? Read::End : Read::Failed;
     }
 
 private:
@@ -64,17 +73,26 @@ private:
 
 // Decrypts one key material line into the 32 characters of IV and key text.
 // A line ending in CR LF decodes exactly like one ending in LF, as a file
-// written on Windows must.
-bool DecryptKeyLine(DefaultKey& defaults, const char* line, const char* keyHex, const char* ivHex,
-                    char (&text)[kLineBufferSize]) {
+// written on Windows must. Returns the cipher's result; text holds the key
+// line only when it is OK and IsKeyLineText holds.
+int DecryptKeyLine(DefaultKey& defaults, const char* line, const char* keyHex, const char* ivHex,
+                   char (&text)[kLineBufferSize]) {
     std::size_t length = std::strlen(line);
     while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) {
         --length;
     }
     std::memset(text, 0, sizeof text);
-    return DecryptText(defaults, text, line, static_cast<int>(length), keyHex, ivHex) == VESKARY_CRYPTO_OK &&
-           IsHexText(text, kLineTextLength);
+    const int result = DecryptText(defaults, text, line, static_cast<int>(length), keyHex, ivHex);
+    if (result == VESKARY_CRYPTO_NO_MEMORY) {
+        throw std::bad_alloc();
+    }
+    return result;
 }
+
+// Only a line that decrypted to hex text is taken: anything else means a
+// wrong deployment key or a damaged file, and encrypting under garbage would
+// go unnoticed.
+bool IsKeyLineText(const char (&text)[kLineBufferSize]) { return IsHexText(text, kLineTextLength); }
 
 void SplitKeyLine(const char (&text)[kLineBufferSize], char* ivHexOut, char* keyHexOut) {
     std::memcpy(ivHexOut, text, kHalfLength);
@@ -83,24 +101,69 @@ void SplitKeyLine(const char (&text)[kLineBufferSize], char* ivHexOut, char* key
     keyHexOut[kHalfLength] = '\0';
 }
 
-}  // namespace
-
-int ReadKeyIndex(const char* indexPath) {
+// The signed little-endian 32-bit value at the start of the index file, or
+// nothing when the file is missing or shorter than 4 bytes.
+std::optional<std::int32_t> ReadKeyIndex(const char* indexPath) {
     KeyFile file(indexPath);
     unsigned char bytes[4];
     if (!file.IsOpen() || !file.ReadBytes(bytes, sizeof bytes)) {
-        return -1;
+        return std::nullopt;
     }
     const std::uint32_t value = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
                                 std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
     return static_cast<std::int32_t>(value);
 }
 
-int ReadKeyLine(DefaultKey& defaults, const char* materialPath, char* ivHexOut, char* keyHexOut, int keyIndex) {
-    KeyFile file(materialPath);
-    if (!file.IsOpen()) {
-        return kKeyFileMissing;
+KeyFilesReport KeyStays(KeyFilesReport report, std::string reason) {
+    report.outcome = KeyFilesReport::Outcome::KeyStays;
+    report.reason = std::move(reason);
+    return report;
+}
+
+KeyFilesReport CannotRead(KeyFilesReport report, const std::string& path, int error) {
+    return KeyStays(std::move(report), "cannot read " + path + ": " + std::strerror(error));
+}
+
+// Counts the lines of the key material file as fgets-sized reads go by: a
+// line longer than one read spans several.
+class LineCounter {
+public:
+    void Read(const char (&line)[kLineBufferSize]) {
+        m_current = m_next;
+        const std::size_t length = std::strlen(line);
+        if (length > 0 && line[length - 1] == '\n') {
+            ++m_next;
+        }
     }
+    int current() const { return m_current; }
+
+private:
+    int m_current = 0;
+    int m_next = 1;
+};
+
+}  // namespace
+
+KeyFilesReport::~KeyFilesReport() {
+    OPENSSL_cleanse(key.data(), key.size());
+    OPENSSL_cleanse(iv.data(), iv.size());
+}
+
+KeyFilesReport ReadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
+    KeyFilesReport report;
+    const std::string materialPath = paths.material;
+    KeyFile file(paths.material);
+    if (!file.IsOpen()) {
+        if (const int error = errno; error != ENOENT) {
+            return CannotRead(std::move(report), materialPath, error);
+        }
+        return report;
+    }
+    if (const auto index = ReadKeyIndex(paths.index); index && *index >= 0 && *index <= kMaxKeyIndex) {
+        report.keyIndex = *index;
+        report.indexFromFile = true;
+    }
+
     char line[kLineBufferSize] = {};
     char text[kLineBufferSize];
     char wrapIv[kKeyTextSize];
@@ -109,47 +172,53 @@ int ReadKeyLine(DefaultKey& defaults, const char* materialPath, char* ivHexOut, 
     WipeOnExit wipeText(text);
     WipeOnExit wipeWrapIv(wrapIv);
     WipeOnExit wipeWrapKey(wrapKey);
+    LineCounter lines;
 
-    if (!file.ReadLine(line) || !DecryptKeyLine(defaults, line, nullptr, nullptr, text)) {
-        return VESKARY_CRYPTO_OK;
+    switch (file.ReadLine(line)) {
+    case KeyFile::Read::Failed:
+        return CannotRead(std::move(report), materialPath, errno);
+    case KeyFile::Read::End:
+        return KeyStays(std::move(report), materialPath + " is empty");
+    case KeyFile::Read::Line:
+        lines.Read(line);
+        break;
+    }
+    const int unwrapped = DecryptKeyLine(defaults, line, nullptr, nullptr, text);
+    if (unwrapped == VESKARY_CRYPTO_NO_KEY) {
+        return KeyStays(std::move(report), materialPath + ": no deployment key to unwrap it with");
+    }
+    if (unwrapped != VESKARY_CRYPTO_OK || !IsKeyLineText(text)) {
+        return KeyStays(std::move(report), materialPath + ": line 1 does not unwrap under the deployment key");
     }
     SplitKeyLine(text, wrapIv, wrapKey);
-    for (int read = 0; read <= keyIndex; ++read) {
-        if (!file.ReadLine(line)) {
-            return VESKARY_CRYPTO_OK;
+    for (int read = 0; read <= report.keyIndex; ++read) {
+        switch (file.ReadLine(line)) {
+        case KeyFile::Read::Failed:
+            return CannotRead(std::move(report), materialPath, errno);
+        case KeyFile::Read::End:
+            break;
+        case KeyFile::Read::Line:
+            lines.Read(line);
+            break;
         }
     }
-    if (DecryptKeyLine(defaults, line, wrapKey, wrapIv, text)) {
-        SplitKeyLine(text, ivHexOut, keyHexOut);
+    report.materialLine = lines.current();
+    if (DecryptKeyLine(defaults, line, wrapKey, wrapIv, text) != VESKARY_CRYPTO_OK || !IsKeyLineText(text)) {
+        return KeyStays(std::move(report), materialPath + ": line " + std::to_string(report.materialLine) +
+                                               " does not decrypt to an IV and key of 16 hex digits each");
     }
-    return VESKARY_CRYPTO_OK;
+    HexToBytes(text, report.iv.data(), kDesBlockSize);
+    HexToBytes(text + kHalfLength, report.key.data(), kDesKeySize);
+    report.outcome = KeyFilesReport::Outcome::Loaded;
+    return report;
 }
 
-void LoadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
-    int keyIndex = ReadKeyIndex(paths.index);
-    if (keyIndex < 0 || keyIndex > kMaxKeyIndex) {
-        keyIndex = kFallbackKeyIndex;
+KeyFilesReport LoadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
+    auto report = ReadKeyFiles(defaults, paths);
+    if (report.outcome == KeyFilesReport::Outcome::Loaded) {
+        defaults.Replace(report.key.data(), report.iv.data());
     }
-    char ivHex[kKeyTextSize] = {};
-    char keyHex[kKeyTextSize] = {};
-    WipeOnExit wipeIv(ivHex);
-    WipeOnExit wipeKey(keyHex);
-    if (ReadKeyLine(defaults, paths.material, ivHex, keyHex, keyIndex) != VESKARY_CRYPTO_OK) {
-        return;
-    }
-    // Only a line that decrypted to hex text is taken: anything else means a
-    // wrong deployment key or a damaged file, and encrypting under garbage
-    // would go unnoticed.
-    if (!IsHexText(keyHex, kHalfLength) || !IsHexText(ivHex, kHalfLength)) {
-        return;
-    }
-    std::uint8_t key[kDesKeySize];
-    std::uint8_t iv[kDesBlockSize];
-    WipeOnExit wipeKeyBytes(key);
-    WipeOnExit wipeIvBytes(iv);
-    HexToBytes(keyHex, key, kDesKeySize);
-    HexToBytes(ivHex, iv, kDesBlockSize);
-    defaults.Replace(key, iv);
+    return report;
 }
 
 }  // namespace veskary::crypto

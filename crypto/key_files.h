@@ -1,14 +1,17 @@
 #pragma once
 
 #include "crypto/default_key.h"
+#include "crypto/des_cbc.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
 
 namespace veskary::crypto {
 
 inline constexpr int kFallbackKeyIndex = 17;
 inline constexpr int kMaxKeyIndex = 100;
 inline constexpr int kKeyTextSize = 17;
-// ReadKeyLine's result when the key material file cannot be opened.
-inline constexpr int kKeyFileMissing = -9;
 
 // Where the key files are; a sending program finds them in its working
 // directory.
@@ -17,22 +20,44 @@ struct KeyFilePaths {
     const char* material = "./VarData.kmd";
 };
 
-// The signed little-endian 32-bit value at the start of the index file, or -1
-// when the file is missing or shorter than 4 bytes.
-[[nodiscard]] int ReadKeyIndex(const char* indexPath);
+// What reading the key files came to, for a program that loads them and for
+// one that only wants to show it.
+struct KeyFilesReport {
+    enum class Outcome {
+        Absent,    // no key material file: the configured key applies
+        Loaded,    // key and iv hold the selected key line's key and IV
+        KeyStays,  // the key material file gives no key; reason says why
+    };
 
-// Fills ivHexOut and keyHexOut (kKeyTextSize bytes each, NUL-terminated) from
-// key line keyIndex + 2 of the key material file, unwrapped with the key and
-// IV that line 1 carries under defaults. A file shorter than that yields its
-// last line. Returns kKeyFileMissing when the file cannot be opened,
-// otherwise VESKARY_CRYPTO_OK; the buffers are only written when both lines
-// decrypt to hex text.
-[[nodiscard]] int ReadKeyLine(DefaultKey& defaults, const char* materialPath, char* ivHexOut, char* keyHexOut,
-                              int keyIndex);
+    KeyFilesReport() = default;
+    ~KeyFilesReport();
+    KeyFilesReport(const KeyFilesReport&) = default;
+    KeyFilesReport& operator=(const KeyFilesReport&) = default;
 
-// Replaces the key and IV of defaults with the key line the index file
-// selects (line 19 when the index file is missing, short or out of range),
-// when the key material file is there and that line is valid.
-void LoadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths);
+    Outcome outcome = Outcome::Absent;
+    // The index used, and whether the index file gave it; otherwise it is
+    // the fallback (index file missing, shorter than 4 bytes, or outside
+    // 0..kMaxKeyIndex).
+    int keyIndex = kFallbackKeyIndex;
+    bool indexFromFile = false;
+    // The line of the key material file that was decrypted as the key line,
+    // from 1 (a file shorter than the index needs yields its last line); 0
+    // when reading stopped before it.
+    int materialLine = 0;
+    // KeyStays: why, naming the file at fault.
+    std::string reason;
+    // Loaded: the key and IV; wiped with the report.
+    std::array<std::uint8_t, kDesKeySize> key{};
+    std::array<std::uint8_t, kDesBlockSize> iv{};
+};
+
+// Reads the key files as a sending program would, with line 1 unwrapped
+// under the key and IV of defaults, and changes nothing. Only running out
+// of memory throws (std::bad_alloc).
+[[nodiscard]] KeyFilesReport ReadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths);
+
+// ReadKeyFiles, then, when the report says Loaded, replaces the key and IV
+// of defaults with the key line's.
+KeyFilesReport LoadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths);
 
 }  // namespace veskary::crypto

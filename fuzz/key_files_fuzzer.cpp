@@ -7,7 +7,6 @@
 #include "support/test_deployment.h"
 #include "crypto/veskary_crypto.h"
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -33,10 +32,6 @@ int ExpectedIndex(bool present, const std::string& bytes) {
         value = value << 8 | static_cast<unsigned char>(bytes[i]);
     }
     return static_cast<std::int32_t>(value);
-}
-
-bool IsKeyText(const char (&text)[veskary::crypto::kKeyTextSize]) {
-    return ::strnlen(text, sizeof text) == 16 && std::strspn(text, "0123456789ABCDEFabcdef") == 16;
 }
 
 // The key files are always read from the working directory; libFuzzer's own
@@ -84,24 +79,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static veskary::crypto::DefaultKey defaults(
         [] { return veskary::crypto::ParseDeploymentSettings(veskary::test::TestSettingsText(), "fuzz.conf"); });
-    int keyIndex = veskary::crypto::ReadKeyIndex(kIndexPath);
-    Require(keyIndex == ExpectedIndex(hasIndex, index), "ReadKeyIndex misread the index file");
-    if (keyIndex < 0 || keyIndex > veskary::crypto::kMaxKeyIndex) {
-        keyIndex = veskary::crypto::kFallbackKeyIndex;
+    using Outcome = veskary::crypto::KeyFilesReport::Outcome;
+    const auto report = veskary::crypto::ReadKeyFiles(defaults, {kIndexPath, kMaterialPath});
+    Require((report.outcome == Outcome::Absent) == !hasKeyMaterial, "a key material file was taken as absent");
+    if (hasKeyMaterial) {
+        const int expectedIndex = ExpectedIndex(hasIndex, index);
+        const bool inRange = expectedIndex >= 0 && expectedIndex <= veskary::crypto::kMaxKeyIndex;
+        Require(report.indexFromFile == inRange, "the index file was misread");
+        Require(report.keyIndex == (inRange ? expectedIndex : veskary::crypto::kFallbackKeyIndex),
+                "wrong key index");
     }
-
-    char ivHex[veskary::crypto::kKeyTextSize];
-    char keyHex[veskary::crypto::kKeyTextSize];
-    std::memset(ivHex, 'x', sizeof ivHex);
-    std::memset(keyHex, 'x', sizeof keyHex);
-    const int result = veskary::crypto::ReadKeyLine(defaults, kMaterialPath, ivHex, keyHex, keyIndex);
-    Require(result == (hasKeyMaterial ? VESKARY_CRYPTO_OK : veskary::crypto::kKeyFileMissing),
-            "ReadKeyLine gave an unexpected result");
-    const std::string marker(sizeof ivHex, 'x');
-    const bool untouched = std::memcmp(ivHex, marker.data(), sizeof ivHex) == 0 &&
-                           std::memcmp(keyHex, marker.data(), sizeof keyHex) == 0;
-    Require(untouched || (IsKeyText(ivHex) && IsKeyText(keyHex)),
-            "ReadKeyLine wrote something other than two 16-digit hex texts");
-    Require(hasKeyMaterial || untouched, "ReadKeyLine wrote a key without a key material file");
+    Require(report.materialLine >= 0 && report.materialLine <= report.keyIndex + 2,
+            "the report names a line the loader never reads");
+    Require((report.outcome == Outcome::KeyStays) == !report.reason.empty(), "a reason without a refusal");
+    if (report.outcome == Outcome::Loaded) {
+        Require(report.materialLine >= 1, "a key loaded from no line");
+    }
     return 0;
 }

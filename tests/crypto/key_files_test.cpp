@@ -68,10 +68,10 @@ protected:
     void WriteIndex(const std::string& bytes) { WriteFile(m_dir / "VarData.ind", bytes); }
     void WriteKeyMaterial(const std::string& text) { WriteFile(m_dir / "VarData.kmd", text); }
 
-    void Load() {
+    crypto::KeyFilesReport Load() {
         const auto index = (m_dir / "VarData.ind").string();
         const auto material = (m_dir / "VarData.kmd").string();
-        crypto::LoadKeyFiles(m_key, {index.c_str(), material.c_str()});
+        return crypto::LoadKeyFiles(m_key, {index.c_str(), material.c_str()});
     }
 
     // Which key line the default key now comes from, if any.
@@ -91,12 +91,17 @@ protected:
     crypto::DefaultKey m_key{TestSettings};
 };
 
+using Outcome = crypto::KeyFilesReport::Outcome;
+
 struct SelectionCase {
     const char* name;
     std::optional<std::string> index;
     // The key material file, or nothing for none.
     std::function<std::optional<std::string>()> material;
     std::optional<int> expectedLine;  // nothing: the deployment key stays
+    Outcome outcome;
+    int reportedLine;  // the line the report names as the key line, 0 for none
+    std::optional<int> indexFromFile;  // nothing: the fallback index
 };
 
 void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
@@ -111,8 +116,13 @@ TEST_P(KeyFileSelection, TakesTheLineTheIndexSelectsOrKeepsTheDeploymentKey) {
     if (const auto material = c.material()) {
         WriteKeyMaterial(*material);
     }
-    Load();
+    const auto report = Load();
     EXPECT_EQ(SelectedLine(), c.expectedLine);
+    EXPECT_EQ(report.outcome, c.outcome);
+    EXPECT_EQ(report.materialLine, c.reportedLine);
+    EXPECT_EQ(report.indexFromFile, c.indexFromFile.has_value());
+    EXPECT_EQ(report.keyIndex, c.indexFromFile.value_or(17));
+    EXPECT_EQ(report.reason.empty(), c.outcome != Outcome::KeyStays) << report.reason;
 }
 
 std::optional<std::string> FullFile() { return KeyMaterial(101); }
@@ -120,24 +130,29 @@ std::optional<std::string> FullFile() { return KeyMaterial(101); }
 INSTANTIATE_TEST_SUITE_P(
     Index, KeyFileSelection,
     ::testing::Values(
-        SelectionCase{"Zero", IndexBytes(0), FullFile, 2}, SelectionCase{"Hundred", IndexBytes(100), FullFile, 102},
-        SelectionCase{"HundredAndOne", IndexBytes(101), FullFile, 19},
-        SelectionCase{"Negative", IndexBytes(-5), FullFile, 19},
-        SelectionCase{"BeyondAByte", IndexBytes(256 + 3), FullFile, 19},
-        SelectionCase{"ExtraBytesIgnored", IndexBytes(3) + "junk", FullFile, 5},
-        SelectionCase{"NoIndexFile", std::nullopt, FullFile, 19},
-        SelectionCase{"ShortIndexFile", std::string("\x03\0\0", 3), FullFile, 19},
-        SelectionCase{"ShortFileReusesLastLine", IndexBytes(17), [] { return std::optional(KeyMaterial(9)); }, 10},
-        SelectionCase{"WindowsLineEnds", IndexBytes(5), [] { return std::optional(KeyMaterial(101, "\r\n")); }, 7},
+        SelectionCase{"Zero", IndexBytes(0), FullFile, 2, Outcome::Loaded, 2, 0},
+        SelectionCase{"Hundred", IndexBytes(100), FullFile, 102, Outcome::Loaded, 102, 100},
+        SelectionCase{"HundredAndOne", IndexBytes(101), FullFile, 19, Outcome::Loaded, 19, std::nullopt},
+        SelectionCase{"Negative", IndexBytes(-5), FullFile, 19, Outcome::Loaded, 19, std::nullopt},
+        SelectionCase{"BeyondAByte", IndexBytes(256 + 3), FullFile, 19, Outcome::Loaded, 19, std::nullopt},
+        SelectionCase{"ExtraBytesIgnored", IndexBytes(3) + "junk", FullFile, 5, Outcome::Loaded, 5, 3},
+        SelectionCase{"NoIndexFile", std::nullopt, FullFile, 19, Outcome::Loaded, 19, std::nullopt},
+        SelectionCase{"ShortIndexFile", std::string("\x03\0\0", 3), FullFile, 19, Outcome::Loaded, 19, std::nullopt},
+        SelectionCase{"ShortFileReusesLastLine", IndexBytes(17), [] { return std::optional(KeyMaterial(9)); }, 10,
+                      Outcome::Loaded, 10, 17},
+        SelectionCase{"WindowsLineEnds", IndexBytes(5), [] { return std::optional(KeyMaterial(101, "\r\n")); }, 7,
+                      Outcome::Loaded, 7, 5},
         SelectionCase{"LastLineWithoutLineBreak", IndexBytes(1),
                       [] {
                           auto text = KeyMaterial(2);
                           text.pop_back();
                           return std::optional(text);
                       },
-                      3},
-        SelectionCase{"NoKeyMaterial", IndexBytes(0), [] { return std::optional<std::string>(); }, std::nullopt},
-        SelectionCase{"EmptyKeyMaterial", std::nullopt, [] { return std::optional<std::string>(""); }, std::nullopt},
+                      3, Outcome::Loaded, 3, 1},
+        SelectionCase{"NoKeyMaterial", IndexBytes(0), [] { return std::optional<std::string>(); }, std::nullopt,
+                      Outcome::Absent, 0, std::nullopt},
+        SelectionCase{"EmptyKeyMaterial", std::nullopt, [] { return std::optional<std::string>(""); }, std::nullopt,
+                      Outcome::KeyStays, 0, std::nullopt},
         // Ciphertext of other text under the right wrapping key.
         SelectionCase{"LineNotHexWhenDecrypted", IndexBytes(0),
                       [] {
@@ -145,9 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                EncryptOrFail("not a key line, but 32 bytes....", kWrapKey, kWrapIv) +
                                                "\n");
                       },
-                      std::nullopt},
+                      std::nullopt, Outcome::KeyStays, 2, 0},
         SelectionCase{"WrappedForAnotherDeployment", IndexBytes(0),
-                      [] { return std::optional(KeyMaterial(3, "\n", "1111111111111111")); }, std::nullopt}),
+                      [] { return std::optional(KeyMaterial(3, "\n", "1111111111111111")); }, std::nullopt,
+                      Outcome::KeyStays, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DefaultKey, IsReadAgainUntilValidThenKeptWithoutLookingAtTheFile) {
@@ -198,7 +214,8 @@ TEST(DefaultKey, WithoutSettingsNothingIsEncryptedUnderAnUnsetKey) {
     // Key files cannot help: their first line needs the deployment key.
     WriteFile(dir / "VarData.kmd", KeyMaterial(3));
     const auto material = (dir / "VarData.kmd").string();
-    crypto::LoadKeyFiles(key, {"/nonexistent/VarData.ind", material.c_str()});
+    const auto report = crypto::LoadKeyFiles(key, {"/nonexistent/VarData.ind", material.c_str()});
+    EXPECT_EQ(report.outcome, Outcome::KeyStays);
     EXPECT_EQ(crypto::EncryptText(key, kProbe, out, 8, nullptr, nullptr), VESKARY_CRYPTO_NO_KEY);
 }
 
