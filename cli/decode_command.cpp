@@ -5,10 +5,8 @@
 #include "cli/decoded_card_json.h"
 #include "cli/exit_status.h"
 #include "cli/line_reader.h"
-#include "crypto/hex_text.h"
 #include "crypto/key_files.h"
 #include "crypto/text_trim.h"
-#include "crypto/wiped_buffer.h"
 #include "crypto/veskary_crypto.h"
 
 #include <fcntl.h>
@@ -76,19 +74,10 @@ bool DecodeFile(const std::string& file, const cardtext::CardTextDecoder& decode
 cardtext::Deployment WithKeyFiles(const cardtext::DeploymentLoad& load) {
     cardtext::Deployment deployment = *load.deployment;
     crypto::DefaultKey unwrapping([&] { return crypto::DeploymentSettingsLoad{deployment.settings, {}, load.path, {}}; });
-    const crypto::KeyFilePaths paths;
-    int keyIndex = crypto::ReadKeyIndex(paths.index);
-    if (keyIndex < 0 || keyIndex > crypto::kMaxKeyIndex) {
-        keyIndex = crypto::kFallbackKeyIndex;
-    }
-    char ivHex[crypto::kKeyTextSize] = {};
-    char keyHex[crypto::kKeyTextSize] = {};
-    crypto::WipeOnExit wipeIv(ivHex);
-    crypto::WipeOnExit wipeKey(keyHex);
-    if (crypto::ReadKeyLine(unwrapping, paths.material, ivHex, keyHex, keyIndex) == VESKARY_CRYPTO_OK &&
-        crypto::IsHexText(keyHex, 16) && crypto::IsHexText(ivHex, 16)) {
-        crypto::HexToBytes(keyHex, deployment.settings.key.data(), deployment.settings.key.size());
-        crypto::HexToBytes(ivHex, deployment.settings.iv.data(), deployment.settings.iv.size());
+    const auto report = crypto::ReadKeyFiles(unwrapping, {});
+    if (report.outcome == crypto::KeyFilesReport::Outcome::Loaded) {
+        deployment.settings.key = report.key;
+        deployment.settings.iv = report.iv;
     }
     return deployment;
 }
