@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace veskary::test {
@@ -240,7 +242,15 @@ TEST_F(CliTest, LostOutputIsAnErrorForEveryCommand) {
         {{"--help"}, ""},
         {{"--version"}, ""},
     };
+    // libfaketime, preloaded to run the tests with the clock years ahead,
+    // opens its shared memory before main on the lowest free descriptor:
+    // there, standard output cannot be closed when the program starts.
+    const char* preload = std::getenv("LD_PRELOAD");
+    const bool canClose = preload == nullptr || std::strstr(preload, "faketime") == nullptr;
     for (const bool closed : {false, true}) {
+        if (closed && !canClose) {
+            continue;
+        }
         for (const auto& c : cases) {
             SCOPED_TRACE(c.arguments.front() + (closed ? " closed" : " full"));
             fs::remove(m_dir / "new.conf");

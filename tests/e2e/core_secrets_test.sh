@@ -26,7 +26,9 @@ scramble = 5,12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,
 SETTINGS
 chmod 600 veskary.conf
 export VESKARY_CONFIG=$work/veskary.conf
-printf 'type=visa\nnumber=4111111111111111\nmonth=06\nyear=2029\ncsc=123\nname=Pat Smith\n' > entry.txt
+# A year the tool takes whenever the test runs: this year and the nine after.
+year=$(($(date +%Y) + 3))
+printf 'type=visa\nnumber=4111111111111111\nmonth=06\nyear=%s\ncsc=123\nname=Pat Smith\n' "$year" > entry.txt
 
 # gdb starts the program itself, so it may trace it although the program
 # makes itself non-dumpable; the core is taken as the process exits.

@@ -21,6 +21,11 @@ fail() {
   exit 1
 }
 
+# Under a faked clock (faketime, run to find tests that hang on today's
+# date) CMake stamps its files with the faked time and Ninja then re-runs it
+# forever; building needs the real clock.
+real_clock() { env -u LD_PRELOAD -u FAKETIME "$@"; }
+
 cmake --install "$build_dir" --prefix "$prefix" > "$work/install.log" || {
   cat "$work/install.log" >&2
   fail "cmake --install failed"
@@ -68,14 +73,14 @@ readelf -d "$work/client_pkgconfig" | grep -q "NEEDED.*\[$soname\]" || fail "the
 LD_LIBRARY_PATH=$libdir "$work/client_pkgconfig"
 
 # The CMake package.
-cmake -S "$here/cmake_consumer" -B "$work/consumer" -G Ninja \
+real_clock cmake -S "$here/cmake_consumer" -B "$work/consumer" -G Ninja \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$c_compiler" \
   -DCMAKE_C_FLAGS="$extra_flags" -DCMAKE_EXE_LINKER_FLAGS="$extra_flags" \
   -DCLIENT_SOURCE="$here/installed_client.c" > "$work/consumer.log" || {
   cat "$work/consumer.log" >&2
   fail "the CMake package was not usable"
 }
-cmake --build "$work/consumer" > "$work/consumer-build.log" || {
+real_clock cmake --build "$work/consumer" > "$work/consumer-build.log" || {
   cat "$work/consumer-build.log" >&2
   fail "building against the CMake package failed"
 }
