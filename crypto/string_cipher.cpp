@@ -2,6 +2,7 @@
 
 #include "crypto/des_cbc.h"
 #include "crypto/hex_text.h"
+#include "crypto/key_files.h"
 #include "crypto/veskary_crypto.h"
 #include "crypto/wiped_buffer.h"
 
@@ -185,10 +186,23 @@ int DecryptText(DefaultKey& defaults, char* plainOut, const char* hexIn, int hex
 
 }  // namespace veskary::crypto
 
+namespace {
+
+// A key-file load asked for before the settings were valid runs before the
+// first use of the default key that finds them valid.
+void SettleKeyFiles(const char* keyHex, const char* ivHex) {
+    if (keyHex == nullptr || ivHex == nullptr) {
+        veskary::crypto::ProcessKeyFiles().Settle();
+    }
+}
+
+}  // namespace
+
 // Nothing may unwind into a C caller: whatever escapes becomes a result.
 extern "C" int EncryptString(const char* plainText, char* hexOut, int length, const char* keyHex,
                              const char* ivHex) noexcept {
     try {
+        SettleKeyFiles(keyHex, ivHex);
         return veskary::crypto::EncryptText(veskary::crypto::ProcessDefaultKey(), plainText, hexOut, length, keyHex,
                                             ivHex);
     } catch (const std::bad_alloc&) {
@@ -201,6 +215,7 @@ extern "C" int EncryptString(const char* plainText, char* hexOut, int length, co
 extern "C" int DecryptString(char* plainOut, const char* hexIn, int hexLength, const char* keyHex,
                              const char* ivHex) noexcept {
     try {
+        SettleKeyFiles(keyHex, ivHex);
         return veskary::crypto::DecryptText(veskary::crypto::ProcessDefaultKey(), plainOut, hexIn, hexLength, keyHex,
                                             ivHex);
     } catch (const std::bad_alloc&) {
