@@ -252,5 +252,30 @@ TEST(ExportedInterface, OnlyTheFirstInitializeReadsTheKeyFiles) {
     EXPECT_EQ(std::string(hex), EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex));
 }
 
+// Settings for the authenticated format hold no DES key: the exported DES
+// functions then have no configured key, and key files cannot give one.
+TEST(ExportedInterface, AuthenticatedFormatSettingsLeaveTheDesInterfaceWithoutAKey) {
+    TempDir dir;
+    WriteFile(dir / "veskary.conf", AesTestSettingsText());
+    ::chmod((dir / "veskary.conf").c_str(), 0600);
+    ScopedEnv config("VESKARY_CONFIG", (dir / "veskary.conf").c_str());
+    ScopedWorkingDirectory here(dir.path());
+    WriteFile(dir / "VarData.ind", IndexBytes(0));
+    WriteFile(dir / "VarData.kmd", KeyMaterial(3));
+    EXPECT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
+    char hex[VESKARY_CRYPTO_HEX_BUFFER_SIZE(sizeof kProbe)];
+    const int length = static_cast<int>(std::strlen(kProbe));
+    std::memset(hex, 0x7F, sizeof hex);
+    EXPECT_EQ(EncryptString(kProbe, hex, length, nullptr, nullptr), VESKARY_CRYPTO_NO_KEY);
+    EXPECT_EQ(EncryptString(kProbe, hex, length, kWrapKey, nullptr), VESKARY_CRYPTO_NO_KEY);
+    EXPECT_EQ(hex[0], '\x7F');
+    char plain[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(32)];
+    EXPECT_EQ(DecryptString(plain, "0011223344556677", 16, nullptr, nullptr), VESKARY_CRYPTO_NO_KEY);
+    ASSERT_EQ(EncryptString(kProbe, hex, length, kWrapKey, kWrapIv), VESKARY_CRYPTO_OK);
+    EXPECT_EQ(std::string(hex), EncryptOrFail(kProbe, kWrapKey, kWrapIv));
+    ASSERT_EQ(DecryptString(plain, hex, static_cast<int>(std::strlen(hex)), kWrapKey, kWrapIv), VESKARY_CRYPTO_OK);
+    EXPECT_STREQ(plain, kProbe);
+}
+
 }  // namespace
 }  // namespace veskary::test
