@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <functional>
@@ -358,6 +359,49 @@ TEST(ExportedInterface, InitializeBeforeTheSettingsAreValidLoadsTheKeyFilesOnceT
     ::chmod(settings.c_str(), 0600);
     ASSERT_EQ(EncryptString(kProbe, hex, static_cast<int>(std::strlen(kProbe)), nullptr, nullptr), VESKARY_CRYPTO_OK);
     EXPECT_EQ(std::string(hex), EncryptOrFail(kProbe, LineKey(2).c_str(), LineIv(2).c_str()));
+}
+
+// Settings for the authenticated format hold no DES key: the exported DES
+// functions then have no configured key, and key files cannot give one. The
+// process's key is read once, so this runs in a fresh process of its own.
+std::string DesInterfaceUnderAuthenticatedSettings() {
+    TempDir dir;
+    WriteFile(dir / "veskary.conf", AesTestSettingsText());
+    ::chmod((dir / "veskary.conf").c_str(), 0600);
+    ScopedEnv config("VESKARY_CONFIG", (dir / "veskary.conf").c_str());
+    ScopedWorkingDirectory here(dir.path());
+    WriteFile(dir / "VarData.ind", IndexBytes(0));
+    WriteFile(dir / "VarData.kmd", KeyMaterial(3));
+    std::string faults;
+    const auto expect = [&](bool holds, const char* what) { faults += holds ? "" : std::string(what) + "\n"; };
+    expect(InitializeCryptoInterface() == VESKARY_CRYPTO_OK, "InitializeCryptoInterface did not return OK");
+    char hex[VESKARY_CRYPTO_HEX_BUFFER_SIZE(sizeof kProbe)];
+    const int length = static_cast<int>(std::strlen(kProbe));
+    std::memset(hex, 0x7F, sizeof hex);
+    expect(EncryptString(kProbe, hex, length, nullptr, nullptr) == VESKARY_CRYPTO_NO_KEY, "no key: not NO_KEY");
+    expect(EncryptString(kProbe, hex, length, kWrapKey, nullptr) == VESKARY_CRYPTO_NO_KEY, "no IV: not NO_KEY");
+    expect(hex[0] == '\x7F', "output written without a key");
+    char plain[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(32)];
+    expect(DecryptString(plain, "0011223344556677", 16, nullptr, nullptr) == VESKARY_CRYPTO_NO_KEY,
+           "decrypt without a key: not NO_KEY");
+    expect(EncryptString(kProbe, hex, length, kWrapKey, kWrapIv) == VESKARY_CRYPTO_OK &&
+               std::string(hex) == RawDesCbcHex(kWrapKey, kWrapIv, std::string(kProbe) + std::string(1, '\0')),
+           "a given key and IV do not encrypt as DES-CBC");
+    expect(DecryptString(plain, hex, static_cast<int>(std::strlen(hex)), kWrapKey, kWrapIv) == VESKARY_CRYPTO_OK &&
+               std::string(plain) == kProbe,
+           "a given key and IV do not decrypt");
+    return faults;
+}
+
+TEST(ExportedInterface, AuthenticatedFormatSettingsLeaveTheDesInterfaceWithoutAKey) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto faults = DesInterfaceUnderAuthenticatedSettings();
+            std::fputs(faults.c_str(), stderr);
+            std::exit(faults.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

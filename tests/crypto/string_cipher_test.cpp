@@ -1,9 +1,12 @@
 #include "crypto/veskary_crypto.h"
+#include "support/raw_des.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -142,6 +145,34 @@ TEST(StringCipher, DecodesNonHexCharactersByTheSameArithmetic) {
     // "G0" reads as byte 0x00, so it decrypts like "00".
     const auto viaLetters = DecryptOrFail("G0000000000000G0", kFipsKey, kFipsIv);
     EXPECT_EQ(viaLetters, DecryptOrFail("0000000000000000", kFipsKey, kFipsIv));
+}
+
+// Long texts go through the cipher a chunk at a time; the chaining must run
+// on across chunk boundaries exactly as one DES-CBC pass over the whole text.
+TEST(StringCipher, LongTextsMatchOneDesCbcPassAcrossChunkBoundaries) {
+    const std::uint8_t key[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    const std::uint8_t iv[8] = {0x12, 0x34, 0x56, 0x78, 0x90, 0xAB, 0xCD, 0xEF};
+    for (const std::size_t length : {4095U, 4096U, 4097U, 8200U, 65536U + 3U}) {
+        SCOPED_TRACE(length);
+        std::string plain(length, '\0');
+        for (std::size_t i = 0; i < length; ++i) {
+            plain[i] = static_cast<char>('!' + (i * 7 + i / 251) % 90);
+        }
+        std::vector<std::uint8_t> padded((length + 7) / 8 * 8, 0);
+        std::memcpy(padded.data(), plain.data(), length);
+        std::vector<std::uint8_t> cipher(padded.size());
+        RawDesCbc(key, iv, padded.data(), cipher.data(), padded.size(), true);
+        std::string expected;
+        for (const std::uint8_t byte : cipher) {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            expected += kDigits[byte >> 4];
+            expected += kDigits[byte & 0x0F];
+        }
+        const std::string hex = EncryptOrFail(plain, kFipsKey, kFipsIv);
+        EXPECT_TRUE(hex == expected) << "first difference at character "
+                                     << std::mismatch(hex.begin(), hex.end(), expected.begin(), expected.end()).first - hex.begin();
+        EXPECT_TRUE(DecryptOrFail(expected, kFipsKey, kFipsIv) == plain);
+    }
 }
 
 TEST(StringCipher, RejectsBadArgumentsAndWritesNothing) {
