@@ -70,11 +70,16 @@ bool DecodeFile(const std::string& file, const cardtext::CardTextDecoder& decode
 
 // The deployment with the key and IV that the key files of the working
 // directory select, read as InitializeCryptoInterface reads them for a
-// sending program; the deployment's own where they select none.
+// sending program; the deployment's own where they select none, with a
+// warning that says why when the key files are there but give no key.
 cardtext::Deployment WithKeyFiles(const cardtext::DeploymentLoad& load) {
     cardtext::Deployment deployment = *load.deployment;
     crypto::DefaultKey unwrapping([&] { return crypto::DeploymentSettingsLoad{deployment.settings, {}, load.path, {}}; });
     const auto report = crypto::ReadKeyFiles(unwrapping, {});
+    if (report.outcome == crypto::KeyFilesReport::Outcome::KeyStays) {
+        std::cerr << "veskary-cli decode: warning: the key files give no key, the deployment key applies: "
+                  << report.reason << '\n';
+    }
     if (report.outcome == crypto::KeyFilesReport::Outcome::Loaded) {
         deployment.settings.key = report.key;
         deployment.settings.iv = report.iv;
