@@ -167,6 +167,95 @@ INSTANTIATE_TEST_SUITE_P(
                       Outcome::KeyStays, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Key files are read with the settings file's guard: what is no small
+// regular file of the reader, or sits where another user could swap it, is
+// refused at once (never waited on), and the deployment key stays. A
+// refused index file does not fall back to line 19 either.
+TEST_F(KeyFiles, RefuseWhatIsNoSmallRegularFileOfTheReaderWithoutBlocking) {
+    const auto index = (m_dir / "VarData.ind").string();
+    const auto material = (m_dir / "VarData.kmd").string();
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"FIFO material", [&] { ASSERT_EQ(::mkfifo(material.c_str(), 0600), 0); },
+         material + " is a FIFO, not a key file"},
+        {"FIFO index",
+         [&] {
+             WriteKeyMaterial(KeyMaterial(3));
+             ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0);
+         },
+         index + " is a FIFO, not a key file"},
+        {"group-writable index",
+         [&] {
+             WriteKeyMaterial(KeyMaterial(3));
+             WriteIndex(IndexBytes(0));
+             ::chmod(index.c_str(), 0620);
+         },
+         index + " can be changed by other users, who could swap in their own key; run: chmod 600 " + index},
+        {"huge material",
+         [&] {
+             WriteKeyMaterial(KeyMaterial(3) + std::string(64 * 1024, '\n'));
+         },
+         material + " is larger than 64 KiB, not a key file"},
+        {"folder open to all",
+         [&] {
+             WriteKeyMaterial(KeyMaterial(3));
+             ::chmod(m_dir.path().c_str(), 0777);
+         },
+         material + ": the folder " + m_dir.path().string() +
+             " can be changed by other users, who could swap in their own key; run: chmod go-w " +
+             m_dir.path().string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const auto report = Load();
+        EXPECT_EQ(report.outcome, Outcome::KeyStays);
+        EXPECT_EQ(report.reason, c.reason);
+        EXPECT_EQ(SelectedLine(), std::nullopt);
+        ::chmod(m_dir.path().c_str(), 0700);
+        std::filesystem::remove(index);
+        std::filesystem::remove(material);
+    }
+}
+
+// Asked for while the settings are refused (or reading them runs out of
+// memory), the key files are read once the settings are valid, and then
+// never again.
+TEST(KeyFilesOnce, WaitForValidSettingsThenReadOnce) {
+    TempDir dir;
+    const auto settings = WriteTestSettings(dir).string();
+    ::chmod(settings.c_str(), 0664);
+    bool runOutOfMemory = false;
+    crypto::DefaultKey key([&] {
+        if (std::exchange(runOutOfMemory, false)) {
+            throw std::bad_alloc();
+        }
+        return crypto::ReadDeploymentSettingsFile(settings);
+    });
+    const auto index = (dir / "VarData.ind").string();
+    const auto material = (dir / "VarData.kmd").string();
+    WriteFile(index, IndexBytes(0));
+    WriteFile(material, KeyMaterial(3));
+    crypto::KeyFilesOnce keyFiles(key, {index.c_str(), material.c_str()});
+    keyFiles.Settle();  // nothing asked for yet
+    keyFiles.Request();
+    char out[64];
+    EXPECT_EQ(crypto::EncryptText(key, kProbe, out, 8, nullptr, nullptr), VESKARY_CRYPTO_NO_KEY);
+    ::chmod(settings.c_str(), 0600);
+    runOutOfMemory = true;
+    keyFiles.Settle();
+    keyFiles.Settle();
+    EXPECT_EQ(EncryptUnder(key, kProbe), EncryptOrFail(kProbe, LineKey(0).c_str(), LineIv(0).c_str()));
+    WriteFile(index, IndexBytes(1));
+    keyFiles.Request();
+    keyFiles.Settle();
+    EXPECT_EQ(EncryptUnder(key, kProbe), EncryptOrFail(kProbe, LineKey(0).c_str(), LineIv(0).c_str()));
+}
+
 TEST(DefaultKey, IsReadAgainUntilValidThenKeptWithoutLookingAtTheFile) {
     TempDir dir;
     const auto path = (dir / "veskary.conf").string();
@@ -251,6 +340,25 @@ TEST(ExportedInterface, OnlyTheFirstInitializeReadsTheKeyFiles) {
     char hex[VESKARY_CRYPTO_HEX_BUFFER_SIZE(sizeof kProbe)];
     ASSERT_EQ(EncryptString(kProbe, hex, static_cast<int>(std::strlen(kProbe)), nullptr, nullptr), VESKARY_CRYPTO_OK);
     EXPECT_EQ(std::string(hex), EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex));
+}
+
+// As a sending program meets it: the settings file is fixed after
+// InitializeCryptoInterface, and the next call already uses the key files.
+TEST(ExportedInterface, InitializeBeforeTheSettingsAreValidLoadsTheKeyFilesOnceTheyAre) {
+    TempDir dir;
+    UseTestSettings(dir);
+    const auto settings = (dir / "veskary.conf").string();
+    ::chmod(settings.c_str(), 0664);
+    ScopedWorkingDirectory here(dir.path());
+    WriteFile(dir / "VarData.ind", IndexBytes(2));
+    WriteFile(dir / "VarData.kmd", KeyMaterial(3));
+    EXPECT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
+    char hex[VESKARY_CRYPTO_HEX_BUFFER_SIZE(sizeof kProbe)];
+    EXPECT_EQ(EncryptString(kProbe, hex, static_cast<int>(std::strlen(kProbe)), nullptr, nullptr),
+              VESKARY_CRYPTO_NO_KEY);
+    ::chmod(settings.c_str(), 0600);
+    ASSERT_EQ(EncryptString(kProbe, hex, static_cast<int>(std::strlen(kProbe)), nullptr, nullptr), VESKARY_CRYPTO_OK);
+    EXPECT_EQ(std::string(hex), EncryptOrFail(kProbe, LineKey(2).c_str(), LineIv(2).c_str()));
 }
 
 // Settings for the authenticated format hold no DES key: the exported DES
