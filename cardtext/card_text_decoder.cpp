@@ -152,16 +152,16 @@ DecodeResult CardTextDecoder::DecodeDes(std::string_view hexText) const {
 // The text is authenticated, so it is the sender's whole text or nothing:
 // there is no cut, join or second reading to weigh.
 DecodeResult CardTextDecoder::DecodeAuthenticated(std::string_view hexText) const {
-    if (hexText.empty() || !crypto::IsHexText(hexText.data(), hexText.size())) {
-        return Failure("not hex text");
-    }
     std::array<char, kMaxAuthenticatedPlaintextLength> plain;
     std::size_t plainLength = 0;
     switch (m_opener->Open(hexText, plain, plainLength)) {
     case CardTextOpener::Outcome::Opened:
         break;
     case CardTextOpener::Outcome::NotACardText:
-        return Failure(kNotACardTextUnderTheseSettings);
+        // Only a refused text is looked at again, to say which it is.
+        return Failure(hexText.empty() || !crypto::IsHexText(hexText.data(), hexText.size())
+                           ? "not hex text"
+                           : kNotACardTextUnderTheseSettings);
     case CardTextOpener::Outcome::Failed:
         return Failure("decryption failed");
     }
