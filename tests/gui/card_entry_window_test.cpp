@@ -57,7 +57,8 @@ private slots:
     void numberAndCscBoxesStopAtTheirLength();
     void nameIsUpperCasedAsTypedAndPasted();
     void typingRunsStraightThroughTheNumberBoxes();
-    void backspaceInAnEmptyBoxGoesBack();
+    void backspaceInAnEmptyBoxDeletesTheDigitBefore();
+    void retypingTheNumberAfterAnErrorReplacesEveryBox();
     void cardTypeFollowsTheDigitsUntilChosenByHand();
     void fieldsThatCanNoLongerPassAreMarked();
     void enterRunsGoAndAnErrorLeadsBackToItsField_data();
@@ -247,7 +248,7 @@ void CardEntryWindowTest::typingRunsStraightThroughTheNumberBoxes() {
     QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part3"));
 }
 
-void CardEntryWindowTest::backspaceInAnEmptyBoxGoesBack() {
+void CardEntryWindowTest::backspaceInAnEmptyBoxDeletesTheDigitBefore() {
     auto* part1 = Control<QLineEdit>("Part1");
     auto* part2 = Control<QLineEdit>("Part2");
     QTest::keyClicks(part1, "41112");
@@ -257,9 +258,27 @@ void CardEntryWindowTest::backspaceInAnEmptyBoxGoesBack() {
     QCOMPARE(QApplication::focusWidget(), part2);
     QTest::keyClick(part2, Qt::Key_Backspace);
     QCOMPARE(QApplication::focusWidget(), part1);
-    QCOMPARE(part1->cursorPosition(), 4);
-    QTest::keyClick(part1, Qt::Key_Backspace);
     QCOMPARE(part1->text(), QStringLiteral("411"));
+    QCOMPARE(part1->cursorPosition(), 3);
+    QTest::keyClick(part1, Qt::Key_Backspace);
+    QCOMPARE(part1->text(), QStringLiteral("41"));
+}
+
+void CardEntryWindowTest::retypingTheNumberAfterAnErrorReplacesEveryBox() {
+    FillValidEntry();
+    auto* part4 = Control<QLineEdit>("Part4");
+    part4->setText(QStringLiteral("4445"));
+    QTest::keyClick(part4, Qt::Key_Return);
+    QCOMPARE(m_messages->shown.at(0).text, QStringLiteral("Invalid card number"));
+    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part1"));
+
+    for (const char digit : std::string("4111111111111111")) {
+        QTest::keyClick(QApplication::focusWidget(), digit);
+    }
+    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part1), "4111");
+    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part2), "1111");
+    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part3), "1111");
+    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part4), "1111");
 }
 
 void CardEntryWindowTest::cardTypeFollowsTheDigitsUntilChosenByHand() {
@@ -528,6 +547,7 @@ void CardEntryWindowTest::pastingAWholeCardNumberFillsAllFourBoxes_data() {
     QTest::newRow("plain, into the first box") << "Part1" << "5555555555554444" << full;
     QTest::newRow("spaced, into the third box") << "Part3" << "5555 5555 5555 4444" << full;
     QTest::newRow("dashed, into a filled box") << "Part4" << "5555-5555-5555-4444\n" << full;
+    QTest::newRow("dotted") << "Part1" << "5555.5555.5555.4444" << full;
     QTest::newRow("13 digits") << "Part2" << "4222222222222" << QStringList{"4222", "2222", "2222", "2"};
 }
 
