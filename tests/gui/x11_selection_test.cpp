@@ -61,10 +61,21 @@ void X11SelectionTest::cardFieldsNeverSetPrimary() {
     QVERIFY(edit->hasSelectedText());
 
     QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("before"));
-    // The user's own Copy still reaches the clipboard.
-    edit->selectAll();
+
+    // Selecting by keys, and the user's own Copy, which still reaches the
+    // clipboard.
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(edit->selectedText(), text);
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), text);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->selectedText(), text);
+    QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("before"));
 }
 
 void X11SelectionTest::resultBoxOffersItsSelectionAsSecret() {
