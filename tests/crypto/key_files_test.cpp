@@ -381,7 +381,7 @@ std::string DesInterfaceUnderAuthenticatedSettings() {
     expect(EncryptString(kProbe, hex, length, nullptr, nullptr) == VESKARY_CRYPTO_NO_KEY, "no key: not NO_KEY");
     expect(EncryptString(kProbe, hex, length, kWrapKey, nullptr) == VESKARY_CRYPTO_NO_KEY, "no IV: not NO_KEY");
     expect(hex[0] == '\x7F', "output written without a key");
-    char plain[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(32)];
+    char plain[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(sizeof hex)];
     expect(DecryptString(plain, "0011223344556677", 16, nullptr, nullptr) == VESKARY_CRYPTO_NO_KEY,
            "decrypt without a key: not NO_KEY");
     expect(EncryptString(kProbe, hex, length, kWrapKey, kWrapIv) == VESKARY_CRYPTO_OK &&
