@@ -84,8 +84,10 @@ for text in "$first" "$second"; do
 done
 [[ $first != "$second" ]] || fail "two Go presses on one entry gave the same text"
 
+# New entry puts the focus in the emptied first number box, where Ctrl+X,
+# with nothing selected, ends the program.
 xdotool windowfocus --sync "$main_window"
-xdotool key ctrl+x
+xdotool key ctrl+n ctrl+x
 for _ in $(seq 200); do
   kill -0 "$program_pid" 2> /dev/null || break
   sleep 0.1
