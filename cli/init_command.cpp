@@ -4,6 +4,7 @@
 #include "cli/non_empty_path.h"
 #include "cli/private_file.h"
 #include "cli/secure_random.h"
+#include "cardtext/deployment.h"
 #include "crypto/deployment_settings.h"
 
 #include <openssl/crypto.h>
@@ -28,7 +29,9 @@ CLI::App* AddInitCommand(CLI::App& parent, InitOptions& options) {
         parent.add_subcommand("init", "Write a new deployment settings file with a random key, IV and table");
     command->footer(
         "The file is readable by its owner only; share it with the party that reads the card texts\n"
-        "back and with nobody else. Prints the file's path, never the key.");
+        "back and with nobody else. Prints the file's path and the key check value of its key (what\n"
+        "veskary-cli check and the window show, to compare with the reading party), never the key.\n"
+        "Its table never lets a MasterCard or 16-digit Visa text read as a 13-digit Visa one.");
     command
         ->add_option("--output", options.output,
                      "Where to write it (default: $VESKARY_CONFIG, else the user's "
@@ -59,7 +62,13 @@ int RunInitCommand(const InitOptions& options) {
         std::cerr << "veskary-cli init: " << failure << '\n';
         return kExitFailure;
     }
+    // Read back as every front end reads it, so the value shown is the one
+    // they will show.
+    const auto written = cardtext::DeploymentFromSettings(crypto::ParseDeploymentSettings(text, path));
     std::cout << path << '\n';
+    if (written.deployment) {
+        std::cout << "key check value: " << cardtext::KeyCheckValue(*written.deployment) << '\n';
+    }
     return kExitSuccess;
 }
 
