@@ -27,6 +27,8 @@ constexpr std::size_t kCscLength = 3;
 constexpr std::size_t kMonthAt = 10;
 constexpr std::size_t kMonthLength = 2;
 constexpr std::size_t kNumberAt = 12;
+// What follows a 13-digit number in the authenticated format's record.
+constexpr std::string_view kNumberPadding = "   ";
 
 DecodeResult Failure(std::string error) { return {std::nullopt, std::move(error)}; }
 
@@ -51,7 +53,12 @@ void WipeCard(DecodeResult& result) {
 CardTextDecoder::CardTextDecoder(const Deployment& deployment, DecryptFunction decrypt)
     : m_decrypt(decrypt), m_key(CipherKeyTextsOf(deployment.settings)),
       m_full(LayoutOf(kFullRecordLength, deployment.table)),
-      m_shortVisa(LayoutOf(kShortVisaRecordLength, deployment.table)) {}
+      m_shortVisa(LayoutOf(kShortVisaRecordLength, deployment.table)),
+      m_opener(deployment.settings.format == crypto::CardTextFormat::Aes256Gcm
+                   ? std::make_unique<CardTextOpener>(deployment.settings.aesKey)
+                   : nullptr) {}
+
+CardTextDecoder::~CardTextDecoder() = default;
 
 // Unscrambling the positions themselves shows where each record character
 // comes from. Every line is then put back in order by that map, exactly as
@@ -69,7 +76,8 @@ CardTextDecoder::RecordLayout CardTextDecoder::LayoutOf(std::size_t recordLength
     return layout;
 }
 
-bool CardTextDecoder::Read(std::string_view plaintext, const RecordLayout& layout, DecodeResult& result) {
+bool CardTextDecoder::Read(std::string_view plaintext, const RecordLayout& layout, bool paddedNumber,
+                           DecodeResult& result) {
     if (plaintext.size() <= layout.length) {
         return false;
     }
@@ -81,7 +89,10 @@ bool CardTextDecoder::Read(std::string_view plaintext, const RecordLayout& layou
     const int cardType = record[kTypeAt] - '0';
     const auto year = record.substr(kYearAt, kYearLength);
     const auto month = record.substr(kMonthAt, kMonthLength);
-    const auto number = record.substr(kNumberAt);
+    auto number = record.substr(kNumberAt);
+    if (paddedNumber && number.ends_with(kNumberPadding)) {
+        number.remove_suffix(kNumberPadding.size());
+    }
     const bool wellFormed = record.substr(0, kTypeAt) == kRecordTag &&
                             (cardType == kMasterCard || cardType == kVisa) && IsRecordYear(year) &&
                             IsRecordMonth(month) && CheckCardNumber(number, cardType) == CardNumberFault::None;
@@ -99,6 +110,10 @@ bool CardTextDecoder::Read(std::string_view plaintext, const RecordLayout& layou
 }
 
 DecodeResult CardTextDecoder::Decode(std::string_view hexText) const {
+    return m_opener ? DecodeAuthenticated(hexText) : DecodeDes(hexText);
+}
+
+DecodeResult CardTextDecoder::DecodeDes(std::string_view hexText) const {
     if (hexText.empty() || !crypto::IsHexText(hexText.data(), hexText.size())) {
         return Failure("not hex text");
     }
@@ -126,8 +141,8 @@ DecodeResult CardTextDecoder::Decode(std::string_view hexText) const {
     // sender's apart.
     DecodeResult full;
     DecodeResult shortVisa;
-    const bool readsFull = Read(plaintext, m_full, full);
-    const bool readsShortVisa = Read(plaintext, m_shortVisa, shortVisa);
+    const bool readsFull = Read(plaintext, m_full, false, full);
+    const bool readsShortVisa = Read(plaintext, m_shortVisa, false, shortVisa);
     DecodeResult result;
     if (!readsFull && !readsShortVisa) {
         result.error = "does not decrypt to a card record";
@@ -142,6 +157,34 @@ DecodeResult CardTextDecoder::Decode(std::string_view hexText) const {
     WipeCard(full);
     WipeCard(shortVisa);
     OPENSSL_cleanse(plain.data(), plainSize + 1);
+    return result;
+}
+
+// The text is authenticated, so it is the sender's whole text or nothing:
+// there is no cut, join or second reading to weigh.
+DecodeResult CardTextDecoder::DecodeAuthenticated(std::string_view hexText) const {
+    if (hexText.empty() || !crypto::IsHexText(hexText.data(), hexText.size())) {
+        return Failure("not hex text");
+    }
+    std::array<char, kMaxAuthenticatedPlaintextLength> plain;
+    std::size_t plainLength = 0;
+    switch (m_opener->Open(hexText, plain, plainLength)) {
+    case CardTextOpener::Outcome::Opened:
+        break;
+    case CardTextOpener::Outcome::NotACardText:
+        return Failure(kNotACardTextUnderTheseSettings);
+    case CardTextOpener::Outcome::Failed:
+        return Failure("decryption failed");
+    }
+    const std::string_view plaintext(plain.data(), plainLength);
+    DecodeResult result;
+    // The sender never puts a zero byte in a name; nothing downstream has to
+    // cope with one.
+    if (!Read(plaintext, m_full, true, result) || result.card->name.find('\0') != std::string::npos) {
+        WipeCard(result);
+        result = Failure("does not decrypt to a card record");
+    }
+    OPENSSL_cleanse(plain.data(), plainLength);
     return result;
 }
 

@@ -88,7 +88,8 @@ CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths) {
     report.settings.valid = deployment.deployment.has_value();
     report.settings.reason = deployment.reason;
     if (load.settings) {
-        report.keyCheckValue = crypto::DesKeyCheckValue(load.settings->key.data());
+        // The table plays no part in the key check value.
+        report.keyCheckValue = cardtext::KeyCheckValue(cardtext::Deployment{*load.settings, {}});
     }
     report.keyFiles = ReadKeyFilesOf(load, paths);
     if (deployment.deployment) {

@@ -115,7 +115,9 @@ CLI::App* AddDecodeCommand(CLI::App& parent, DecodeOptions& options) {
         "Decodes the card texts, one per line, of the files or standard input under the deployment\n"
         "settings. Each line gives line, type, number, month, year, csc and name (and file when files\n"
         "are named), or line and error when it holds no single card record (also for a line over\n"
-        "64 KiB, which is passed over). Blank lines are skipped. Each answer is written before decode\n"
+        "64 KiB, which is passed over). Blank lines are skipped. Only texts of the format the\n"
+        "settings name are read: under aes-256-gcm a changed, cut or joined text, or one of the DES\n"
+        "format, is \"not a card text under these settings\". Each answer is written before decode\n"
         "waits for more input, so one decoder can be fed a line at a time.\n"
         "Exit status: 0 every line decoded; 1 a line or a file failed, or standard output could not\n"
         "be written; 2 usage error.");
@@ -135,6 +137,12 @@ int RunDecodeCommand(const DecodeOptions& options) {
     }
     if (!load.deployment) {
         std::cerr << "veskary-cli decode: encryption key is not configured: " << load.reason << '\n';
+        return kExitFailure;
+    }
+    if (options.keyFiles && load.deployment->settings.format != crypto::CardTextFormat::DesCbc) {
+        std::cerr << "veskary-cli decode: --key-files: " << load.path << " selects format "
+                  << crypto::CardTextFormatName(load.deployment->settings.format)
+                  << ", whose key the key files never replace\n";
         return kExitFailure;
     }
     const cardtext::CardTextDecoder decoder(options.keyFiles ? WithKeyFiles(load) : *load.deployment, DecryptString);

@@ -30,45 +30,65 @@ CLI::App* AddInitCommand(CLI::App& parent, InitOptions& options) {
     command->footer(
         "The file is readable by its owner only; share it with the party that reads the card texts\n"
         "back and with nobody else. Prints the file's path and the key check value of its key (what\n"
-        "veskary-cli check and the window show, to compare with the reading party), never the key.\n"
-        "Its table never lets a MasterCard or 16-digit Visa text read as a 13-digit Visa one.");
+        "veskary-cli check shows, to compare with the reading side), never the key. Its table never\n"
+        "lets a MasterCard or 16-digit Visa text read as a 13-digit Visa one.");
     command
         ->add_option("--output", options.output,
                      "Where to write it (default: $VESKARY_CONFIG, else the user's "
                      "$XDG_CONFIG_HOME/veskary/veskary.conf)")
         ->check(NonEmptyPath());
     command->add_flag("--force", options.force, "Replace an existing file");
+    command
+        ->add_option("--format", options.format,
+                     "The card text format: des-cbc (the default, what readers speak today) or aes-256-gcm "
+                     "(authenticated; both sides must move to it together)")
+        ->check(CLI::IsMember({std::string(crypto::CardTextFormatName(crypto::CardTextFormat::DesCbc)),
+                               std::string(crypto::CardTextFormatName(crypto::CardTextFormat::Aes256Gcm))}))
+        ->option_text("FORMAT");
     return command;
 }
 
 int RunInitCommand(const InitOptions& options) {
     const std::string path =
         options.output.empty() ? crypto::DeploymentSettingsCandidates().front() : options.output;
-    auto key = RandomKeyHex();
-    auto iv = RandomKeyHex();
+    const auto format = options.format == crypto::CardTextFormatName(crypto::CardTextFormat::Aes256Gcm)
+                            ? crypto::CardTextFormat::Aes256Gcm
+                            : crypto::CardTextFormat::DesCbc;
+    const bool authenticated = format == crypto::CardTextFormat::Aes256Gcm;
+    auto key = RandomKeyHex(authenticated ? crypto::kAesKeySize : 8);
+    auto iv = authenticated ? std::optional<crypto::SecureString>(crypto::SecureString()) : RandomKeyHex();
     const auto table = RandomScrambleTable();
     if (!key || !iv || !table) {
         std::cerr << "veskary-cli init: the random generator failed; nothing was written\n";
         return kExitFailure;
     }
-    const crypto::SecureString text =
-        crypto::SecureString("# Veskary deployment settings, written by veskary-cli init.\n"
-                             "# Shared with the party that reads the card texts back and with nobody else.\n"
-                             "key = ") +
-        *key + "\niv = " + *iv + "\nscramble = " + ScrambleTableText(*table) + "\n";
+    crypto::SecureString text("# Veskary deployment settings, written by veskary-cli init.\n"
+                              "# Shared with the party that reads the card texts back and with nobody else.\n");
+    if (authenticated) {
+        text += std::string("format = ") + crypto::CardTextFormatName(format) + "\n";
+    }
+    text += "key = ";
+    text += *key;
+    if (!authenticated) {
+        text += "\niv = ";
+        text += *iv;
+    }
+    text += "\nscramble = " + ScrambleTableText(*table) + "\n";
+    // What the file will say is read back from the text itself, so the key
+    // check value printed is that of the key written.
+    const auto written = cardtext::DeploymentFromSettings(crypto::ParseDeploymentSettings(text, path));
+    if (!written.deployment) {
+        std::cerr << "veskary-cli init: " << written.reason << "; nothing was written\n";
+        return kExitFailure;
+    }
     const PrivateFileContent file{path, text};
     const auto failure = WritePrivateFiles({&file, 1}, options.force);
     if (!failure.empty()) {
         std::cerr << "veskary-cli init: " << failure << '\n';
         return kExitFailure;
     }
-    // Read back as every front end reads it, so the value shown is the one
-    // they will show.
-    const auto written = cardtext::DeploymentFromSettings(crypto::ParseDeploymentSettings(text, path));
     std::cout << path << '\n';
-    if (written.deployment) {
-        std::cout << "key check value: " << cardtext::KeyCheckValue(*written.deployment) << '\n';
-    }
+    std::cout << "key check value: " << cardtext::KeyCheckValue(*written.deployment) << '\n';
     return kExitSuccess;
 }
 

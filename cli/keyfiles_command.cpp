@@ -122,6 +122,10 @@ int RunKeyFilesCommand(const KeyFilesOptions& options) {
     if (!settings.settings) {
         return Fail("encryption key is not configured: " + settings.reason);
     }
+    if (settings.settings->format != crypto::CardTextFormat::DesCbc) {
+        return Fail(settings.path + " selects format " + crypto::CardTextFormatName(settings.settings->format) +
+                    ": key files are wrapped under a DES deployment key, which it does not have");
+    }
     const std::filesystem::path dir(options.dir);
     const auto indexPath = dir / kIndexFileName;
     const auto materialPath = dir / kMaterialFileName;

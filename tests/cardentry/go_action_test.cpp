@@ -5,6 +5,7 @@
 #include "support/fake_card_platform.h"
 #include "support/test_support.h"
 #include "support/test_deployment.h"
+#include "crypto/veskary_crypto.h"
 
 #include <gtest/gtest.h>
 
@@ -179,13 +180,31 @@ TEST_F(GoAction, TheLongestNameStillFitsTheOutput) {
     EXPECT_EQ(form.resultLines.at(0).size(), 4080u);
 }
 
+// Each result of the cipher but success is an error the clerk can act on,
+// with nothing handed over.
 TEST_F(GoAction, ACipherFailureIsReportedInsteadOfAnEmptyText) {
-    const auto failingCipher = [](const char*, char*, int, const char*, const char*) { return -1; };
-    EXPECT_FALSE(cardentry::RunGoAction(form, m_deployments, failingCipher));
-    EXPECT_EQ(form.messages,
-              (std::vector<FakeCardPlatform::Message>{{messages::kEncryptionFailed, messages::kErrorCaption}}));
-    EXPECT_TRUE(form.resultLines.empty());
-    EXPECT_EQ(form.clipboard, "clipboard before");
+    struct Case {
+        const char* what;
+        cardentry::EncryptFunction cipher;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no key", [](const char*, char*, int, const char*, const char*) { return VESKARY_CRYPTO_NO_KEY; },
+         "Encryption key is not configured"},
+        {"no memory", [](const char*, char*, int, const char*, const char*) { return VESKARY_CRYPTO_NO_MEMORY; },
+         "Encryption failed"},
+        {"invalid argument",
+         [](const char*, char*, int, const char*, const char*) { return VESKARY_CRYPTO_INVALID_ARGUMENT; },
+         "Encryption failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.messages.clear();
+        EXPECT_FALSE(cardentry::RunGoAction(form, m_deployments, c.cipher));
+        EXPECT_EQ(form.messages, (std::vector<FakeCardPlatform::Message>{{c.message, "Error"}}));
+        EXPECT_TRUE(form.resultLines.empty());
+        EXPECT_EQ(form.clipboard, "clipboard before");
+    }
 }
 
 TEST(GoActionWithoutSettings, SaysTheKeyIsNotConfiguredAndWhyAndTriesAgainAtTheNextPress) {
