@@ -92,7 +92,9 @@ CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths) {
         report.keyCheckValue = cardtext::KeyCheckValue(cardtext::Deployment{*load.settings, {}});
     }
     report.keyFiles = ReadKeyFilesOf(load, paths);
-    if (deployment.deployment) {
+    // Only the DES text lacks a length: the authenticated format pads every
+    // number to 16 digits.
+    if (deployment.deployment && deployment.deployment->settings.format == crypto::CardTextFormat::DesCbc) {
         const auto ambiguity = cardtext::LengthAmbiguityOf(deployment.deployment->table);
         CheckReport::Table table;
         table.keepsCardLengthsApart = !ambiguity.longTextsMayReadShort && !ambiguity.letterNamesMayReadLong;

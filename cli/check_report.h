@@ -46,7 +46,8 @@ struct CheckReport {
     // Of the configured key; empty without one.
     std::string keyCheckValue;
     KeyFiles keyFiles;
-    // Without valid settings there is no table to speak of.
+    // Without valid settings, or under a format whose texts carry every
+    // number at full length, there is no table to speak of.
     std::optional<Table> table;
     // Valid settings: key, IV and table.
     bool canEncrypt = false;

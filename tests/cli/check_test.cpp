@@ -158,6 +158,22 @@ TEST_F(Check, PassesOnTheWarningsOfTheOtherCommands) {
     EXPECT_EQ(report.at("table").at("warnings").size(), 1u);
 }
 
+// The authenticated format carries every number at full length: no table
+// can mix lengths there.
+TEST_F(Check, WarnsAboutTheTableOnlyWhereTextsHaveNoLength) {
+    std::string table;
+    for (int i = 1; i <= 28; ++i) {
+        table += (i == 1 ? "" : ",") + std::to_string(i);
+    }
+    const auto path = WritePrivate(
+        "aes.conf", "format = aes-256-gcm\nkey = 603DEB1015CA71BE2B73AEF0857D77811F352C073B6108D72D9810A30914DFF4\n"
+                    "scramble = " + table + "\n");
+    const auto run = CheckWith(path);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("table"), std::string::npos) << run.out;
+    EXPECT_EQ(json::parse(CheckWith(path, {"--json"}).out).at("table"), nullptr);
+}
+
 // In a folder with key files from veskary-cli keyfiles: the line they
 // select, and the key check value of its key.
 TEST_F(Check, ShowsTheKeyTheKeyFilesSelect) {
