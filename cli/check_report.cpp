@@ -137,9 +137,8 @@ std::string CheckReportText(const CheckReport& report) {
         break;
     }
     if (report.table) {
-        text += std::string("table: ") +
-                (report.table->keepsCardLengthsApart ? "keeps card lengths apart" : "does not keep card lengths apart") +
-                "\n";
+        text += report.table->keepsCardLengthsApart ? "table: keeps card lengths apart\n"
+                                                    : "table: does not keep card lengths apart\n";
         for (const auto& warning : report.table->warnings) {
             text += "warning: " + warning + "\n";
         }

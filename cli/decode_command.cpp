@@ -88,7 +88,8 @@ cardtext::Deployment WithKeyFiles(const cardtext::DeploymentLoad& load) {
     constexpr char kWarning[] = "veskary-cli decode: warning: ";
     switch (report.outcome) {
     case crypto::KeyFilesReport::Outcome::Absent:
-        std::cerr << kWarning << "no key files: " << paths.material << " is missing; decoding under the configured key\n";
+        std::cerr << kWarning << "no key files: " << paths.material
+                  << " is missing; decoding under the configured key\n";
         break;
     case crypto::KeyFilesReport::Outcome::KeyStays:
         std::cerr << kWarning << "the key files do not load: " << report.reason
