@@ -7,7 +7,7 @@ namespace veskary::cardentry {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsGroupSeparator(char c) { return c == ' ' || c == '-'; }
+bool IsGroupSeparator(char c) { return c == ' ' || c == '-' || c == '.'; }
 
 }  // namespace
 

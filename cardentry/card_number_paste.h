@@ -13,7 +13,7 @@ namespace veskary::cardentry {
 using CardNumberBoxes = std::array<crypto::SecureString, kNumberBoxes>;
 
 // A pasted text is a whole card number when, apart from white space around
-// it, it is 13 to 16 ASCII digits, optionally grouped by spaces or dashes, as
+// it, it is 13 to 16 ASCII digits, optionally grouped by spaces, dashes or dots, as
 // card numbers are printed and copied. Returns the digits cut into the boxes'
 // four characters each, in order, or nothing for any other text.
 std::optional<CardNumberBoxes> SplitWholeCardNumber(std::string_view pasted);

@@ -43,15 +43,25 @@ bool FillFromSystem(GcmNonce& nonce) {
     return true;
 }
 
-// Only what the sender writes is read: a text in lowercase or with other
-// characters is some other text.
-bool IsUppercaseHex(std::string_view text) {
-    for (const char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
-            return false;
-        }
+constexpr std::array<std::uint8_t, 256> MakeUppercaseHexTable() {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
     }
-    return true;
+    return table;
+}
+
+constexpr auto kIsUppercaseHex = MakeUppercaseHexTable();
+
+// Only what the sender writes is read: a text in lowercase or with other
+// characters is some other text. Without a branch per character, which
+// would guess wrong at every other digit of random hex.
+bool IsUppercaseHex(std::string_view text) {
+    std::uint8_t all = 1;
+    for (const char c : text) {
+        all &= kIsUppercaseHex[static_cast<unsigned char>(c)];
+    }
+    return all != 0;
 }
 
 int Length(std::size_t size) { return static_cast<int>(size); }

@@ -40,14 +40,6 @@ bool EndsInItsLastBlock(std::string_view plaintext, std::size_t plainSize) {
     return plaintext.size() + VESKARY_CRYPTO_BLOCK_SIZE > plainSize;
 }
 
-void WipeCard(DecodeResult& result) {
-    if (result.card) {
-        for (std::string* text : {&result.card->number, &result.card->csc, &result.card->name}) {
-            OPENSSL_cleanse(text->data(), text->size());
-        }
-    }
-}
-
 }  // namespace
 
 CardTextDecoder::CardTextDecoder(const Deployment& deployment, DecryptFunction decrypt)
@@ -99,11 +91,11 @@ bool CardTextDecoder::Read(std::string_view plaintext, const RecordLayout& layou
     if (wellFormed) {
         auto& card = result.card.emplace();
         card.cardType = cardType;
-        card.number = number;
-        card.month = month;
-        card.year = year;
-        card.csc = record.substr(kCscAt, kCscLength);
-        card.name = plaintext.substr(layout.length);
+        card.number = crypto::SecureString(number);
+        card.month = crypto::SecureString(month);
+        card.year = crypto::SecureString(year);
+        card.csc = crypto::SecureString(record.substr(kCscAt, kCscLength));
+        card.name = crypto::SecureString(plaintext.substr(layout.length));
     }
     OPENSSL_cleanse(inOrder.data(), layout.length);
     return wellFormed;
@@ -151,11 +143,8 @@ DecodeResult CardTextDecoder::DecodeDes(std::string_view hexText) const {
     } else if (readsFull && readsShortVisa) {
         result.error = "ambiguous card number length";
     } else {
-        // A copy: a moved-from short string keeps its characters.
-        result = readsFull ? full : shortVisa;
+        result = std::move(readsFull ? full : shortVisa);
     }
-    WipeCard(full);
-    WipeCard(shortVisa);
     OPENSSL_cleanse(plain.data(), plainSize + 1);
     return result;
 }
@@ -163,16 +152,16 @@ DecodeResult CardTextDecoder::DecodeDes(std::string_view hexText) const {
 // The text is authenticated, so it is the sender's whole text or nothing:
 // there is no cut, join or second reading to weigh.
 DecodeResult CardTextDecoder::DecodeAuthenticated(std::string_view hexText) const {
-    if (hexText.empty() || !crypto::IsHexText(hexText.data(), hexText.size())) {
-        return Failure("not hex text");
-    }
     std::array<char, kMaxAuthenticatedPlaintextLength> plain;
     std::size_t plainLength = 0;
     switch (m_opener->Open(hexText, plain, plainLength)) {
     case CardTextOpener::Outcome::Opened:
         break;
     case CardTextOpener::Outcome::NotACardText:
-        return Failure(kNotACardTextUnderTheseSettings);
+        // Only a refused text is looked at again, to say which it is.
+        return Failure(hexText.empty() || !crypto::IsHexText(hexText.data(), hexText.size())
+                           ? "not hex text"
+                           : kNotACardTextUnderTheseSettings);
     case CardTextOpener::Outcome::Failed:
         return Failure("decryption failed");
     }
@@ -181,7 +170,6 @@ DecodeResult CardTextDecoder::DecodeAuthenticated(std::string_view hexText) cons
     // The sender never puts a zero byte in a name; nothing downstream has to
     // cope with one.
     if (!Read(plaintext, m_full, true, result) || result.card->name.find('\0') != std::string::npos) {
-        WipeCard(result);
         result = Failure("does not decrypt to a card record");
     }
     OPENSSL_cleanse(plain.data(), plainLength);

@@ -3,6 +3,7 @@
 #include "cardtext/authenticated_card_text.h"
 #include "cardtext/card_record.h"
 #include "cardtext/deployment.h"
+#include "crypto/secure_string.h"
 
 #include <array>
 #include <cstddef>
@@ -15,10 +16,10 @@
 namespace veskary::cardtext {
 
 // One card entry read back from its card text. Texts are the single-byte
-// (ISO-8859-1) characters as they were sent.
+// (ISO-8859-1) characters as they were sent, wiped when they are released.
 struct DecodedCard {
     int cardType;
-    std::string number, month, year, csc, name;
+    crypto::SecureString number, month, year, csc, name;
 };
 
 // Either the card, or a short text saying why the card text holds none.

@@ -38,7 +38,7 @@ bool DecodeStream(LineReader& input, const std::string* file, const cardtext::Ca
         }
         ++lineNumber;
         if (read == LineReader::Result::TooLong) {
-            std::cout << DecodedCardJson(file, lineNumber, {std::nullopt, tooLong}) << '\n';
+            std::cout << DecodedCardJson(file, lineNumber, {std::nullopt, tooLong}).view() << '\n';
             allDecoded = false;
             continue;
         }
@@ -48,7 +48,7 @@ bool DecodeStream(LineReader& input, const std::string* file, const cardtext::Ca
         }
         const auto result = decoder.Decode(hexText);
         allDecoded = allDecoded && result.card.has_value();
-        std::cout << DecodedCardJson(file, lineNumber, result) << '\n';
+        std::cout << DecodedCardJson(file, lineNumber, result).view() << '\n';
     }
     return allDecoded;
 }

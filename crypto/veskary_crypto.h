@@ -94,8 +94,12 @@ VESKARY_CRYPTO_API VESKARY_CRYPTO_MUST_CHECK int DecryptString(char *plainOut, c
  * that file is present and the line decrypts to a valid key and IV. The
  * 4-byte index in ./VarData.ind selects line index + 2; when the index file
  * is missing, shorter than 4 bytes or outside 0..100, line 19 is taken. A
- * file with fewer lines yields its last line.
- * Only the first call in a process reads the files; every call returns OK.
+ * file with fewer lines yields its last line. Key files that are not
+ * regular files of at most 64 KiB, or that another user than the caller or
+ * root could change (the files or a folder on their way), are not read.
+ * The files are read once in a process: at this call when the deployment
+ * settings are valid, otherwise at the first EncryptString or
+ * DecryptString that finds them valid. Every call returns OK.
  */
 VESKARY_CRYPTO_API int InitializeCryptoInterface(void) VESKARY_CRYPTO_NOEXCEPT;
 

@@ -11,7 +11,7 @@ constexpr char kHintMessage[] = "veskaryHintMessage";
 
 const QString& MarkStyle() {
     static const QString style =
-        QStringLiteral("QLineEdit { border: 2px solid #c8102e; border-radius: 2px; padding: 0px; }");
+        QStringLiteral("QLineEdit, QComboBox { border: 2px solid #c8102e; border-radius: 2px; padding: 0px; }");
     return style;
 }
 

@@ -2,23 +2,31 @@
 
 #include "cardentry/card_messages.h"
 #include "cardentry/entry_hints.h"
+#include "cardentry/expiry_typing.h"
 #include "cardentry/go_action.h"
 #include "cardtext/card_number.h"
 #include "crypto/veskary_crypto.h"
 #include "gui/accessible_choice_list.h"
+#include "gui/card_field_selection_guard.h"
 #include "gui/card_number_paste_filter.h"
+#include "gui/choice_list_digit_typing.h"
 #include "gui/field_hint.h"
 #include "gui/frm_vesk_help.h"
+#include "gui/menu_keeps_field_focus_style.h"
 #include "gui/menu_shortcut_priority.h"
 #include "gui/message_presenter.h"
 #include "gui/narrow_combo_arrow_style.h"
 #include "gui/number_box_type_through.h"
 #include "gui/screen_fit.h"
+#include "gui/secret_text.h"
 #include "gui/secure_utf8.h"
+#include "gui/settings_status_line.h"
 #include "gui/upper_case_validator.h"
+#include "gui/veskary_application.h"
 #include "ui_frmProcessCard.h"
 
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -26,6 +34,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStatusBar>
 
 #include <array>
 #include <stdexcept>
@@ -39,6 +48,8 @@ namespace {
 constexpr QPoint kDesignedPosition(207, 124);
 // The controls' coordinates are those of the area below the menu bar.
 constexpr QSize kDesignedClientSize(514, 405);
+
+constexpr char kDiscardEntryQuestion[] = "The card details typed will be lost. Discard them and quit Veskary?";
 
 }  // namespace
 
@@ -54,8 +65,19 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     m_ui->edtName->setValidator(new UpperCaseValidator(m_ui->edtName));
     SetUpResultBox();
     SetUpTyping();
+    SetUpExpiryTyping();
+    SetUpCardTextWithdrawal();
+    new CardFieldSelectionGuard(
+        {m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4, m_ui->edtCSC, m_ui->edtName}, this);
     auto* exitFirst = new MenuShortcutPriority(*m_ui->Exit1, this);
     exitFirst->WatchChildrenOf(*this);
+    auto* menuStyle = new MenuKeepsFieldFocusStyle();
+    menuStyle->setParent(this);
+    m_ui->MainMenu1->setStyle(menuStyle);
+
+    m_settingsStatus = new SettingsStatusLine(this);
+    statusBar()->addWidget(m_settingsStatus, 1);
+    statusBar()->setSizeGripEnabled(false);
 
     connect(m_ui->btnGo, &QPushButton::clicked, this, &TfrmProcessCard::btnGoClick);
     connect(m_ui->NewEntry1, &QAction::triggered, this, &TfrmProcessCard::NewEntry1Click);
@@ -66,6 +88,7 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
 }
 
 TfrmProcessCard::~TfrmProcessCard() {
+    WithdrawCardText();
     if (frmVESKHelp == m_help.get()) {
         frmVESKHelp = nullptr;
     }
@@ -121,6 +144,58 @@ void TfrmProcessCard::SetUpTyping() {
     connect(enterRunsGo, &QShortcut::activated, this, &TfrmProcessCard::btnGoClick);
 }
 
+void TfrmProcessCard::SetUpExpiryTyping() {
+    m_monthTyping = new ChoiceListDigitTyping(
+        *m_ui->cmbbxMonth, [](std::string_view digits) { return cardentry::ChooseMonthByDigits(digits); },
+        [] { return QString::fromUtf8(cardentry::kNoSuchMonth); });
+    const auto listedYears = [this] {
+        std::vector<int> years;
+        for (int i = 0; i < m_ui->cmbbxYear->count(); ++i) {
+            years.push_back(m_ui->cmbbxYear->itemText(i).toInt());
+        }
+        return years;
+    };
+    m_yearTyping = new ChoiceListDigitTyping(
+        *m_ui->cmbbxYear,
+        [listedYears](std::string_view digits) { return cardentry::ChooseYearByDigits(digits, listedYears()); },
+        [listedYears] { return QString::fromStdString(cardentry::NoSuchYearHint(listedYears())); });
+}
+
+void TfrmProcessCard::SetUpCardTextWithdrawal() {
+    // The card text on the clipboard belongs to the entry on screen: once
+    // that entry changes, a paste would put the last customer's card into
+    // the next one's form.
+    for (QLineEdit* field : {m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4, m_ui->edtCSC, m_ui->edtName}) {
+        connect(field, &QLineEdit::textChanged, this, &TfrmProcessCard::WithdrawCardText);
+    }
+    for (QComboBox* list : {m_ui->cmbbxMonth, m_ui->cmbbxYear}) {
+        connect(list, &QComboBox::currentIndexChanged, this, &TfrmProcessCard::WithdrawCardText);
+    }
+    connect(m_ui->rbMasterCard, &QRadioButton::toggled, this, &TfrmProcessCard::WithdrawCardText);
+}
+
+void TfrmProcessCard::WithdrawCardText() {
+    if (m_offeredCardText == nullptr) {
+        return;
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // Only our own data object, never text another program copied since,
+    // even the same text.
+    if (clipboard->mimeData(QClipboard::Clipboard) == m_offeredCardText) {
+        clipboard->clear(QClipboard::Clipboard);
+    }
+    m_offeredCardText = nullptr;
+}
+
+bool TfrmProcessCard::HoldsTypedCardDetails() const {
+    for (const QLineEdit* field : {m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4, m_ui->edtCSC, m_ui->edtName}) {
+        if (!field->text().isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string TfrmProcessCard::CardNumber() const {
     return (m_ui->Part1->text() + m_ui->Part2->text() + m_ui->Part3->text() + m_ui->Part4->text()).toStdString();
 }
@@ -172,14 +247,10 @@ void TfrmProcessCard::AppendResultLine(const std::string& line) {
     m_ui->mmResult->appendPlainText(QString::fromStdString(line));
 }
 
-// A card text is the same for the same card, so a clipboard history that
-// kept it would keep the card. The hint asks clipboard managers to skip it;
-// pasting is unchanged.
 void TfrmProcessCard::SetClipboardText(const std::string& text) {
-    auto* offered = new QMimeData;
-    offered->setText(QString::fromStdString(text));
-    offered->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-    QGuiApplication::clipboard()->setMimeData(offered);
+    QMimeData* offered = SecretTextMimeData(QString::fromStdString(text));
+    QGuiApplication::clipboard()->setMimeData(offered, QClipboard::Clipboard);
+    m_offeredCardText = offered;
 }
 
 void TfrmProcessCard::ShowMessage(const std::string& text, const std::string& caption) {
@@ -214,11 +285,15 @@ cardentry::CalendarDate TfrmProcessCard::Today() const {
     return {today.year(), today.month(), today.day()};
 }
 
-void TfrmProcessCard::FormShow() {
+void TfrmProcessCard::FormShow() { SelectTodaysExpiry(); }
+
+void TfrmProcessCard::SelectTodaysExpiry() {
     const cardentry::CalendarDate today = Today();
     m_ui->cmbbxMonth->setCurrentIndex(today.month - 1);
     FillYearList(today.year);
     m_ui->cmbbxYear->setCurrentIndex(0);
+    m_monthTyping->Reset();
+    m_yearTyping->Reset();
 }
 
 void TfrmProcessCard::FillYearList(int firstYear) {
@@ -232,6 +307,7 @@ void TfrmProcessCard::SetDeploymentSource(cardtext::DeploymentSource source) { m
 
 void TfrmProcessCard::ReportMissingSettings() {
     const auto& load = m_deployments.Current();
+    ShowSettingsInUse();
     if (!load.deployment) {
         ShowMessage(std::string(cardentry::messages::kKeyNotConfigured) + "\n" + load.reason + "\n" +
                         cardentry::messages::kKeyNotConfiguredAdvice,
@@ -239,7 +315,27 @@ void TfrmProcessCard::ReportMissingSettings() {
     }
 }
 
-void TfrmProcessCard::btnGoClick() { cardentry::RunGoAction(*this, m_deployments, EncryptString); }
+void TfrmProcessCard::ShowSettingsInUse() {
+    const auto& load = m_deployments.Current();
+    const QString path = QString::fromStdString(load.path);
+    QString inUse;
+    if (load.deployment) {
+        inUse = QStringLiteral("Settings: %1    Key check value: %2")
+                    .arg(path, QString::fromStdString(cardtext::KeyCheckValue(*load.deployment)));
+    } else {
+        inUse = QString::fromUtf8(cardentry::messages::kKeyNotConfigured);
+        if (!path.isEmpty()) {
+            inUse += QStringLiteral(": ") + path;
+        }
+    }
+    m_settingsStatus->Show(inUse, QString::fromStdString(load.warning));
+}
+
+void TfrmProcessCard::btnGoClick() {
+    cardentry::RunGoAction(*this, m_deployments, EncryptString);
+    // Go reads the settings again while none are valid.
+    ShowSettingsInUse();
+}
 
 void TfrmProcessCard::Help1Click() {
     if (gui::frmVESKHelp == nullptr) {
@@ -254,12 +350,26 @@ void TfrmProcessCard::Help1Click() {
 void TfrmProcessCard::Exit1Click() { close(); }
 
 void TfrmProcessCard::NewEntry1Click() {
+    WithdrawCardText();
     // setText, unlike clear, drops the undo history: the last card's number
     // must not come back with Ctrl+Z.
     for (QLineEdit* box : {m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4, m_ui->edtCSC, m_ui->edtName}) {
         box->setText(QString());
     }
+    m_ui->rbMasterCard->setChecked(true);
+    m_detectedCardType.reset();
+    SelectTodaysExpiry();
     m_ui->Part1->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmProcessCard::closeEvent(QCloseEvent* event) {
+    if (HoldsTypedCardDetails() &&
+        !Messages().AskYesNo(this, QString::fromUtf8(kDiscardEntryQuestion), QString::fromUtf8(kApplicationTitle))) {
+        event->ignore();
+        return;
+    }
+    WithdrawCardText();
+    QMainWindow::closeEvent(event);
 }
 
 void TfrmProcessCard::showEvent(QShowEvent* event) {

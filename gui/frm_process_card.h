@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QMainWindow>
+#include <QMimeData>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -16,14 +18,19 @@ class TfrmProcessCard;
 
 namespace veskary::gui {
 
+class ChoiceListDigitTyping;
+class SettingsStatusLine;
 class TfrmVESKHelp;
 
 // The card entry window: the user fills in the card, presses Go and gets the
 // encrypted text. The checks and the encryption live in the Go action; this
 // window only lends it its fields, result box, clipboard and message boxes,
 // and helps the user type: straight through the number boxes, the card type
-// taken from the digits, a mark on a field that can no longer pass, Enter
-// for Go, and after an error the focus back on the field at fault.
+// taken from the digits, the expiry typed as printed, a mark on a field that
+// can no longer pass, Enter for Go, and after an error the focus back on the
+// field at fault. The card text it puts on the clipboard stays there only
+// while the entry it came from is on screen, and the foot of the window
+// says which settings file the texts are made under.
 class TfrmProcessCard : public QMainWindow, public cardentry::CardEntryPlatform {
     Q_OBJECT
 
@@ -48,24 +55,36 @@ public:
 
     // Says at once, in one box, when no valid deployment settings are found,
     // and what to do about it; Go reads them again until they are valid.
+    // Either way the foot of the window shows the settings in use.
     void ReportMissingSettings();
 
     void FormShow();
     void btnGoClick();
     void Help1Click();
     void Exit1Click();
-    // Clears the card fields and their undo history for the next card; the
-    // result box and the clipboard keep the card texts already made.
+    // Returns the form to its start state for the next card: the card
+    // fields cleared with their undo history, the card type as at start,
+    // this month and this year. The result box keeps the card texts made;
+    // the clipboard loses the last one if it still holds it.
     void NewEntry1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Asks before typed card details are thrown away.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FixDesignedLayout();
     void SetUpResultBox();
     void SetUpTyping();
     void FillYearList(int firstYear);
+    void SelectTodaysExpiry();
+    void SetUpExpiryTyping();
+    void SetUpCardTextWithdrawal();
+    // Clears the clipboard if it still holds the card text Go put there.
+    void WithdrawCardText();
+    bool HoldsTypedCardDetails() const;
+    void ShowSettingsInUse();
     void CardNumberChanged();
     void UpdateCardNumberHints();
     void FocusField(cardentry::CardField field);
@@ -78,6 +97,12 @@ private:
     // hand stands until the digits say something new.
     std::optional<int> m_detectedCardType;
     std::unique_ptr<TfrmVESKHelp> m_help;
+    // What Go last put on the clipboard: the clipboard deletes it when
+    // anything else takes its place, here or in another program.
+    QPointer<QMimeData> m_offeredCardText;
+    ChoiceListDigitTyping* m_monthTyping = nullptr;
+    ChoiceListDigitTyping* m_yearTyping = nullptr;
+    SettingsStatusLine* m_settingsStatus = nullptr;
     bool m_placed = false;
 };
 

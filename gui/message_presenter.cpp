@@ -39,6 +39,14 @@ public:
     void ShowError(QWidget* parent, const QString& text, const QString& caption) override {
         Show(QMessageBox::Critical, parent, text, caption);
     }
+
+    bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) override {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        MakeRoomForCaption(box, caption);
+        return box.exec() == QMessageBox::Yes;
+    }
 };
 
 MessageBoxPresenter g_messageBoxes;

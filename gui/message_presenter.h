@@ -17,6 +17,9 @@ public:
     virtual void ShowMessage(QWidget* parent, const QString& text, const QString& caption) = 0;
     // A failure nobody planned for: an error box with an OK button only.
     virtual void ShowError(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // A question with Yes and No, where No is the default and the answer to
+    // Escape; true for Yes.
+    virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) = 0;
 };
 
 // The presenter in use: real message boxes unless a test replaced them.

@@ -42,23 +42,26 @@ bool NumberBoxTypeThrough::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     QLineEdit& box = **found;
     if (IsDigitKey(*key) && TypesPastTheEnd(box)) {
-        const auto next = std::find_if(found + 1, m_boxes.end(), [](QLineEdit* b) { return !IsFull(*b); });
-        if (next == m_boxes.end()) {
+        if (found + 1 == m_boxes.end()) {
             return false;
         }
-        // Not a tab focus: that would select the box's text, and the digit
-        // would replace it.
-        (*next)->setFocus(Qt::OtherFocusReason);
-        (*next)->setCursorPosition(0);
-        QCoreApplication::sendEvent(*next, key);
+        // Digits typed on replace what the next box holds: a number typed
+        // again after an error must not leave the old digits behind.
+        QLineEdit* next = *(found + 1);
+        next->setFocus(Qt::OtherFocusReason);
+        next->selectAll();
+        QCoreApplication::sendEvent(next, key);
         return true;
     }
     if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier && box.text().isEmpty() &&
         found != m_boxes.begin()) {
+        // The same press deletes the digit before the caret there, as if the
+        // boxes were one line.
         QLineEdit* previous = *(found - 1);
         previous->setFocus(Qt::OtherFocusReason);
         previous->deselect();
         previous->setCursorPosition(previous->text().size());
+        QCoreApplication::sendEvent(previous, key);
         return true;
     }
     return false;

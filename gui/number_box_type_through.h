@@ -9,9 +9,9 @@ class QLineEdit;
 namespace veskary::gui {
 
 // Lets the user type a card number straight through the four number boxes:
-// a digit typed into a full box goes on into the next box with room, which
-// takes the focus, and Backspace in an empty box goes back to the end of the
-// one before. Tab still moves one box at a time.
+// a digit typed into a full box goes on into the next box, which takes the
+// focus and has its digits replaced, and Backspace in an empty box deletes
+// the last digit of the one before. Tab still moves one box at a time.
 class NumberBoxTypeThrough : public QObject {
     Q_OBJECT
 

@@ -46,7 +46,7 @@ std::string Seal(std::string_view plaintext) {
 
 std::string ErrorOf(const CardTextDecoder& decoder, std::string_view text) {
     const auto result = decoder.Decode(text);
-    return result.card ? "decoded as " + result.card->number : result.error;
+    return result.card ? "decoded as " + std::string(result.card->number.view()) : result.error;
 }
 
 TEST(AuthenticatedCardText, TheWorkedExampleIsSealedAndReadBackAsPublished) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What another process could still find in veskary-cli's memory at the
-# moment it exits: a core of encrypt taken there under gdb must hold
-# neither the card number, the name nor the key's hex text. Each find is
-# reported with what surrounds it, so its origin can be traced.
+# moment it exits, for encrypt, decode and decode --key-files: a core taken
+# there under gdb must hold neither the card number, the name nor the key's
+# hex text. Each find is reported with what surrounds it, so its origin can
+# be traced.
 # Usage: core_secrets_test.sh VESKARY_CLI_PROGRAM
 # Exits 77 (skipped) when gdb is missing or may not read the process.
 set -euo pipefail
@@ -79,7 +80,20 @@ core_at_exit encrypt entry.txt card-text.txt encrypt
 }
 search_core encrypt.core
 
+core_at_exit decode card-text.txt decoded.txt decode
+grep -q -F '"number":"4111111111111111"' decoded.txt || {
+  echo "veskary-cli decode gave no card under gdb: $(cat decoded.txt)" >&2
+  exit 1
+}
+search_core decode.core
+
+# With key files, the deployment key unwraps them: it must go as well.
+mkdir keys
+(cd keys && "$cli" keyfiles --index 5 --dir . > /dev/null)
+(cd keys && core_at_exit ../decode-key-files ../card-text.txt ../decoded-key-files.txt decode --key-files)
+search_core decode-key-files.core
+
 if ((found)); then
   exit 1
 fi
-echo "no card number, name or key text in the core of encrypt at exit"
+echo "no card number, name or key text in the cores of encrypt, decode and decode --key-files at exit"

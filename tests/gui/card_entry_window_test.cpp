@@ -6,6 +6,8 @@
 #include "gui/frm_process_card.h"
 #include "gui/veskary_application.h"
 #include "gui_test_support.h"
+#include "cardentry/expiry_typing.h"
+#include "gui/field_hint.h"
 #include "gui/frm_vesk_help.h"
 #include "gui/help_file.h"
 #include "recording_messages.h"
@@ -57,12 +59,23 @@ private slots:
     void numberAndCscBoxesStopAtTheirLength();
     void nameIsUpperCasedAsTypedAndPasted();
     void typingRunsStraightThroughTheNumberBoxes();
-    void backspaceInAnEmptyBoxGoesBack();
+    void backspaceInAnEmptyBoxDeletesTheDigitBefore();
+    void retypingTheNumberAfterAnErrorReplacesEveryBox();
     void cardTypeFollowsTheDigitsUntilChosenByHand();
     void fieldsThatCanNoLongerPassAreMarked();
     void enterRunsGoAndAnErrorLeadsBackToItsField_data();
     void enterRunsGoAndAnErrorLeadsBackToItsField();
-    void newEntryClearsTheCardFieldsForGood();
+    void newEntryReturnsTheFormToItsStart();
+    void cardTextLeavesTheClipboardWhenItsEntryChanges_data();
+    void cardTextLeavesTheClipboardWhenItsEntryChanges();
+    void clipboardTextOfOthersIsNeverCleared();
+    void expiryTypedAsPrintedChoosesItsItem_data();
+    void expiryTypedAsPrintedChoosesItsItem();
+    void expiryDigitsThatNameNothingChangeNothing();
+    void loneAltAndEscFromTheMenuKeepTheKeyboardInTheField();
+    void statusLineShowsTheSettingsAndTheirKeyCheckValue();
+    void readableSettingsAreWarnedAbout();
+    void missingSettingsTellWhereToGetThem();
     void resultBoxHoldsOneCardTextALine();
     void controlsAreAnnouncedByWhatTheyAre();
 
@@ -121,7 +134,7 @@ void CardEntryWindowTest::cleanup() {
 }
 
 void CardEntryWindowTest::labelsShowTheirWholeCaption() {
-    const auto labels = m_window->findChildren<QLabel*>();
+    const auto labels = m_window->centralWidget()->findChildren<QLabel*>();
     QCOMPARE(labels.size(), 5);
     for (const QLabel* label : labels) {
         QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
@@ -247,7 +260,7 @@ void CardEntryWindowTest::typingRunsStraightThroughTheNumberBoxes() {
     QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part3"));
 }
 
-void CardEntryWindowTest::backspaceInAnEmptyBoxGoesBack() {
+void CardEntryWindowTest::backspaceInAnEmptyBoxDeletesTheDigitBefore() {
     auto* part1 = Control<QLineEdit>("Part1");
     auto* part2 = Control<QLineEdit>("Part2");
     QTest::keyClicks(part1, "41112");
@@ -257,9 +270,27 @@ void CardEntryWindowTest::backspaceInAnEmptyBoxGoesBack() {
     QCOMPARE(QApplication::focusWidget(), part2);
     QTest::keyClick(part2, Qt::Key_Backspace);
     QCOMPARE(QApplication::focusWidget(), part1);
-    QCOMPARE(part1->cursorPosition(), 4);
-    QTest::keyClick(part1, Qt::Key_Backspace);
     QCOMPARE(part1->text(), QStringLiteral("411"));
+    QCOMPARE(part1->cursorPosition(), 3);
+    QTest::keyClick(part1, Qt::Key_Backspace);
+    QCOMPARE(part1->text(), QStringLiteral("41"));
+}
+
+void CardEntryWindowTest::retypingTheNumberAfterAnErrorReplacesEveryBox() {
+    FillValidEntry();
+    auto* part4 = Control<QLineEdit>("Part4");
+    part4->setText(QStringLiteral("4445"));
+    QTest::keyClick(part4, Qt::Key_Return);
+    QCOMPARE(m_messages->shown.at(0).text, QStringLiteral("Invalid card number"));
+    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part1"));
+
+    for (const char digit : std::string("4111111111111111")) {
+        QTest::keyClick(QApplication::focusWidget(), digit);
+    }
+    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part1), "4111");
+    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part2), "1111");
+    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part3), "1111");
+    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part4), "1111");
 }
 
 void CardEntryWindowTest::cardTypeFollowsTheDigitsUntilChosenByHand() {
@@ -350,11 +381,12 @@ void CardEntryWindowTest::enterRunsGoAndAnErrorLeadsBackToItsField() {
     QCOMPARE(target->selectedText(), target->text());
 }
 
-void CardEntryWindowTest::newEntryClearsTheCardFieldsForGood() {
+void CardEntryWindowTest::newEntryReturnsTheFormToItsStart() {
     FillValidEntry();
     PressGo();
     const QString result = Control<QPlainTextEdit>("mmResult")->toPlainText();
-    const QString clipboard = QGuiApplication::clipboard()->text();
+    Control<QRadioButton>("rbVisa")->click();
+    Control<QComboBox>("cmbbxMonth")->setCurrentIndex(0);
     auto* name = Control<QLineEdit>("edtName");
     name->setFocus();
     QTest::keyClick(name, Qt::Key_N, Qt::ControlModifier);
@@ -366,9 +398,183 @@ void CardEntryWindowTest::newEntryClearsTheCardFieldsForGood() {
         QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(edit->text(), QString());
     }
+    QVERIFY(Control<QRadioButton>("rbMasterCard")->isChecked());
+    QCOMPARE(Control<QComboBox>("cmbbxMonth")->currentText(), QStringLiteral("06"));
+    QCOMPARE(Control<QComboBox>("cmbbxYear")->currentText(), QStringLiteral("2026"));
     QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part1"));
     QCOMPARE(Control<QPlainTextEdit>("mmResult")->toPlainText(), result);
-    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+
+    // The type the digits choose is chosen again for the next card.
+    QTest::keyClicks(Control<QLineEdit>("Part1"), "4");
+    QVERIFY(Control<QRadioButton>("rbVisa")->isChecked());
+}
+
+void CardEntryWindowTest::cardTextLeavesTheClipboardWhenItsEntryChanges_data() {
+    QTest::addColumn<QString>("field");
+    QTest::newRow("number box") << "Part4";
+    QTest::newRow("CSC") << "edtCSC";
+    QTest::newRow("name") << "edtName";
+    QTest::newRow("month") << "cmbbxMonth";
+    QTest::newRow("year") << "cmbbxYear";
+    QTest::newRow("card type") << "rbVisa";
+    QTest::newRow("window closed") << "";
+}
+
+void CardEntryWindowTest::cardTextLeavesTheClipboardWhenItsEntryChanges() {
+    QFETCH(QString, field);
+    FillValidEntry();
+    PressGo();
+    const QString cardText = Control<QPlainTextEdit>("mmResult")->toPlainText();
+    QCOMPARE(QGuiApplication::clipboard()->text(), cardText);
+
+    QWidget* widget = field.isEmpty() ? nullptr : Control<QWidget>(field.toLatin1().constData());
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+    } else if (auto* type = qobject_cast<QRadioButton*>(widget)) {
+        type->click();
+    } else {
+        m_messages->answer = true;
+        QVERIFY(m_window->close());
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    QCOMPARE(Control<QPlainTextEdit>("mmResult")->toPlainText(), cardText);
+}
+
+void CardEntryWindowTest::clipboardTextOfOthersIsNeverCleared() {
+    FillValidEntry();
+    PressGo();
+    // Another program copied since, even the very same text.
+    const QString cardText = QGuiApplication::clipboard()->text();
+    QGuiApplication::clipboard()->setText(cardText);
+    QTest::keyClick(Control<QLineEdit>("edtCSC"), Qt::Key_Backspace);
+    QTest::keyClicks(Control<QLineEdit>("edtCSC"), "3");
+    QCOMPARE(QGuiApplication::clipboard()->text(), cardText);
+
+    PressGo();
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
+    m_window->NewEntry1Click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied elsewhere"));
+}
+
+void CardEntryWindowTest::expiryTypedAsPrintedChoosesItsItem_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("month 5") << "cmbbxMonth" << "5" << "05";
+    QTest::newRow("month 05") << "cmbbxMonth" << "05" << "05";
+    QTest::newRow("month 1 then 2") << "cmbbxMonth" << "12" << "12";
+    QTest::newRow("month 1") << "cmbbxMonth" << "1" << "01";
+    QTest::newRow("year 28") << "cmbbxYear" << "28" << "2028";
+    QTest::newRow("year 2028") << "cmbbxYear" << "2028" << "2028";
+    QTest::newRow("year 35") << "cmbbxYear" << "35" << "2035";
+}
+
+void CardEntryWindowTest::expiryTypedAsPrintedChoosesItsItem() {
+    QFETCH(QString, list);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    auto* box = Control<QComboBox>(list.toLatin1().constData());
+    box->setFocus();
+    QTest::keyClicks(box, typed);
+    QCOMPARE(box->currentText(), chosen);
+    QVERIFY(!veskary::gui::HasFieldHint(*box));
+    QVERIFY(!box->isEditable());
+}
+
+void CardEntryWindowTest::expiryDigitsThatNameNothingChangeNothing() {
+    auto* month = Control<QComboBox>("cmbbxMonth");
+    auto* year = Control<QComboBox>("cmbbxYear");
+    month->setFocus();
+    QTest::keyClicks(month, "13");
+    QCOMPARE(month->currentText(), QStringLiteral("06"));
+    QVERIFY(veskary::gui::HasFieldHint(*month));
+    QCOMPARE(month->toolTip(), QString::fromUtf8(veskary::cardentry::kNoSuchMonth));
+
+    // A pause ends a number: 1 and then 2 is February, and the mark goes.
+    QTest::qWait(1100);
+    QTest::keyClicks(month, "1");
+    QTest::qWait(1100);
+    QTest::keyClicks(month, "2");
+    QCOMPARE(month->currentText(), QStringLiteral("02"));
+    QVERIFY(!veskary::gui::HasFieldHint(*month));
+
+    year->setFocus();
+    QTest::keyClicks(year, "25");
+    QCOMPARE(year->currentText(), QStringLiteral("2026"));
+    QVERIFY(veskary::gui::HasFieldHint(*year));
+    // A year left unfinished names nothing once the pause shows it.
+    QTest::qWait(1100);
+    QTest::keyClicks(year, "2");
+    QCOMPARE(year->currentText(), QStringLiteral("2026"));
+    QTRY_VERIFY(veskary::gui::HasFieldHint(*year));
+    QTest::keyClick(year, Qt::Key_Down);
+    QCOMPARE(year->currentText(), QStringLiteral("2027"));
+    QVERIFY(!veskary::gui::HasFieldHint(*year));
+}
+
+void CardEntryWindowTest::loneAltAndEscFromTheMenuKeepTheKeyboardInTheField() {
+    const auto type = [](const char* digits) {
+        for (const char* digit = digits; *digit != '\0'; ++digit) {
+            QTest::keyClick(QApplication::focusWidget(), *digit);
+        }
+    };
+    type("4111");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+    type("1111");
+    QCOMPARE(Control<QLineEdit>("Part2")->text(), QStringLiteral("1111"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part2"));
+    type("11111111");
+    QCOMPARE(Control<QLineEdit>("Part4")->text(), QStringLiteral("1111"));
+    QVERIFY(m_window->isVisible());
+}
+
+void CardEntryWindowTest::statusLineShowsTheSettingsAndTheirKeyCheckValue() {
+    m_window->ReportMissingSettings();
+    const QString path = QString::fromStdString((m_settingsDir / "veskary.conf").string());
+    QCOMPARE(Control<QLabel>("lblSettings")->toolTip(),
+             QStringLiteral("Settings: %1    Key check value: 948A43").arg(path));
+    QVERIFY(!Control<QLabel>("lblSettingsWarning")->isVisible());
+    QVERIFY(m_messages->shown.empty());
+}
+
+void CardEntryWindowTest::readableSettingsAreWarnedAbout() {
+    veskary::test::TempDir dir;
+    const auto path = veskary::test::WriteTestSettings(dir);
+    std::filesystem::permissions(path, std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    const veskary::test::ScopedEnv config("VESKARY_CONFIG", path.c_str());
+    m_window->SetDeploymentSource(veskary::cardtext::DeploymentSource());
+    m_window->ReportMissingSettings();
+    const QString shownPath = QString::fromStdString(path.string());
+    auto* warning = Control<QLabel>("lblSettingsWarning");
+    QVERIFY(warning->isVisible());
+    QCOMPARE(warning->text(), QStringLiteral("%1 can be read by other users; run: chmod 600 %1").arg(shownPath));
+    QVERIFY(Control<QLabel>("lblSettings")->toolTip().endsWith(QStringLiteral("948A43")));
+}
+
+void CardEntryWindowTest::missingSettingsTellWhereToGetThem() {
+    veskary::test::TempDir dir;
+    const auto path = dir / "absent.conf";
+    const veskary::test::ScopedEnv config("VESKARY_CONFIG", path.c_str());
+    m_window->SetDeploymentSource(veskary::cardtext::DeploymentSource());
+    m_window->ReportMissingSettings();
+    QCOMPARE(m_messages->shown.size(), 1u);
+    const QString text = m_messages->shown[0].text;
+    QVERIFY(text.startsWith(QStringLiteral("Encryption key is not configured\n")));
+    QVERIFY(text.contains(QStringLiteral("from the party that reads the card texts back")));
+    QVERIFY(text.contains(QStringLiteral("compare the key check value")));
+    QVERIFY(text.contains(QStringLiteral("Nobody else can read card texts made under a trial key")));
+    QVERIFY(Control<QLabel>("lblSettings")->toolTip().startsWith(QStringLiteral("Encryption key is not configured")));
 }
 
 void CardEntryWindowTest::resultBoxHoldsOneCardTextALine() {
@@ -495,12 +701,13 @@ void CardEntryWindowTest::goWithAFaultyEntryChangesNothing() {
     FillValidEntry();
     PressGo();
     const QString firstResult = Control<QPlainTextEdit>("mmResult")->toPlainText();
-    const QString firstClipboard = QGuiApplication::clipboard()->text();
     m_messages->shown.clear();
 
     auto* edit = Control<QLineEdit>(box.toLatin1().constData());
     edit->clear();
     QTest::keyClicks(edit, text);
+    const QString firstClipboard = QStringLiteral("copied elsewhere");
+    QGuiApplication::clipboard()->setText(firstClipboard);
     PressGo();
 
     QCOMPARE(m_messages->shown.size(), 1u);
@@ -528,6 +735,7 @@ void CardEntryWindowTest::pastingAWholeCardNumberFillsAllFourBoxes_data() {
     QTest::newRow("plain, into the first box") << "Part1" << "5555555555554444" << full;
     QTest::newRow("spaced, into the third box") << "Part3" << "5555 5555 5555 4444" << full;
     QTest::newRow("dashed, into a filled box") << "Part4" << "5555-5555-5555-4444\n" << full;
+    QTest::newRow("dotted") << "Part1" << "5555.5555.5555.4444" << full;
     QTest::newRow("13 digits") << "Part2" << "4222222222222" << QStringList{"4222", "2222", "2222", "2"};
 }
 

@@ -12,6 +12,7 @@ struct ShownMessage {
     QString text;
     QString caption;
     bool isError = false;
+    bool isQuestion = false;
 };
 
 // Takes the message boxes' place for as long as it lives and remembers what
@@ -29,6 +30,13 @@ public:
     void ShowError(QWidget* /*parent*/, const QString& text, const QString& caption) override {
         shown.push_back({text, caption, true});
     }
+    bool AskYesNo(QWidget* /*parent*/, const QString& text, const QString& caption) override {
+        shown.push_back({text, caption, false, true});
+        return answer;
+    }
+
+    // What every question is answered.
+    bool answer = false;
 
     std::vector<ShownMessage> shown;
 };

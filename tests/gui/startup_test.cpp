@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The program's life: Ctrl+X ends it from inside an edit box, even with the
-// help window open, unless the box has selected text, which it cuts; the
+// help window open, unless the box has selected text, which it cuts, or the
+// card fields hold typed details and the user keeps them; the
 // help window is made when first asked for; message boxes carry their icon;
 // an exception thrown by an event handler is shown in an error box instead
 // of ending it.
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -56,6 +58,7 @@ private slots:
     void exceptionInAHandlerIsShownAndTheProgramGoesOn();
     void ctrlXInAnEditBoxEndsTheProgram_data();
     void ctrlXInAnEditBoxEndsTheProgram();
+    void closingTheRealQuestionWithEscapeKeepsTheEntry();
     void ctrlXWithSelectedTextCutsAndTheProgramGoesOn();
     void helpWindowIsMadeWhenFirstAskedFor();
     void messageBoxesCarryTheirIcon_data();
@@ -79,14 +82,24 @@ void StartupTest::exceptionInAHandlerIsShownAndTheProgramGoesOn() {
 
 void StartupTest::ctrlXInAnEditBoxEndsTheProgram_data() {
     QTest::addColumn<QString>("box");
-    QTest::newRow("number box") << "Part1";
-    QTest::newRow("CSC box") << "edtCSC";
-    QTest::newRow("name box") << "edtName";
-    QTest::newRow("result box") << "mmResult";
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("empty number box") << "Part1" << "" << false << true;
+    QTest::newRow("number box, discard") << "Part1" << "123" << true << true;
+    QTest::newRow("CSC box, keep") << "edtCSC" << "123" << false << false;
+    QTest::newRow("name box, discard") << "edtName" << "JANE" << true << true;
+    QTest::newRow("name box, keep") << "edtName" << "JANE" << false << false;
+    QTest::newRow("result box") << "mmResult" << "" << false << true;
 }
 
 void StartupTest::ctrlXInAnEditBoxEndsTheProgram() {
     QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(bool, answer);
+    QFETCH(bool, ends);
+    veskary::test::RecordingMessages messages;
+    messages.answer = answer;
     TfrmProcessCard cardEntry;
     veskary::gui::frmProcessCard = &cardEntry;
     TfrmVESKHelp help;
@@ -100,20 +113,49 @@ void StartupTest::ctrlXInAnEditBoxEndsTheProgram() {
 
     auto* edit = Child<QWidget>(cardEntry, box.toLatin1().constData());
     if (auto* line = qobject_cast<QLineEdit*>(edit)) {
-        line->setText(QStringLiteral("123"));
+        line->setText(text);
     }
     edit->setFocus();
     QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
-    QTimer::singleShot(0, [edit] { QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier); });
+    constexpr int kStillRunning = 5;
+    QTimer::singleShot(0, [edit, &cardEntry] {
+        QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+        if (cardEntry.isVisible()) {
+            QCoreApplication::exit(kStillRunning);
+        }
+    });
 
-    QCOMPARE(RunEventLoop(), 0);
-    QVERIFY(!cardEntry.isVisible());
+    QCOMPARE(RunEventLoop(), ends ? 0 : kStillRunning);
+    QCOMPARE(cardEntry.isVisible(), !ends);
+    // Only typed card details are worth a question; No is the safe answer.
+    QCOMPARE(messages.shown.size(), text.isEmpty() ? 0u : 1u);
+    if (!text.isEmpty()) {
+        QVERIFY(messages.shown[0].isQuestion);
+    }
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
     if (auto* line = qobject_cast<QLineEdit*>(edit)) {
-        QCOMPARE(line->text(), QStringLiteral("123"));
+        QCOMPARE(line->text(), text);
     }
     veskary::gui::frmVESKHelp = nullptr;
     veskary::gui::frmProcessCard = nullptr;
+}
+
+void StartupTest::closingTheRealQuestionWithEscapeKeepsTheEntry() {
+    TfrmProcessCard cardEntry;
+    QVERIFY(veskary::test::ShowActive(cardEntry));
+    Child<QLineEdit>(cardEntry, "edtName")->setText(QStringLiteral("JANE"));
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QTimer::singleShot(0, [&defaultButton] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr) {
+            defaultButton = box->standardButton(box->defaultButton());
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    QVERIFY(!cardEntry.close());
+    QCOMPARE(defaultButton, QMessageBox::No);
+    QVERIFY(cardEntry.isVisible());
+    QCOMPARE(Child<QLineEdit>(cardEntry, "edtName")->text(), QStringLiteral("JANE"));
 }
 
 void StartupTest::ctrlXWithSelectedTextCutsAndTheProgramGoesOn() {

@@ -1,0 +1,89 @@
+#include "gui/choice_list_digit_typing.h"
+
+#include "gui/field_hint.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+
+namespace veskary::gui {
+namespace {
+
+constexpr int kDigitGapMs = 1000;
+
+bool IsDigitKey(const QKeyEvent& key) {
+    const QString text = key.text();
+    return text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9') &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+}  // namespace
+
+ChoiceListDigitTyping::ChoiceListDigitTyping(QComboBox& list, Chooser choose, Hint hint)
+    : QObject(&list), m_list(list), m_choose(std::move(choose)), m_hint(std::move(hint)) {
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(kDigitGapMs);
+    connect(&m_pause, &QTimer::timeout, this, &ChoiceListDigitTyping::NamedNothing);
+    // An item picked by arrow keys or the mouse is a choice too.
+    connect(&m_list, &QComboBox::activated, this, [this] { MarkFieldHint(m_list, nullptr); });
+    m_list.installEventFilter(this);
+    // With the list open, the keys go to its items.
+    m_list.view()->installEventFilter(this);
+}
+
+void ChoiceListDigitTyping::Reset() {
+    m_pause.stop();
+    m_digits.clear();
+    MarkFieldHint(m_list, nullptr);
+}
+
+bool ChoiceListDigitTyping::eventFilter(QObject* /*watched*/, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!IsDigitKey(*key)) {
+        return false;
+    }
+    TypeDigit(key->text()[0]);
+    return true;
+}
+
+void ChoiceListDigitTyping::TypeDigit(QChar digit) {
+    if (m_digits.isEmpty() || !m_sinceLastDigit.isValid() || m_sinceLastDigit.elapsed() > kDigitGapMs) {
+        m_digits.clear();
+        m_indexBefore = m_list.currentIndex();
+    }
+    m_sinceLastDigit.start();
+    m_digits += digit;
+    m_pause.stop();
+    const cardentry::TypedChoice typed = m_choose(m_digits.toStdString());
+    switch (typed.choice) {
+    case cardentry::DigitChoice::Chosen:
+        Select(typed.index);
+        MarkFieldHint(m_list, nullptr);
+        break;
+    case cardentry::DigitChoice::Unfinished:
+        // Whatever an earlier part of the number chose is not what it names.
+        Select(m_indexBefore);
+        m_pause.start();
+        break;
+    case cardentry::DigitChoice::NoSuchItem:
+        NamedNothing();
+        break;
+    }
+}
+
+void ChoiceListDigitTyping::NamedNothing() {
+    Select(m_indexBefore);
+    MarkFieldHint(m_list, m_hint().toUtf8().constData());
+}
+
+void ChoiceListDigitTyping::Select(int index) {
+    m_list.setCurrentIndex(index);
+    if (m_list.view()->isVisible() && index >= 0) {
+        m_list.view()->setCurrentIndex(m_list.model()->index(index, m_list.modelColumn()));
+    }
+}
+
+}  // namespace veskary::gui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace veskary::gui {
+
+// The foot of the card entry window: which settings file the card texts are
+// made under and its key's check value, which the clerk can read out to the
+// party that reads the texts, and the settings file's warning if it has one.
+// A long path is shortened in the middle; the whole line is its tooltip.
+class SettingsStatusLine : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SettingsStatusLine(QWidget* parent = nullptr);
+
+    void Show(const QString& inUse, const QString& warning);
+
+    QString InUseText() const { return m_inUseText; }
+    QString WarningText() const { return m_warningText; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Elide();
+
+    QLabel* m_inUse;
+    QLabel* m_warning;
+    QString m_inUseText;
+    QString m_warningText;
+};
+
+}  // namespace veskary::gui
