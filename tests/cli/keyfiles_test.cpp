@@ -221,9 +221,8 @@ TEST_F(CliTest, DecodeWithKeyFilesNeverWaitsOnAFifo) {
         const auto run = Cli({"decode", "--key-files"}, text);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(JsonLines(run.out).at(0).at("number"), "5555555555554444");
-        EXPECT_EQ(run.err, std::string("veskary-cli decode: warning: the key files give no key, the deployment key "
-                                       "applies: ./") +
-                               fifo + " is a FIFO, not a key file\n");
+        EXPECT_EQ(run.err, std::string("veskary-cli decode: warning: the key files do not load: ./") + fifo +
+                               " is a FIFO, not a key file; decoding under the configured key\n");
     }
 }
 
