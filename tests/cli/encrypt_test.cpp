@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "line 4: " + YearRule()},
         MalformedEntry{"TenYearsOn", With(&CardInput::year, std::to_string(ThisYear() + 10)).Text(),
                        "line 4: " + YearRule()},
-        // The window's paste takes spaces and dashes only.
-        MalformedEntry{"NumberGroupedByDots", With(&CardInput::number, "5555.5555.5555.4444").Text(),
+        // The window's paste takes spaces, dashes and dots only.
+        MalformedEntry{"NumberGroupedBySlashes", With(&CardInput::number, "5555/5555/5555/4444").Text(),
                        "line 2: number has more than 16 characters"},
         MalformedEntry{"MoreThanFourBoxes", With(&CardInput::number, "55555555555544440").Text(),
                        "line 2: number has more than 16 characters"}),
@@ -130,7 +130,8 @@ TEST_F(CliTest, EncryptTakesBothCardTypesByNameOrIndex) {
 
 TEST_F(CliTest, EncryptTakesTheNumberInTheFormsThePasteTakes) {
     const auto plain = Encrypt({});
-    for (const char* number : {"5555 5555 5555 4444", "5555-5555-5555-4444", "5555555555554444"}) {
+    for (const char* number :
+         {"5555 5555 5555 4444", "5555-5555-5555-4444", "5555.5555.5555.4444", "5555555555554444"}) {
         EXPECT_EQ(Encrypt(With(&CardInput::number, number)), plain) << number;
     }
     EXPECT_EQ(Encrypt({"visa", "4222 2222 22222"}), Encrypt({"visa", "4222222222222"}));

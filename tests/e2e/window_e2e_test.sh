@@ -94,11 +94,16 @@ hex=$(accept_success)
 expect_card_text "$hex" "$(printf '%s\n%s' "090${year}123065555555555554444" "JANE Q PUBLIC")"
 
 # New entry, then a Visa number typed without a pause into the first box
-# while MasterCard is still selected: the digits choose Visa. Enter is Go.
+# while MasterCard is selected again: the digits choose Visa. The expiry as
+# printed on the card, month 6 and a two-digit year. Enter is Go.
 xdotool windowfocus --sync "$main_window"
 xdotool key ctrl+n
 xdotool type 4111111111111111
-xdotool key Tab Tab Tab
+xdotool key Tab
+xdotool type 6
+xdotool key Tab
+xdotool type "${year: -2}"
+xdotool key Tab
 xdotool type 321
 xdotool key Tab
 xdotool type 'lee'
@@ -111,10 +116,23 @@ xdotool windowfocus --sync "$main_window"
 xdotool key F1
 wait_for_window '^Veskary Help$' > /dev/null || fail "F1 did not show the help window"
 
-# Ctrl+X from inside the name box, nothing selected, ends the program, help
-# window and all.
+# A change to the entry takes its card text off the clipboard.
 xdotool windowfocus --sync "$main_window"
-xdotool key End ctrl+x
+xdotool key End BackSpace
+[[ -z $(xclip -o -selection clipboard 2> /dev/null) ]] || fail "the card text stayed on the clipboard after its entry changed"
+
+# Ctrl+X with a name typed asks first; Escape keeps the entry.
+xdotool key ctrl+x
+sleep 1
+kill -0 "$program_pid" 2> /dev/null || fail "Ctrl+X ended the program without asking while the name box held text"
+xdotool key Escape
+sleep 0.5
+kill -0 "$program_pid" 2> /dev/null || fail "Escape on the question did not keep the entry"
+
+# With the card fields empty, Ctrl+X from inside the name box, nothing
+# selected, ends the program at once, help window and all.
+xdotool windowfocus --sync "$main_window"
+xdotool key ctrl+n Tab Tab Tab Tab Tab Tab Tab ctrl+x
 for _ in $(seq 200); do
   kill -0 "$program_pid" 2> /dev/null || break
   sleep 0.1
