@@ -1,6 +1,9 @@
 #include "against_raw.h"
 #include "bench_settings.h"
+#include "raw_aes_gcm.h"
 #include "support/raw_des.h"
+
+#include "cardtext/authenticated_card_text.h"
 
 #include "crypto/hex_text.h"
 #include "crypto/veskary_crypto.h"
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +115,40 @@ void BM_DecryptString(benchmark::State& state, KeySource source) {
         state.SkipWithError("DecryptString did not give the text back");
     }
 }
+
+// One card text of the authenticated format, sealed with a fresh nonce and
+// written as hex, against raw EVP AES-256-GCM sealing the same plaintext
+// under the same key.
+void BM_SealCardText(benchmark::State& state) {
+    const std::string plain = SampleText(static_cast<std::size_t>(state.range(0)));
+    const auto deployment = test::AesTestDeployment();
+    const auto& key = deployment.settings.aesKey;
+    std::vector<std::uint8_t> rawText(cardtext::kAuthenticatedOverhead + plain.size());
+    rawText[0] = cardtext::kAuthenticatedFormatByte;
+    const auto* plainBytes = reinterpret_cast<const std::uint8_t*>(plain.data());
+    std::optional<std::string> sealed;
+    MeasureAgainstRaw(
+        state, CallsPerRound(state.range(0)), state.range(0),
+        [&] {
+            sealed = cardtext::SealCardText(plain, key);
+            benchmark::DoNotOptimize(sealed);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            RawAesGcmSeal(key.data(), plainBytes, plain.size(), rawText.data());
+            benchmark::DoNotOptimize(rawText.data());
+            benchmark::ClobberMemory();
+        });
+    // The same bytes: what ours sealed, the raw side opens.
+    const auto text = FromHex(sealed.value_or(""));
+    std::vector<std::uint8_t> opened(plain.size());
+    if (text.size() != rawText.size() || !RawAesGcmOpen(key.data(), text.data(), text.size(), opened.data()) ||
+        std::string(opened.begin(), opened.end()) != plain) {
+        state.SkipWithError("SealCardText and raw AES-256-GCM disagree");
+    }
+}
+
+BENCHMARK(BM_SealCardText)->Arg(38)->UseManualTime();
 
 // 38 bytes is one card text: a 28-character record and a 10-character name.
 void CipherSizes(benchmark::internal::Benchmark* benchmark) {

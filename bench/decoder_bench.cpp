@@ -1,6 +1,9 @@
 #include "against_raw.h"
 #include "bench_settings.h"
+#include "raw_aes_gcm.h"
 #include "support/raw_des.h"
+
+#include "cardtext/authenticated_card_text.h"
 
 #include "cardtext/card_record.h"
 #include "cardtext/card_text_decoder.h"
@@ -64,7 +67,9 @@ std::string Name(std::mt19937& random) {
     return name;
 }
 
-CardTexts MakeCardTexts(std::size_t count) {
+// The same entries for either format: the same seed gives the same cards.
+CardTexts MakeCardTexts(std::size_t count, crypto::CardTextFormat format = crypto::CardTextFormat::DesCbc) {
+    const auto aes = test::AesTestDeployment();
     std::mt19937 random(20261215);
     CardTexts texts;
     texts.starts.push_back(0);
@@ -75,14 +80,27 @@ CardTexts MakeCardTexts(std::size_t count) {
         std::snprintf(record, sizeof record, "09%c%04u%03u%02u%s", number[0] == '4' ? '1' : '0',
                       2027 + static_cast<unsigned>(random() % 10), static_cast<unsigned>(random() % 1000),
                       1 + static_cast<unsigned>(random() % 12), number.c_str());
-        const auto plain = cardtext::ScrambleCardRecord(record, kScrambleTable) + Name(random);
-        hex.resize(VESKARY_CRYPTO_HEX_BUFFER_SIZE(plain.size()));
-        if (EncryptString(plain.c_str(), hex.data(), static_cast<int>(plain.size()), nullptr, nullptr) !=
-            VESKARY_CRYPTO_OK) {
+        std::string_view text;
+        std::string sealed;
+        if (format == crypto::CardTextFormat::Aes256Gcm) {
+            const auto plain = cardtext::ScrambleCardRecord(cardtext::PadCardRecord(record), kScrambleTable) +
+                               Name(random);
+            sealed = cardtext::SealCardText(plain, aes.settings.aesKey).value_or("");
+            text = sealed;
+        } else {
+            const auto plain = cardtext::ScrambleCardRecord(record, kScrambleTable) + Name(random);
+            hex.resize(VESKARY_CRYPTO_HEX_BUFFER_SIZE(plain.size()));
+            if (EncryptString(plain.c_str(), hex.data(), static_cast<int>(plain.size()), nullptr, nullptr) !=
+                VESKARY_CRYPTO_OK) {
+                std::cerr << "cannot make the card texts\n";
+                std::abort();
+            }
+            text = std::string_view(hex.data(), hex.size() - 1);
+        }
+        if (text.empty()) {
             std::cerr << "cannot make the card texts\n";
             std::abort();
         }
-        const std::string_view text(hex.data(), hex.size() - 1);
         texts.hex += text;
         texts.starts.push_back(texts.hex.size());
         const std::size_t at = texts.cipher.size();
@@ -140,9 +158,84 @@ void BM_DecodeCardTexts(benchmark::State& state) {
     }
 }
 
+// The same for the authenticated format, against raw EVP AES-256-GCM
+// opening the same bytes with a context and key schedule for each text.
+void BM_DecodeAuthenticatedCardTexts(benchmark::State& state) {
+    const auto texts = MakeCardTexts(static_cast<std::size_t>(state.range(0)), crypto::CardTextFormat::Aes256Gcm);
+    const auto deployment = test::AesTestDeployment();
+    const cardtext::CardTextDecoder decoder(deployment, DecryptString);
+    std::vector<std::uint8_t> rawOut(64 * 1024);
+    std::size_t decoded = 0;
+    std::size_t verified = 0;
+    const long residentBefore = PeakResidentKib();
+    MeasureAgainstRaw(
+        state, 1, static_cast<std::int64_t>(texts.hex.size()),
+        [&] {
+            decoded = 0;
+            for (std::size_t i = 0; i < texts.Count(); ++i) {
+                const auto result = decoder.Decode(texts.Hex(i));
+                decoded += result.card.has_value();
+                benchmark::DoNotOptimize(result);
+            }
+        },
+        [&] {
+            verified = 0;
+            for (std::size_t i = 0; i < texts.Count(); ++i) {
+                const std::size_t at = texts.starts[i] / 2;
+                const std::size_t size = texts.starts[i + 1] / 2 - at;
+                verified += RawAesGcmOpen(deployment.settings.aesKey.data(), texts.cipher.data() + at, size,
+                                          rawOut.data());
+                benchmark::DoNotOptimize(rawOut.data());
+                benchmark::ClobberMemory();
+            }
+        });
+    const double lines = static_cast<double>(texts.Count());
+    state.counters["ours_ns_per_text"] = state.counters["ours_ns"] / lines;
+    state.counters["raw_ns_per_text"] = state.counters["raw_ns"] / lines;
+    state.counters["peak_rss_growth_kib"] = static_cast<double>(PeakResidentKib() - residentBefore);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.Count()));
+    if (decoded != texts.Count() || verified != texts.Count()) {
+        state.SkipWithError("a card text did not decode");
+    }
+}
+
+// The authenticated format's decoder against the DES format's on the same
+// entries, in the same run: "raw" here is the DES decoder, so time_vs_des
+// (time_vs_raw) at most 1 means no slower than DES.
+void BM_DecodeAuthenticatedAgainstDes(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto aesTexts = MakeCardTexts(count, crypto::CardTextFormat::Aes256Gcm);
+    const auto desTexts = MakeCardTexts(count);
+    const cardtext::CardTextDecoder aesDecoder(test::AesTestDeployment(), DecryptString);
+    const cardtext::CardTextDecoder desDecoder(test::TestDeployment(), DecryptString);
+    std::size_t decoded = 0;
+    const auto decodeAll = [&decoded](const CardTexts& texts, const cardtext::CardTextDecoder& decoder) {
+        for (std::size_t i = 0; i < texts.Count(); ++i) {
+            const auto result = decoder.Decode(texts.Hex(i));
+            decoded += result.card.has_value();
+            benchmark::DoNotOptimize(result);
+        }
+    };
+    MeasureAgainstRaw(
+        state, 1, static_cast<std::int64_t>(aesTexts.hex.size()), [&] { decodeAll(aesTexts, aesDecoder); },
+        [&] { decodeAll(desTexts, desDecoder); });
+    state.counters["time_vs_des"] = state.counters["time_vs_raw"];
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+    if (decoded != 2 * count * static_cast<std::size_t>(state.iterations())) {
+        state.SkipWithError("a card text did not decode");
+    }
+}
+
 // Memory is flat in the number of texts when the peak grows by the same
 // (next to nothing) for a tenth of the texts as for all of them.
 BENCHMARK(BM_DecodeCardTexts)->Arg(100'000)->Arg(1'000'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAuthenticatedCardTexts)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAuthenticatedAgainstDes)->Arg(1'000'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace veskary::bench

@@ -3,6 +3,7 @@
 #include "cardentry/card_messages.h"
 #include "cardentry/card_number_rules.h"
 #include "cardentry/latin1_text.h"
+#include "cardtext/authenticated_card_text.h"
 #include "cardtext/card_number.h"
 
 #include <array>
@@ -79,6 +80,10 @@ crypto::SecureString BuildPlaintext(const AcceptedEntry& entry, const cardtext::
     return cardtext::ScrambleCardRecord(entry.record, table) + entry.name;
 }
 
+crypto::SecureString BuildAuthenticatedPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table) {
+    return cardtext::ScrambleCardRecord(cardtext::PadCardRecord(entry.record), table) + entry.name;
+}
+
 bool RunGoAction(CardEntryPlatform& platform, cardtext::DeploymentSource& deployments, EncryptFunction encrypt) {
     const auto checked = CheckCardEntry(platform);
     if (!checked.entry) {
@@ -88,18 +93,29 @@ bool RunGoAction(CardEntryPlatform& platform, cardtext::DeploymentSource& deploy
     if (!load.deployment) {
         return Fail(platform, std::string(messages::kKeyNotConfigured) + "\n" + load.reason);
     }
-    const crypto::SecureString plaintext = BuildPlaintext(*checked.entry, load.deployment->table);
-    const auto key = cardtext::CipherKeyTextsOf(load.deployment->settings);
-    std::array<char, kOutputBufferSize> hexText{};
-    const int result =
-        encrypt(plaintext.c_str(), hexText.data(), static_cast<int>(plaintext.size()), key.key.c_str(), key.iv.c_str());
-    if (result == VESKARY_CRYPTO_NO_KEY) {
-        return Fail(platform, messages::kKeyNotConfigured);
+    const auto& deployment = *load.deployment;
+    std::string hex;
+    if (deployment.settings.format == crypto::CardTextFormat::Aes256Gcm) {
+        const crypto::SecureString plaintext = BuildAuthenticatedPlaintext(*checked.entry, deployment.table);
+        auto sealed = cardtext::SealCardText(plaintext, deployment.settings.aesKey);
+        if (!sealed) {
+            return Fail(platform, messages::kEncryptionFailed);
+        }
+        hex = std::move(*sealed);
+    } else {
+        const crypto::SecureString plaintext = BuildPlaintext(*checked.entry, deployment.table);
+        const auto key = cardtext::CipherKeyTextsOf(deployment.settings);
+        std::array<char, kOutputBufferSize> hexText{};
+        const int result = encrypt(plaintext.c_str(), hexText.data(), static_cast<int>(plaintext.size()),
+                                   key.key.c_str(), key.iv.c_str());
+        if (result == VESKARY_CRYPTO_NO_KEY) {
+            return Fail(platform, messages::kKeyNotConfigured);
+        }
+        if (result != VESKARY_CRYPTO_OK) {
+            return Fail(platform, messages::kEncryptionFailed);
+        }
+        hex = hexText.data();
     }
-    if (result != VESKARY_CRYPTO_OK) {
-        return Fail(platform, messages::kEncryptionFailed);
-    }
-    const std::string hex(hexText.data());
     platform.AppendResultLine(hex);
     platform.SetClipboardText(hex);
     platform.ShowMessage(messages::kSuccess, messages::kSuccessCaption);

@@ -31,11 +31,17 @@ struct CheckedEntry {
 // The text that is encrypted: the scrambled record, then the name.
 crypto::SecureString BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table);
 
+// The same for the authenticated format, whose record is always 28
+// characters: a 13-digit number is padded with spaces before scrambling.
+crypto::SecureString BuildAuthenticatedPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table);
+
 // The signature of EncryptString, so tests can stand in a failing cipher.
 using EncryptFunction = int (*)(const char*, char*, int, const char*, const char*);
 
 // The Go button: checks the entry, scrambles it by the deployment's table,
-// encrypts it with encrypt under the same deployment's key and IV, and hands
+// encrypts it under the same deployment's key (with encrypt and the
+// deployment's IV for the DES format; sealed with a fresh nonce for the
+// authenticated one), and hands
 // the hex text over as a result line, on the clipboard and in a
 // confirmation. Every failure shows exactly one "Error" box and changes
 // nothing else. Returns whether the text was produced.

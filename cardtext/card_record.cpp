@@ -21,6 +21,14 @@ crypto::SecureString ComposeCardRecord(int cardType, std::string_view yearText, 
     return record;
 }
 
+crypto::SecureString PadCardRecord(std::string_view record) {
+    crypto::SecureString padded(record);
+    if (padded.size() < kFullRecordLength) {
+        padded.append(kFullRecordLength - padded.size(), ' ');
+    }
+    return padded;
+}
+
 crypto::SecureString ScrambleCardRecord(std::string_view record, const ScrambleTable& table) {
     crypto::SecureString scrambled;
     scrambled.reserve(table.size());

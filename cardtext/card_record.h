@@ -30,6 +30,11 @@ bool IsRecordYear(std::string_view text);
 crypto::SecureString ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,
                                        std::string_view monthText, std::string_view cardNumber);
 
+// The record with a 13-digit number padded by spaces to 16 digits' width, as
+// the authenticated format sends it: always 28 characters, so the reader
+// never has to guess where the number ends.
+crypto::SecureString PadCardRecord(std::string_view record);
+
 // The record's characters in table order; positions past the end of a short
 // record contribute nothing.
 crypto::SecureString ScrambleCardRecord(std::string_view record, const ScrambleTable& table);

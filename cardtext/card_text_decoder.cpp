@@ -27,6 +27,8 @@ constexpr std::size_t kCscLength = 3;
 constexpr std::size_t kMonthAt = 10;
 constexpr std::size_t kMonthLength = 2;
 constexpr std::size_t kNumberAt = 12;
+// What follows a 13-digit number in the authenticated format's record.
+constexpr std::string_view kNumberPadding = "   ";
 
 DecodeResult Failure(std::string error) { return {std::nullopt, std::move(error)}; }
 
@@ -38,20 +40,17 @@ bool EndsInItsLastBlock(std::string_view plaintext, std::size_t plainSize) {
     return plaintext.size() + VESKARY_CRYPTO_BLOCK_SIZE > plainSize;
 }
 
-void WipeCard(DecodeResult& result) {
-    if (result.card) {
-        for (std::string* text : {&result.card->number, &result.card->csc, &result.card->name}) {
-            OPENSSL_cleanse(text->data(), text->size());
-        }
-    }
-}
-
 }  // namespace
 
 CardTextDecoder::CardTextDecoder(const Deployment& deployment, DecryptFunction decrypt)
     : m_decrypt(decrypt), m_key(CipherKeyTextsOf(deployment.settings)),
       m_full(LayoutOf(kFullRecordLength, deployment.table)),
-      m_shortVisa(LayoutOf(kShortVisaRecordLength, deployment.table)) {}
+      m_shortVisa(LayoutOf(kShortVisaRecordLength, deployment.table)),
+      m_opener(deployment.settings.format == crypto::CardTextFormat::Aes256Gcm
+                   ? std::make_unique<CardTextOpener>(deployment.settings.aesKey)
+                   : nullptr) {}
+
+CardTextDecoder::~CardTextDecoder() = default;
 
 // Unscrambling the positions themselves shows where each record character
 // comes from. Every line is then put back in order by that map, exactly as
@@ -69,7 +68,8 @@ CardTextDecoder::RecordLayout CardTextDecoder::LayoutOf(std::size_t recordLength
     return layout;
 }
 
-bool CardTextDecoder::Read(std::string_view plaintext, const RecordLayout& layout, DecodeResult& result) {
+bool CardTextDecoder::Read(std::string_view plaintext, const RecordLayout& layout, bool paddedNumber,
+                           DecodeResult& result) {
     if (plaintext.size() <= layout.length) {
         return false;
     }
@@ -81,24 +81,31 @@ bool CardTextDecoder::Read(std::string_view plaintext, const RecordLayout& layou
     const int cardType = record[kTypeAt] - '0';
     const auto year = record.substr(kYearAt, kYearLength);
     const auto month = record.substr(kMonthAt, kMonthLength);
-    const auto number = record.substr(kNumberAt);
+    auto number = record.substr(kNumberAt);
+    if (paddedNumber && number.ends_with(kNumberPadding)) {
+        number.remove_suffix(kNumberPadding.size());
+    }
     const bool wellFormed = record.substr(0, kTypeAt) == kRecordTag &&
                             (cardType == kMasterCard || cardType == kVisa) && IsRecordYear(year) &&
                             IsRecordMonth(month) && CheckCardNumber(number, cardType) == CardNumberFault::None;
     if (wellFormed) {
         auto& card = result.card.emplace();
         card.cardType = cardType;
-        card.number = number;
-        card.month = month;
-        card.year = year;
-        card.csc = record.substr(kCscAt, kCscLength);
-        card.name = plaintext.substr(layout.length);
+        card.number = crypto::SecureString(number);
+        card.month = crypto::SecureString(month);
+        card.year = crypto::SecureString(year);
+        card.csc = crypto::SecureString(record.substr(kCscAt, kCscLength));
+        card.name = crypto::SecureString(plaintext.substr(layout.length));
     }
     OPENSSL_cleanse(inOrder.data(), layout.length);
     return wellFormed;
 }
 
 DecodeResult CardTextDecoder::Decode(std::string_view hexText) const {
+    return m_opener ? DecodeAuthenticated(hexText) : DecodeDes(hexText);
+}
+
+DecodeResult CardTextDecoder::DecodeDes(std::string_view hexText) const {
     if (hexText.empty() || !crypto::IsHexText(hexText.data(), hexText.size())) {
         return Failure("not hex text");
     }
@@ -126,8 +133,8 @@ DecodeResult CardTextDecoder::Decode(std::string_view hexText) const {
     // sender's apart.
     DecodeResult full;
     DecodeResult shortVisa;
-    const bool readsFull = Read(plaintext, m_full, full);
-    const bool readsShortVisa = Read(plaintext, m_shortVisa, shortVisa);
+    const bool readsFull = Read(plaintext, m_full, false, full);
+    const bool readsShortVisa = Read(plaintext, m_shortVisa, false, shortVisa);
     DecodeResult result;
     if (!readsFull && !readsShortVisa) {
         result.error = "does not decrypt to a card record";
@@ -136,12 +143,36 @@ DecodeResult CardTextDecoder::Decode(std::string_view hexText) const {
     } else if (readsFull && readsShortVisa) {
         result.error = "ambiguous card number length";
     } else {
-        // A copy: a moved-from short string keeps its characters.
-        result = readsFull ? full : shortVisa;
+        result = std::move(readsFull ? full : shortVisa);
     }
-    WipeCard(full);
-    WipeCard(shortVisa);
     OPENSSL_cleanse(plain.data(), plainSize + 1);
+    return result;
+}
+
+// The text is authenticated, so it is the sender's whole text or nothing:
+// there is no cut, join or second reading to weigh.
+DecodeResult CardTextDecoder::DecodeAuthenticated(std::string_view hexText) const {
+    std::array<char, kMaxAuthenticatedPlaintextLength> plain;
+    std::size_t plainLength = 0;
+    switch (m_opener->Open(hexText, plain, plainLength)) {
+    case CardTextOpener::Outcome::Opened:
+        break;
+    case CardTextOpener::Outcome::NotACardText:
+        // Only a refused text is looked at again, to say which it is.
+        return Failure(hexText.empty() || !crypto::IsHexText(hexText.data(), hexText.size())
+                           ? "not hex text"
+                           : kNotACardTextUnderTheseSettings);
+    case CardTextOpener::Outcome::Failed:
+        return Failure("decryption failed");
+    }
+    const std::string_view plaintext(plain.data(), plainLength);
+    DecodeResult result;
+    // The sender never puts a zero byte in a name; nothing downstream has to
+    // cope with one.
+    if (!Read(plaintext, m_full, true, result) || result.card->name.find('\0') != std::string::npos) {
+        result = Failure("does not decrypt to a card record");
+    }
+    OPENSSL_cleanse(plain.data(), plainLength);
     return result;
 }
 

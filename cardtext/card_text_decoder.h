@@ -1,11 +1,14 @@
 #pragma once
 
+#include "cardtext/authenticated_card_text.h"
 #include "cardtext/card_record.h"
 #include "cardtext/deployment.h"
+#include "crypto/secure_string.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,10 +16,10 @@
 namespace veskary::cardtext {
 
 // One card entry read back from its card text. Texts are the single-byte
-// (ISO-8859-1) characters as they were sent.
+// (ISO-8859-1) characters as they were sent, wiped when they are released.
 struct DecodedCard {
     int cardType;
-    std::string number, month, year, csc, name;
+    crypto::SecureString number, month, year, csc, name;
 };
 
 // Either the card, or a short text saying why the card text holds none.
@@ -29,12 +32,19 @@ struct DecodeResult {
 // deployment's key and IV.
 using DecryptFunction = int (*)(char*, const char*, int, const char*, const char*);
 
+// What the decoder says of a text that is not one of the deployment's
+// format under its key: changed, cut, joined, or of the other format.
+inline constexpr char kNotACardTextUnderTheseSettings[] = "not a card text under these settings";
+
 // The receiving side of the card text: decrypts it under the deployment's
 // key and IV and puts the record back in order with the table of the same
-// deployment, as the sender did.
+// deployment, as the sender did. It reads the format the deployment names
+// and no other. decrypt is used for the DES format only. One decoder serves
+// one thread.
 class CardTextDecoder {
 public:
     CardTextDecoder(const Deployment& deployment, DecryptFunction decrypt);
+    ~CardTextDecoder();
 
     // hexText is one card text without its line break.
     DecodeResult Decode(std::string_view hexText) const;
@@ -50,13 +60,19 @@ private:
     static RecordLayout LayoutOf(std::size_t recordLength, const ScrambleTable& table);
 
     // The reading of plaintext as a record laid out by layout and then a
-    // name; fills result.card when it is well formed.
-    static bool Read(std::string_view plaintext, const RecordLayout& layout, DecodeResult& result);
+    // name; fills result.card when it is well formed. With paddedNumber a
+    // 13-digit number ends in three spaces.
+    static bool Read(std::string_view plaintext, const RecordLayout& layout, bool paddedNumber,
+                     DecodeResult& result);
+
+    DecodeResult DecodeDes(std::string_view hexText) const;
+    DecodeResult DecodeAuthenticated(std::string_view hexText) const;
 
     DecryptFunction m_decrypt;
     CipherKeyTexts m_key;
     RecordLayout m_full;
     RecordLayout m_shortVisa;
+    std::unique_ptr<CardTextOpener> m_opener;  // set for the authenticated format only
 };
 
 }  // namespace veskary::cardtext

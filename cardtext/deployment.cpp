@@ -40,6 +40,9 @@ CipherKeyTexts CipherKeyTextsOf(const crypto::DeploymentSettings& settings) {
 }
 
 std::string KeyCheckValue(const Deployment& deployment) {
+    if (deployment.settings.format == crypto::CardTextFormat::Aes256Gcm) {
+        return crypto::AesKeyCheckValue(deployment.settings.aesKey.data());
+    }
     return crypto::DesKeyCheckValue(deployment.settings.key.data());
 }
 

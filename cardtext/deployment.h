@@ -29,7 +29,7 @@ struct DeploymentLoad {
     std::string warning;
 };
 
-// The key and IV as the cipher takes them: 16 hex digits each.
+// The DES key and IV as the cipher takes them: 16 hex digits each.
 struct CipherKeyTexts {
     crypto::SecureString key;
     crypto::SecureString iv;
@@ -45,8 +45,8 @@ struct CipherKeyTexts {
 
 CipherKeyTexts CipherKeyTextsOf(const crypto::DeploymentSettings& settings);
 
-// The key check value of the deployment's key, to compare with the party
-// that reads the card texts back.
+// The key check value of the deployment's key (DES or AES, as its format
+// says), to compare with the party that reads the card texts back.
 std::string KeyCheckValue(const Deployment& deployment);
 
 // A front end's deployment: loaded on first use and, while no valid one has

@@ -38,7 +38,7 @@ bool DecodeStream(LineReader& input, const std::string* file, const cardtext::Ca
         }
         ++lineNumber;
         if (read == LineReader::Result::TooLong) {
-            std::cout << DecodedCardJson(file, lineNumber, {std::nullopt, tooLong}) << '\n';
+            std::cout << DecodedCardJson(file, lineNumber, {std::nullopt, tooLong}).view() << '\n';
             allDecoded = false;
             continue;
         }
@@ -48,7 +48,7 @@ bool DecodeStream(LineReader& input, const std::string* file, const cardtext::Ca
         }
         const auto result = decoder.Decode(hexText);
         allDecoded = allDecoded && result.card.has_value();
-        std::cout << DecodedCardJson(file, lineNumber, result) << '\n';
+        std::cout << DecodedCardJson(file, lineNumber, result).view() << '\n';
     }
     return allDecoded;
 }
@@ -90,7 +90,9 @@ CLI::App* AddDecodeCommand(CLI::App& parent, DecodeOptions& options) {
         "Decodes the card texts, one per line, of the files or standard input under the deployment\n"
         "settings. Each line gives line, type, number, month, year, csc and name (and file when files\n"
         "are named), or line and error when it holds no single card record (also for a line over\n"
-        "64 KiB, which is passed over). Blank lines are skipped.\n"
+        "64 KiB, which is passed over). Blank lines are skipped. Only texts of the format the\n"
+        "settings name are read: under aes-256-gcm a changed, cut or joined text, or one of the DES\n"
+        "format, is \"not a card text under these settings\".\n"
         "Exit status: 0 every line decoded; 1 a line or a file failed, or standard output could not\n"
         "be written; 2 usage error.");
     command->add_option("FILE", options.files, "Files of card texts; - or none for standard input")
@@ -108,6 +110,12 @@ int RunDecodeCommand(const DecodeOptions& options) {
     }
     if (!load.deployment) {
         std::cerr << "veskary-cli decode: encryption key is not configured: " << load.reason << '\n';
+        return kExitFailure;
+    }
+    if (options.keyFiles && load.deployment->settings.format != crypto::CardTextFormat::DesCbc) {
+        std::cerr << "veskary-cli decode: --key-files: " << load.path << " selects format "
+                  << crypto::CardTextFormatName(load.deployment->settings.format)
+                  << ", whose key the key files never replace\n";
         return kExitFailure;
     }
     const cardtext::CardTextDecoder decoder(options.keyFiles ? WithKeyFiles(load) : *load.deployment, DecryptString);

@@ -1,32 +1,89 @@
 #include "cli/decoded_card_json.h"
 
 #include "cardtext/card_number.h"
-#include "cardentry/latin1_text.h"
 
 #include <nlohmann/json.hpp>
 
-namespace veskary::cli {
+#include <cstdio>
 
-std::string DecodedCardJson(const std::string* file, std::size_t lineNumber, const cardtext::DecodeResult& result) {
-    // Ordered, so every line reads in the same order a person expects.
-    nlohmann::ordered_json object;
-    if (file != nullptr) {
-        object["file"] = *file;
+namespace veskary::cli {
+namespace {
+
+// The escapes JSON writers use for the common control characters.
+const char* ShortEscape(unsigned char byte) {
+    switch (byte) {
+    case '\b':
+        return "\\b";
+    case '\t':
+        return "\\t";
+    case '\n':
+        return "\\n";
+    case '\f':
+        return "\\f";
+    case '\r':
+        return "\\r";
+    default:
+        return nullptr;
     }
-    object["line"] = lineNumber;
-    if (result.card) {
-        const auto& card = *result.card;
-        object["type"] = card.cardType == cardtext::kMasterCard ? "MasterCard" : "Visa";
-        object["number"] = card.number;
-        object["month"] = card.month;
-        object["year"] = card.year;
-        object["csc"] = cardentry::Latin1ToUtf8(card.csc);
-        object["name"] = cardentry::Latin1ToUtf8(card.name);
-    } else {
-        object["error"] = result.error;
+}
+
+// Appends latin1 as a JSON string in UTF-8. Written here rather than through
+// the JSON library, whose strings and serializer buffers are released
+// without being wiped: these are card data.
+void AppendJsonString(crypto::SecureString& out, std::string_view latin1) {
+    out += '"';
+    for (const char c : latin1) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += c;
+        } else if (const char* shortForm = ShortEscape(byte)) {
+            out += shortForm;
+        } else if (byte < 0x20) {
+            char escaped[7];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += std::string_view(escaped, 6);
+        } else if (byte < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    out += '"';
+}
+
+}  // namespace
+
+crypto::SecureString DecodedCardJson(const std::string* file, std::size_t lineNumber,
+                                     const cardtext::DecodeResult& result) {
+    // Ordered, so every line reads in the same order a person expects.
+    nlohmann::ordered_json head;
+    if (file != nullptr) {
+        head["file"] = *file;
+    }
+    head["line"] = lineNumber;
+    if (!result.card) {
+        head["error"] = result.error;
     }
     // A file name or a settings path in an error need not be UTF-8.
-    return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const std::string headText = head.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    crypto::SecureString line(headText);
+    if (result.card) {
+        const auto& card = *result.card;
+        line.pop_back();  // the closing brace; the card's fields follow
+        line += card.cardType == cardtext::kMasterCard ? R"(,"type":"MasterCard")" : R"(,"type":"Visa")";
+        const std::pair<const char*, const crypto::SecureString*> fields[] = {
+            {",\"number\":", &card.number}, {",\"month\":", &card.month}, {",\"year\":", &card.year},
+            {",\"csc\":", &card.csc},       {",\"name\":", &card.name},
+        };
+        for (const auto& [label, text] : fields) {
+            line += label;
+            AppendJsonString(line, *text);
+        }
+        line += '}';
+    }
+    return line;
 }
 
 }  // namespace veskary::cli

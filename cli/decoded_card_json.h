@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cardtext/card_text_decoder.h"
+#include "crypto/secure_string.h"
 
 #include <cstddef>
 #include <string>
@@ -9,7 +10,8 @@ namespace veskary::cli {
 
 // The JSON object, on one line, that reports the card text on line lineNumber
 // (of file, when the texts come from named files). Single-byte texts of the
-// card become UTF-8.
-std::string DecodedCardJson(const std::string* file, std::size_t lineNumber, const cardtext::DecodeResult& result);
+// card become UTF-8. It holds card data: it is wiped when released.
+crypto::SecureString DecodedCardJson(const std::string* file, std::size_t lineNumber,
+                                     const cardtext::DecodeResult& result);
 
 }  // namespace veskary::cli

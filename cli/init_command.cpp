@@ -4,6 +4,7 @@
 #include "cli/non_empty_path.h"
 #include "cli/private_file.h"
 #include "cli/secure_random.h"
+#include "cardtext/deployment.h"
 #include "crypto/deployment_settings.h"
 
 #include <openssl/crypto.h>
@@ -28,31 +29,57 @@ CLI::App* AddInitCommand(CLI::App& parent, InitOptions& options) {
         parent.add_subcommand("init", "Write a new deployment settings file with a random key, IV and table");
     command->footer(
         "The file is readable by its owner only; share it with the party that reads the card texts\n"
-        "back and with nobody else. Prints the file's path, never the key.");
+        "back and with nobody else. Prints the file's path, never the key; for aes-256-gcm also the\n"
+        "key check value, to compare with the reading side.");
     command
         ->add_option("--output", options.output,
                      "Where to write it (default: $VESKARY_CONFIG, else the user's "
                      "$XDG_CONFIG_HOME/veskary/veskary.conf)")
         ->check(NonEmptyPath());
     command->add_flag("--force", options.force, "Replace an existing file");
+    command
+        ->add_option("--format", options.format,
+                     "The card text format: des-cbc (the default, what readers speak today) or aes-256-gcm "
+                     "(authenticated; both sides must move to it together)")
+        ->check(CLI::IsMember({std::string(crypto::CardTextFormatName(crypto::CardTextFormat::DesCbc)),
+                               std::string(crypto::CardTextFormatName(crypto::CardTextFormat::Aes256Gcm))}))
+        ->option_text("FORMAT");
     return command;
 }
 
 int RunInitCommand(const InitOptions& options) {
     const std::string path =
         options.output.empty() ? crypto::DeploymentSettingsCandidates().front() : options.output;
-    auto key = RandomKeyHex();
-    auto iv = RandomKeyHex();
+    const auto format = options.format == crypto::CardTextFormatName(crypto::CardTextFormat::Aes256Gcm)
+                            ? crypto::CardTextFormat::Aes256Gcm
+                            : crypto::CardTextFormat::DesCbc;
+    const bool authenticated = format == crypto::CardTextFormat::Aes256Gcm;
+    auto key = RandomKeyHex(authenticated ? crypto::kAesKeySize : 8);
+    auto iv = authenticated ? std::optional<crypto::SecureString>(crypto::SecureString()) : RandomKeyHex();
     const auto table = RandomScrambleTable();
     if (!key || !iv || !table) {
         std::cerr << "veskary-cli init: the random generator failed; nothing was written\n";
         return kExitFailure;
     }
-    const crypto::SecureString text =
-        crypto::SecureString("# Veskary deployment settings, written by veskary-cli init.\n"
-                             "# Shared with the party that reads the card texts back and with nobody else.\n"
-                             "key = ") +
-        *key + "\niv = " + *iv + "\nscramble = " + ScrambleTableText(*table) + "\n";
+    crypto::SecureString text("# Veskary deployment settings, written by veskary-cli init.\n"
+                              "# Shared with the party that reads the card texts back and with nobody else.\n");
+    if (authenticated) {
+        text += std::string("format = ") + crypto::CardTextFormatName(format) + "\n";
+    }
+    text += "key = ";
+    text += *key;
+    if (!authenticated) {
+        text += "\niv = ";
+        text += *iv;
+    }
+    text += "\nscramble = " + ScrambleTableText(*table) + "\n";
+    // What the file will say is read back from the text itself, so the key
+    // check value printed is that of the key written.
+    const auto written = cardtext::DeploymentFromSettings(crypto::ParseDeploymentSettings(text, path));
+    if (!written.deployment) {
+        std::cerr << "veskary-cli init: " << written.reason << "; nothing was written\n";
+        return kExitFailure;
+    }
     const PrivateFileContent file{path, text};
     const auto failure = WritePrivateFiles({&file, 1}, options.force);
     if (!failure.empty()) {
@@ -60,6 +87,9 @@ int RunInitCommand(const InitOptions& options) {
         return kExitFailure;
     }
     std::cout << path << '\n';
+    if (authenticated) {
+        std::cout << "key check value: " << cardtext::KeyCheckValue(*written.deployment) << '\n';
+    }
     return kExitSuccess;
 }
 

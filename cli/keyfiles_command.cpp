@@ -122,27 +122,21 @@ int RunKeyFilesCommand(const KeyFilesOptions& options) {
     if (!settings.settings) {
         return Fail("encryption key is not configured: " + settings.reason);
     }
+    if (settings.settings->format != crypto::CardTextFormat::DesCbc) {
+        return Fail(settings.path + " selects format " + crypto::CardTextFormatName(settings.settings->format) +
+                    ": key files are wrapped under a DES deployment key, which it does not have");
+    }
     const std::filesystem::path dir(options.dir);
     const auto indexPath = dir / kIndexFileName;
     const auto materialPath = dir / kMaterialFileName;
-    if (!options.force) {
-        for (const auto& path : {indexPath, materialPath}) {
-            std::error_code error;
-            const auto type = std::filesystem::symlink_status(path, error).type();
-            if (type != std::filesystem::file_type::not_found) {
-                return Fail(error ? "cannot look for " + path.string() + ": " + error.message()
-                                  : path.string() + " already exists; use --force to replace it");
-            }
-        }
-    }
     KeyTexts texts;
     if (!BuildKeyMaterial(options.lines, cardtext::CipherKeyTextsOf(*settings.settings), texts)) {
         return Fail("the random generator or the cipher failed; nothing was written");
     }
-    // The index goes last: a sending program that finds it finds the
-    // material it indexes.
+    // The key material goes last: a reader looks for it first, and finds
+    // its index beside it (see WritePrivateFiles).
     const std::string index = IndexBytes(options.index);
-    const PrivateFileContent files[] = {{materialPath, texts.material}, {indexPath, index}};
+    const PrivateFileContent files[] = {{indexPath, index}, {materialPath, texts.material}};
     if (const auto failure = WritePrivateFiles(files, options.force); !failure.empty()) {
         return Fail(failure);
     }

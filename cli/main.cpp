@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     KeepStandardStreamsTaken();
     // The decoder streams millions of lines; C stdio is never used alongside.
     std::ios::sync_with_stdio(false);
+    WipeStandardOutputAsItGoes();
 
     CLI::App app("Veskary console tool: encrypt a card entry as the window does, read card texts back,\n"
                  "and write the deployment settings and key files.",
@@ -95,8 +96,9 @@ int main(int argc, char** argv) {
     AddKeyFilesCommand(app, keyFilesOptions)->allow_extras();
 
     const int status = Run(app, argc, argv, decodeOptions, initOptions, keyFilesOptions);
-    if (!FinishStandardOutput(PrefixOf(app))) {
-        return kExitFailure;
-    }
-    return status;
+    const bool outputWritten = FinishStandardOutput(PrefixOf(app));
+    // After the last output: writing it copies card data through registers
+    // that the first call of a library function saves on the stack.
+    veskary::crypto::WipeUnusedStack();
+    return outputWritten ? status : kExitFailure;
 }

@@ -1,5 +1,7 @@
 #include "cli/private_file.h"
 
+#include <openssl/crypto.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@ namespace fs = std::filesystem;
 constexpr mode_t kPrivateFileMode = 0600;
 constexpr mode_t kPrivateFolderMode = 0700;
 constexpr int kTemporaryNameAttempts = 100;
+constexpr std::size_t kCopyBufferSize = 16 * 1024;
 
 std::string Because(const std::string& what, const fs::path& path, int error = errno) {
     return what + " " + path.string() + ": " + std::strerror(error);
@@ -41,6 +44,24 @@ fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.p
 
 std::string ProcLinkOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+struct ClosedOnExit {
+    explicit ClosedOnExit(int descriptor) : fd(descriptor) {}
+    ~ClosedOnExit() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    ClosedOnExit(const ClosedOnExit&) = delete;
+    ClosedOnExit& operator=(const ClosedOnExit&) = delete;
+    int fd;
+};
+
+// Key material passes through it on its way to a copy.
+struct WipedCopyBuffer {
+    ~WipedCopyBuffer() { OPENSSL_cleanse(bytes, sizeof bytes); }
+    char bytes[kCopyBufferSize];
+};
+
 // Whether open() refused O_TMPFILE because the file system lacks it.
 bool LacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
@@ -63,19 +84,16 @@ PrivateFile::~PrivateFile() {
     if (m_fd >= 0) {
         ::close(m_fd);
     }
-    if (!m_temporaryHoldsOld) {
-        RemoveTemporary();
-    }
+    RemoveTemporary();
 }
 
 void PrivateFile::RemoveTemporary() {
-    if (!m_temporary.empty()) {
-        ::unlink(m_temporary.c_str());
+    if (!m_temporary.empty() && ::unlink(m_temporary.c_str()) == 0) {
         m_temporary.clear();
     }
 }
 
-std::string PrivateFile::Write(std::string_view content) {
+std::string PrivateFile::Create() {
     const fs::path folder = FolderOf(m_path);
     m_fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateFileMode);
     if (m_fd < 0 && LacksUnnamedFiles(errno)) {
@@ -89,15 +107,67 @@ std::string PrivateFile::Write(std::string_view content) {
         return Because("cannot create", m_path);
     }
     // The mode asked of open() loses whatever bits the umask holds.
-    if (::fchmod(m_fd, kPrivateFileMode) != 0 || !WriteAll(m_fd, content) || ::fsync(m_fd) != 0) {
+    if (::fchmod(m_fd, kPrivateFileMode) != 0) {
         return Because("cannot write", m_path);
+    }
+    return {};
+}
+
+std::string PrivateFile::Write(std::string_view content) {
+    if (auto failure = Create(); !failure.empty()) {
+        return failure;
+    }
+    if (!WriteAll(m_fd, content) || ::fsync(m_fd) != 0) {
+        return Because("cannot write", m_path);
+    }
+    return {};
+}
+
+std::string PrivateFile::WriteCopyOfCurrent() {
+    const ClosedOnExit source(::open(m_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (source.fd < 0) {
+        return Because("cannot read", m_path);
+    }
+    struct stat status {};
+    if (::fstat(source.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return Because("cannot read", m_path, S_ISREG(status.st_mode) ? errno : EINVAL);
+    }
+    if (auto failure = Create(); !failure.empty()) {
+        return failure;
+    }
+    // Put back, the old file is as it was: same mode and, where the system
+    // lets us, the same owner.
+    if (::fchmod(m_fd, status.st_mode & 07777) != 0) {
+        return Because("cannot write", m_path);
+    }
+    if (status.st_uid != ::geteuid() || status.st_gid != ::getegid()) {
+        [[maybe_unused]] const int ignored = ::fchown(m_fd, status.st_uid, status.st_gid);
+    }
+    WipedCopyBuffer buffer;
+    for (;;) {
+        const ssize_t count = ::read(source.fd, buffer.bytes, sizeof buffer.bytes);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return Because("cannot read", m_path);
+        }
+        if (count == 0) {
+            break;
+        }
+        if (!WriteAll(m_fd, {buffer.bytes, static_cast<std::size_t>(count)})) {
+            return Because("cannot write a copy of", m_path);
+        }
+    }
+    if (::fsync(m_fd) != 0) {
+        return Because("cannot write a copy of", m_path);
     }
     return {};
 }
 
 // A hard link never replaces an existing name, so no other writer's file is
 // ever lost to a race.
-std::string PrivateFile::LinkUnder(const fs::path& name) {
+std::string PrivateFile::LinkAs(const fs::path& name) {
     const int linked = m_temporary.empty()
                            ? ::linkat(AT_FDCWD, ProcLinkOf(m_fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW)
                            : ::link(m_temporary.c_str(), name.c_str());
@@ -108,8 +178,71 @@ std::string PrivateFile::LinkUnder(const fs::path& name) {
     return {};
 }
 
-std::string PrivateFile::SyncFolder() {
-    const fs::path folder = FolderOf(m_path);
+std::string PrivateFile::Name() {
+    if (auto failure = LinkAs(m_path); !failure.empty()) {
+        return failure;
+    }
+    m_named = true;
+    const fs::path temporary = m_temporary;
+    RemoveTemporary();
+    return m_temporary.empty() ? std::string() : Because("cannot remove", temporary);
+}
+
+std::string PrivateFile::Replace() {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && m_temporary.empty(); ++attempt) {
+        const fs::path name = m_path.string() + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        if (::linkat(AT_FDCWD, ProcLinkOf(m_fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            m_temporary = name;
+        } else if (errno != EEXIST) {
+            return Because("cannot create a file beside", m_path);
+        }
+    }
+    if (m_temporary.empty()) {
+        return Because("cannot create a file beside", m_path, EEXIST);
+    }
+    if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+        return Because("cannot replace", m_path);
+    }
+    m_temporary.clear();
+    return {};
+}
+
+namespace {
+
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a directory";
+    }
+    if (S_ISLNK(mode)) {
+        return "a symbolic link";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "not a regular file";
+}
+
+// Whether path holds a file to replace; a refusal when it holds one that
+// may not be replaced, or anything else.
+std::string LookAt(const fs::path& path, bool replace, bool& exists) {
+    struct stat status {};
+    exists = ::lstat(path.c_str(), &status) == 0;
+    if (!exists) {
+        return errno == ENOENT ? std::string() : Because("cannot create", path);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return path.string() + " is " + KindOf(status.st_mode) + ", not a file to replace; it is left as it is";
+    }
+    return replace ? std::string() : path.string() + " already exists; use --force to replace it";
+}
+
+std::string SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
     const int error = errno;
@@ -119,96 +252,117 @@ std::string PrivateFile::SyncFolder() {
     return synced ? std::string() : Because("cannot write folder", folder, error);
 }
 
-std::string PrivateFile::NameNew() {
-    if (auto failure = LinkUnder(m_path); !failure.empty()) {
-        return failure;
-    }
-    RemoveTemporary();
-    return SyncFolder();
+// Removes a name; one that is already gone is fine.
+std::string RemoveName(const fs::path& path, bool& removed) {
+    removed = ::unlink(path.c_str()) == 0;
+    return removed || errno == ENOENT ? std::string() : Because("cannot remove", path);
 }
 
-std::string PrivateFile::Replace() {
-    if (m_temporary.empty()) {
-        for (int attempt = 0; attempt < kTemporaryNameAttempts && m_temporary.empty(); ++attempt) {
-            const fs::path name =
-                m_path.string() + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-            if (::linkat(AT_FDCWD, ProcLinkOf(m_fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                m_temporary = name;
-            } else if (errno != EEXIST) {
-                return Because("cannot create a file beside", m_path);
-            }
+struct FileSlot {
+    std::unique_ptr<PrivateFile> fresh;
+    std::unique_ptr<PrivateFile> copyOfOld;
+    bool hadOld = false;
+    bool removedOld = false;  // the old file no longer has its name
+    bool namedFresh = false;  // the new file has it
+};
+
+// Puts every old file back from its copy: the new names go first, the last
+// file's first of all, and the last file comes back last. Returns what could
+// not be done, or an empty text.
+std::string PutBack(std::vector<FileSlot>& slots, const fs::path& folder) {
+    std::string trouble;
+    const auto note = [&](std::string failure) {
+        if (trouble.empty()) {
+            trouble = std::move(failure);
         }
-        if (m_temporary.empty()) {
-            return Because("cannot create a file beside", m_path, EEXIST);
+    };
+    const bool oneStep = slots.size() == 1;
+    for (std::size_t i = slots.size(); i-- > 0;) {
+        if (slots[i].namedFresh && !(oneStep && slots[i].removedOld)) {
+            bool removed = false;
+            note(RemoveName(slots[i].fresh->path(), removed));
+            slots[i].namedFresh = !removed;
         }
     }
-    // Swapping the names keeps the old file, so a failure later on can put
-    // it back.
-    if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) == 0) {
-        m_temporaryHoldsOld = true;
-        return {};
+    for (auto& slot : slots) {
+        if (slot.removedOld) {
+            note(slot.namedFresh ? slot.copyOfOld->Replace() : slot.copyOfOld->Name());
+        }
     }
-    const int exchangeError = errno;
-    m_replacedNothing = exchangeError == ENOENT;
-    if (exchangeError != ENOENT && exchangeError != EINVAL) {
-        return Because("cannot replace", m_path, exchangeError);
-    }
-    if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
-        return Because("cannot replace", m_path);
-    }
-    m_temporary.clear();
-    return {};
+    note(SyncFolder(folder));
+    return trouble;
 }
 
-void PrivateFile::PutBack() {
-    if (m_temporaryHoldsOld) {
-        if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) == 0) {
-            m_temporaryHoldsOld = false;
-        }
-    } else if (m_replacedNothing && m_temporary.empty()) {
-        ::unlink(m_path.c_str());
-    }
-}
-
-std::string PrivateFile::Commit() {
-    m_temporaryHoldsOld = false;
-    RemoveTemporary();
-    return SyncFolder();
-}
+}  // namespace
 
 std::string WritePrivateFiles(std::span<const PrivateFileContent> files, bool replace) {
-    std::vector<std::unique_ptr<PrivateFile>> written;
-    for (const auto& file : files) {
-        if (auto failure = CreateParentFolders(file.path); !failure.empty()) {
+    if (files.empty()) {
+        return {};
+    }
+    std::vector<FileSlot> slots(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (auto failure = CreateParentFolders(files[i].path); !failure.empty()) {
             return failure;
         }
-        written.push_back(std::make_unique<PrivateFile>(file.path));
-        if (auto failure = written.back()->Write(file.content); !failure.empty()) {
-            return failure;
+        if (auto refusal = LookAt(files[i].path, replace, slots[i].hadOld); !refusal.empty()) {
+            return refusal;
         }
     }
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        auto failure = replace ? written[i]->Replace() : written[i]->NameNew();
-        if (failure.empty()) {
-            continue;
-        }
-        while (i-- > 0) {
-            if (replace) {
-                written[i]->PutBack();
-            } else {
-                ::unlink(written[i]->path().c_str());
+    // Everything that can fail for want of space or a faulty disk happens
+    // before the first name changes: the new files and copies of the old.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (slots[i].hadOld) {
+            slots[i].copyOfOld = std::make_unique<PrivateFile>(files[i].path);
+            if (auto failure = slots[i].copyOfOld->WriteCopyOfCurrent(); !failure.empty()) {
+                return failure;
             }
         }
-        return failure;
-    }
-    std::string firstFailure;
-    for (auto& file : written) {
-        auto failure = replace ? file->Commit() : std::string();
-        if (firstFailure.empty()) {
-            firstFailure = std::move(failure);
+        slots[i].fresh = std::make_unique<PrivateFile>(files[i].path);
+        if (auto failure = slots[i].fresh->Write(files[i].content); !failure.empty()) {
+            return failure;
         }
     }
-    return firstFailure;
+
+    const fs::path folder = FolderOf(files.front().path);
+    const auto changeNames = [&]() -> std::string {
+        if (slots.size() == 1 && slots[0].hadOld) {
+            auto failure = slots[0].fresh->Replace();
+            slots[0].namedFresh = slots[0].removedOld = failure.empty();
+            return failure;
+        }
+        // The last file loses its name before any other changes.
+        auto& last = slots.back();
+        if (last.hadOld) {
+            if (auto failure = RemoveName(last.fresh->path(), last.removedOld); !failure.empty()) {
+                return failure;
+            }
+        }
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            auto& slot = slots[i];
+            if (slot.hadOld && i + 1 < slots.size()) {
+                if (auto failure = RemoveName(slot.fresh->path(), slot.removedOld); !failure.empty()) {
+                    return failure;
+                }
+            }
+            auto failure = slot.fresh->Name();
+            slot.namedFresh = failure.empty() || slot.fresh->named();
+            if (!failure.empty()) {
+                return failure;
+            }
+        }
+        return {};
+    };
+    auto failure = changeNames();
+    if (failure.empty()) {
+        failure = SyncFolder(folder);
+    }
+    if (failure.empty()) {
+        return {};
+    }
+    if (auto trouble = PutBack(slots, folder); !trouble.empty()) {
+        failure += "; putting the old files back failed too: " + trouble;
+    }
+    return failure;
 }
 
 }  // namespace veskary::cli

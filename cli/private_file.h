@@ -12,10 +12,10 @@ namespace veskary::cli {
 std::string CreateParentFolders(const std::filesystem::path& path);
 
 // A file of key material that only its owner may read, written whole and
-// synced before it gets its name, so that whatever happens to the program a
+// synced before it gets a name, so that whatever happens to the program a
 // reader finds the file absent, the old one, or the whole new one. Where the
 // file system allows it the file has no name at all until then; elsewhere it
-// has a temporary name beside its own, and every failure removes it.
+// has a temporary name beside its own, removed with the object.
 //
 // Every step returns why it failed, or an empty text.
 class PrivateFile {
@@ -29,30 +29,26 @@ public:
 
     // Writes content into a new file in path's folder and syncs it.
     std::string Write(std::string_view content);
+    // The same with a copy of the file now at path, with its mode.
+    std::string WriteCopyOfCurrent();
 
-    // Gives the written file its name; fails when the name is taken.
-    std::string NameNew();
-
-    // Puts the written file in place of whatever has the name, keeping the
-    // old file aside until Commit or PutBack.
+    // Gives the written file path as its name; fails when the name is taken.
+    std::string Name();
+    // Whether Name gave it, even if removing its temporary name then failed.
+    bool named() const { return m_named; }
+    // Puts the written file at path in place of the file there, in one step.
     std::string Replace();
-    // Undoes Replace as far as the file system allows.
-    void PutBack();
-    // Lets the old file go and makes the new name last.
-    std::string Commit();
 
 private:
-    std::string LinkUnder(const std::filesystem::path& name);
-    std::string SyncFolder();
+    std::string Create();
+    std::string LinkAs(const std::filesystem::path& name);
     void RemoveTemporary();
 
     std::filesystem::path m_path;
     int m_fd = -1;
-    // The file's name while it is not yet m_path (or, after Replace, the old
-    // file's name); empty when there is none.
+    // The file's name while it has not got path; empty when it has none.
     std::filesystem::path m_temporary;
-    bool m_temporaryHoldsOld = false;
-    bool m_replacedNothing = false;
+    bool m_named = false;
 };
 
 struct PrivateFileContent {
@@ -60,11 +56,15 @@ struct PrivateFileContent {
     std::string_view content;
 };
 
-// Writes every file in full before naming any, then names them in order, so
-// the last one appears only when all the others are there. An existing file
-// is an error unless replace is set. On failure no new file keeps its name
-// and, where the file system can swap names, every old file is left as it
-// was. Returns why not, or an empty text.
+// Writes the files, all in one folder, whole and synced before naming any.
+// The last one is the one readers look for first: it gets its name only
+// after all the others have theirs, and while any of the others is replaced
+// it has none, so a reader that finds it and then the others, and finds
+// both names unchanged afterwards, has read files written together. A single
+// file is replaced in one step. Only a regular file is replaced, and only
+// when replace is set; anything else at a name is refused and left alone.
+// On failure every file is left as it was, the old ones written back from
+// copies taken before the first change. Returns why not, or an empty text.
 std::string WritePrivateFiles(std::span<const PrivateFileContent> files, bool replace);
 
 }  // namespace veskary::cli

@@ -1,5 +1,6 @@
 #include "cli/secure_random.h"
 
+#include "crypto/deployment_settings.h"
 #include "crypto/hex_text.h"
 
 #include <openssl/crypto.h>
@@ -47,14 +48,19 @@ std::optional<cardtext::ScrambleTable> RandomScrambleTable() {
     return table;
 }
 
-std::optional<crypto::SecureString> RandomKeyHex() {
-    std::array<std::uint8_t, 8> bytes;
-    if (!FillRandom(bytes)) {
+std::optional<crypto::SecureString> RandomKeyHex(std::size_t byteCount) {
+    std::array<std::uint8_t, crypto::kAesKeySize> bytes;
+    if (byteCount > bytes.size()) {
         return std::nullopt;
     }
-    crypto::SecureString hex(2 * bytes.size(), '\0');
-    crypto::BytesToHex(bytes.data(), bytes.size(), hex.data());
+    const std::span<std::uint8_t> key(bytes.data(), byteCount);
+    const bool filled = FillRandom(key);
+    crypto::SecureString hex(2 * byteCount, '\0');
+    crypto::BytesToHex(key.data(), key.size(), hex.data());
     OPENSSL_cleanse(bytes.data(), bytes.size());
+    if (!filled) {
+        return std::nullopt;
+    }
     return hex;
 }
 

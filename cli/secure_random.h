@@ -18,7 +18,8 @@ std::optional<std::uint32_t> RandomBelow(std::uint32_t bound);
 // A uniformly random permutation of 1..28.
 std::optional<cardtext::ScrambleTable> RandomScrambleTable();
 
-// Eight random bytes as 16 uppercase hex digits, for a DES key or IV.
-std::optional<crypto::SecureString> RandomKeyHex();
+// Random bytes as uppercase hex digits: by default eight, for a DES key or
+// IV.
+std::optional<crypto::SecureString> RandomKeyHex(std::size_t byteCount = 8);
 
 }  // namespace veskary::cli

@@ -10,6 +10,10 @@ namespace veskary::cli {
 // every write, so the loss is reported and not hidden.
 void KeepStandardStreamsTaken();
 
+// Sends standard output through a buffer that is wiped as it is written, so
+// no card data waits in memory after it went out. Call before any output.
+void WipeStandardOutputAsItGoes();
+
 // Flushes and closes standard output. When anything written to it was lost,
 // says so on standard error under prefix and returns false.
 bool FinishStandardOutput(const std::string& prefix);

@@ -19,7 +19,9 @@ int DefaultKey::Copy(DefaultKeyMaterial* out) {
     if (!m_configured) {
         try {
             const auto load = m_loader();
-            if (load.settings) {
+            // Settings for the authenticated format hold no DES key: the
+            // DES interface then has none, as without settings.
+            if (load.settings && load.settings->format == CardTextFormat::DesCbc) {
                 Set(load.settings->key.data(), load.settings->iv.data());
             }
         } catch (const std::bad_alloc&) {

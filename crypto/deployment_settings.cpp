@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 
 namespace veskary::crypto {
@@ -21,6 +22,33 @@ std::string EnvironmentValue(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
+constexpr char kDesCbcName[] = "des-cbc";
+constexpr char kAes256GcmName[] = "aes-256-gcm";
+
+std::optional<CardTextFormat> FormatNamed(std::string_view name) {
+    if (name == kDesCbcName) {
+        return CardTextFormat::DesCbc;
+    }
+    if (name == kAes256GcmName) {
+        return CardTextFormat::Aes256Gcm;
+    }
+    return std::nullopt;
+}
+
+// The name and value of a 'name = value' line, when it is one.
+bool SplitSetting(std::string_view line, std::string_view& name, std::string_view& value) {
+    if (line.empty() || line.front() == '#') {
+        return false;
+    }
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        return false;
+    }
+    name = TrimSpace(line.substr(0, equals));
+    value = TrimSpace(line.substr(equals + 1));
+    return true;
+}
+
 class SettingsParser {
 public:
     explicit SettingsParser(const std::string& path) : m_path(path) {}
@@ -29,18 +57,17 @@ public:
         if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
             text.remove_prefix(kUtf8ByteOrderMark.size());
         }
+        // The format decides how long the key is and whether there is an IV,
+        // wherever in the file its line stands.
+        m_settings.format = FirstFormatValue(text).value_or(CardTextFormat::DesCbc);
         int lineNumber = 0;
-        while (!text.empty()) {
-            ++lineNumber;
-            const auto end = text.find('\n');
-            const auto line = text.substr(0, end);
-            text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-            if (!ParseLine(TrimSpace(line), lineNumber)) {
-                return Failure();
-            }
+        ForEachLine(text, [&](std::string_view line) { return ParseLine(TrimSpace(line), ++lineNumber); });
+        if (!m_reason.empty()) {
+            return Failure();
         }
+        const bool needsIv = m_settings.format == CardTextFormat::DesCbc;
         for (const char* name : {"key", "iv"}) {
-            if (m_seenOnLine.find(name) == m_seenOnLine.end()) {
+            if (m_seenOnLine.find(name) == m_seenOnLine.end() && (needsIv || name != std::string_view("iv"))) {
                 m_reason = m_path + ": '" + name + "' is missing";
                 return Failure();
             }
@@ -49,17 +76,46 @@ public:
     }
 
 private:
+    // Calls handle for each line until it returns false.
+    template <typename Handle>
+    static void ForEachLine(std::string_view text, Handle handle) {
+        while (!text.empty()) {
+            const auto end = text.find('\n');
+            const auto line = text.substr(0, end);
+            text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+            if (!handle(line)) {
+                return;
+            }
+        }
+    }
+
+    // The format the first 'format' line names; a bad one is reported when
+    // the parse reaches that line.
+    static std::optional<CardTextFormat> FirstFormatValue(std::string_view text) {
+        std::optional<CardTextFormat> format;
+        ForEachLine(text, [&](std::string_view line) {
+            std::string_view name;
+            std::string_view value;
+            if (SplitSetting(TrimSpace(line), name, value) && name == "format") {
+                format = FormatNamed(value);
+                return false;
+            }
+            return true;
+        });
+        return format;
+    }
+
     bool ParseLine(std::string_view line, int lineNumber) {
         if (line.empty() || line.front() == '#') {
             return true;
         }
-        const auto equals = line.find('=');
-        if (equals == std::string_view::npos) {
+        std::string_view nameView;
+        std::string_view value;
+        if (!SplitSetting(line, nameView, value)) {
             return Fail(lineNumber, "expected 'name = value'");
         }
-        const std::string name(TrimSpace(line.substr(0, equals)));
-        const auto value = TrimSpace(line.substr(equals + 1));
-        if (name != "key" && name != "iv" && name != "scramble") {
+        const std::string name(nameView);
+        if (name != "key" && name != "iv" && name != "scramble" && name != "format") {
             return Fail(lineNumber, "unknown setting '" + name + "'");
         }
         const auto [previous, inserted] = m_seenOnLine.emplace(name, lineNumber);
@@ -72,13 +128,30 @@ private:
             m_settings.scrambleLine = lineNumber;
             return true;
         }
-        return ParseEightBytes(value, name == "key" ? m_settings.key : m_settings.iv, name, lineNumber);
+        if (name == "format") {
+            if (!FormatNamed(value)) {
+                return Fail(lineNumber, std::string("'format' must be ") + kDesCbcName + " or " + kAes256GcmName);
+            }
+            return true;
+        }
+        if (m_settings.format == CardTextFormat::Aes256Gcm) {
+            if (name == "iv") {
+                return Fail(lineNumber, std::string("'iv' has no place under format ") + kAes256GcmName +
+                                            ": every card text carries a nonce of its own");
+            }
+            return ParseHexBytes(value, m_settings.aesKey, std::string("'key' must be 64 hex digits under format ") +
+                                                               kAes256GcmName,
+                                 lineNumber);
+        }
+        return ParseHexBytes(value, name == "key" ? m_settings.key : m_settings.iv,
+                             "'" + name + "' must be 16 hex digits", lineNumber);
     }
 
-    bool ParseEightBytes(std::string_view value, std::array<std::uint8_t, 8>& out, const std::string& name,
-                         int lineNumber) {
+    template <std::size_t Size>
+    bool ParseHexBytes(std::string_view value, std::array<std::uint8_t, Size>& out, const std::string& fault,
+                       int lineNumber) {
         if (value.size() != 2 * out.size() || !IsHexText(value.data(), value.size())) {
-            return Fail(lineNumber, "'" + name + "' must be 16 hex digits");
+            return Fail(lineNumber, fault);
         }
         HexToBytes(value.data(), out.data(), out.size());
         return true;
@@ -99,9 +172,14 @@ private:
 
 }  // namespace
 
+const char* CardTextFormatName(CardTextFormat format) {
+    return format == CardTextFormat::Aes256Gcm ? kAes256GcmName : kDesCbcName;
+}
+
 DeploymentSettings::~DeploymentSettings() {
     OPENSSL_cleanse(key.data(), key.size());
     OPENSSL_cleanse(iv.data(), iv.size());
+    OPENSSL_cleanse(aesKey.data(), aesKey.size());
 }
 
 std::vector<std::string> DeploymentSettingsCandidates() {

@@ -13,12 +13,26 @@ namespace veskary::crypto {
 // A settings file holds three short lines; anything larger is not one.
 inline constexpr std::size_t kMaxSettingsFileSize = 64 * 1024;
 
+// How card texts are made: single DES, which the reading party speaks today
+// and which stays the default, or the authenticated AES-256-GCM format that
+// both sides can move to together.
+enum class CardTextFormat { DesCbc, Aes256Gcm };
+
+inline constexpr std::size_t kAesKeySize = 32;
+
+// The value of the 'format' line for each format.
+const char* CardTextFormatName(CardTextFormat format);
+
 // What a deployment shares with the party that reads the card text back.
 // The library needs the key and IV; the record table belongs to the card
 // text format, so it is kept as written and checked by those who use it.
+// Under des-cbc, key and iv hold the DES key and IV; under aes-256-gcm,
+// aesKey holds the key and there is no IV (each card text has its nonce).
 struct DeploymentSettings {
+    CardTextFormat format = CardTextFormat::DesCbc;
     std::array<std::uint8_t, 8> key{};
     std::array<std::uint8_t, 8> iv{};
+    std::array<std::uint8_t, kAesKeySize> aesKey{};
     std::string scramble;
     int scrambleLine = 0;  // 0: the file has no 'scramble' line
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypto/deployment_settings.h"
 #include "crypto/des_cbc.h"
 
 #include <cstddef>
@@ -16,5 +17,10 @@ inline constexpr std::size_t kKeyCheckValueLength = 6;
 // three bytes of the encryption of a zero block, in uppercase hex. The parity
 // bits play no part, as in the cipher itself.
 std::string DesKeyCheckValue(const std::uint8_t key[kDesKeySize]);
+
+// The key check value of an AES-256 key as payment HSMs print it: the first
+// three bytes of the AES-CMAC of a zero block under the key, in uppercase
+// hex. Empty only when OpenSSL cannot compute a CMAC at all.
+std::string AesKeyCheckValue(const std::uint8_t key[kAesKeySize]);
 
 }  // namespace veskary::crypto

@@ -2,20 +2,23 @@
 
 #include "crypto/des_cbc.h"
 #include "crypto/hex_text.h"
+#include "crypto/settings_file.h"
 #include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"
 #include "crypto/wiped_buffer.h"
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <utility>
 
 namespace veskary::crypto {
@@ -26,49 +29,36 @@ constexpr int kLineBufferSize = 68;
 // A decrypted line holds the IV text, then the key text, 16 characters each.
 constexpr std::size_t kHalfLength = 16;
 constexpr std::size_t kLineTextLength = 2 * kHalfLength;
-// Room for a whole key material file of 102 lines in one read.
-constexpr std::size_t kReadBufferSize = 8192;
+// A key material file of 102 lines takes under 7 KiB; one that is ten times
+// larger is not one.
+constexpr std::size_t kMaxKeyFileSize = 64 * 1024;
+// A pair being replaced while it is read is read again, this many times in
+// all.
+constexpr int kReadAttempts = 3;
 
-// A key file read through a buffer of its own that is wiped once the file
-// is closed: stdio's own buffer would go back to the heap still holding key
-// material.
-class KeyFile {
+// The lines of a key material file held in memory, read as fgets reads
+// them through a buffer of kLineBufferSize bytes.
+class KeyFileLines {
 public:
-    explicit KeyFile(const char* path) : m_file(std::fopen(path, "rb")) {
-        if (m_file != nullptr && std::setvbuf(m_file, m_buffer, _IOFBF, sizeof m_buffer) != 0) {
-            std::fclose(m_file);
-            m_file = nullptr;
+    explicit KeyFileLines(std::string_view text) : m_rest(text) {}
+
+    // Reads the next line, or returns false at the end of the text, leaving
+    // line as it was, so a short file yields its last line.
+    bool ReadLine(char (&line)[kLineBufferSize]) {
+        if (m_rest.empty()) {
+            return false;
         }
-    }
-    ~KeyFile() {
-        if (m_file != nullptr) {
-            std::fclose(m_file);
-        }
-        OPENSSL_cleanse(m_buffer, sizeof m_buffer);
-    }
-    KeyFile(const KeyFile&) = delete;
-    KeyFile& operator=(const KeyFile&) = delete;
-
-    bool IsOpen() const { return m_file != nullptr; }
-
-    bool ReadBytes(unsigned char* bytes, std::size_t count) {
-        return std::fread(bytes, 1, count, m_file) == count;
-    }
-
-    enum class Read { Line, End, Failed };
-
-    // Reads the next line as fgets does. At the end of the file the line is
-    // left as it was, so a short file yields its last line.
-    Read ReadLine(char (&line)[kLineBufferSize]) {
-        if (std::fgets(line, sizeof line, m_file) != nullptr) {
-            return Read::Line;
-        }
-        return std::ferror(m_file) == 0 ? Read::End : Read::Failed;
+        const std::size_t lineEnd = m_rest.find('\n');
+        const std::size_t count = std::min({m_rest.size(), lineEnd == std::string_view::npos ? m_rest.size() : lineEnd + 1,
+                                            std::size_t{kLineBufferSize - 1}});
+        std::memcpy(line, m_rest.data(), count);
+        line[count] = '\0';
+        m_rest.remove_prefix(count);
+        return true;
     }
 
 private:
-    std::FILE* m_file;
-    char m_buffer[kReadBufferSize];
+    std::string_view m_rest;
 };
 
 // Decrypts one key material line into the 32 characters of IV and key text.
@@ -102,15 +92,13 @@ void SplitKeyLine(const char (&text)[kLineBufferSize], char* ivHexOut, char* key
 }
 
 // The signed little-endian 32-bit value at the start of the index file, or
-// nothing when the file is missing or shorter than 4 bytes.
-std::optional<std::int32_t> ReadKeyIndex(const char* indexPath) {
-    KeyFile file(indexPath);
-    unsigned char bytes[4];
-    if (!file.IsOpen() || !file.ReadBytes(bytes, sizeof bytes)) {
+// nothing when the file is shorter than 4 bytes.
+std::optional<std::int32_t> KeyIndexOf(std::string_view text) {
+    if (text.size() < 4) {
         return std::nullopt;
     }
-    const std::uint32_t value = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-                                std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+    const auto byte = [&](std::size_t i) { return std::uint32_t{static_cast<unsigned char>(text[i])}; };
+    const std::uint32_t value = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
     return static_cast<std::int32_t>(value);
 }
 
@@ -120,8 +108,24 @@ KeyFilesReport KeyStays(KeyFilesReport report, std::string reason) {
     return report;
 }
 
-KeyFilesReport CannotRead(KeyFilesReport report, const std::string& path, int error) {
-    return KeyStays(std::move(report), "cannot read " + path + ": " + std::strerror(error));
+// A key file read through the same guard as the settings file: another
+// user's key files would hand that user the key.
+SettingsFileRead ReadKeyFile(const char* path) {
+    auto read = ReadSettingsFile(path, kMaxKeyFileSize, "key file");
+    if (!read.ok && read.error == ENOMEM) {
+        throw std::bad_alloc();
+    }
+    return read;
+}
+
+// Whether path still names the file read as read (or still names nothing):
+// a pair is only replaced while the key material file has no name.
+bool StillNames(const char* path, const SettingsFileRead& read) {
+    struct stat status {};
+    if (::stat(path, &status) != 0) {
+        return errno == ENOENT && !read.ok;
+    }
+    return read.ok && status.st_dev == read.status.st_dev && status.st_ino == read.status.st_ino;
 }
 
 // Counts the lines of the key material file as fgets-sized reads go by: a
@@ -149,17 +153,12 @@ KeyFilesReport::~KeyFilesReport() {
     OPENSSL_cleanse(iv.data(), iv.size());
 }
 
-KeyFilesReport ReadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
+namespace {
+
+KeyFilesReport ReadKeyLine(DefaultKey& defaults, const std::string& materialPath, std::string_view material,
+                           std::optional<std::int32_t> index) {
     KeyFilesReport report;
-    const std::string materialPath = paths.material;
-    KeyFile file(paths.material);
-    if (!file.IsOpen()) {
-        if (const int error = errno; error != ENOENT) {
-            return CannotRead(std::move(report), materialPath, error);
-        }
-        return report;
-    }
-    if (const auto index = ReadKeyIndex(paths.index); index && *index >= 0 && *index <= kMaxKeyIndex) {
+    if (index && *index >= 0 && *index <= kMaxKeyIndex) {
         report.keyIndex = *index;
         report.indexFromFile = true;
     }
@@ -172,17 +171,13 @@ KeyFilesReport ReadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
     WipeOnExit wipeText(text);
     WipeOnExit wipeWrapIv(wrapIv);
     WipeOnExit wipeWrapKey(wrapKey);
+    KeyFileLines file(material);
     LineCounter lines;
 
-    switch (file.ReadLine(line)) {
-    case KeyFile::Read::Failed:
-        return CannotRead(std::move(report), materialPath, errno);
-    case KeyFile::Read::End:
+    if (!file.ReadLine(line)) {
         return KeyStays(std::move(report), materialPath + " is empty");
-    case KeyFile::Read::Line:
-        lines.Read(line);
-        break;
     }
+    lines.Read(line);
     const int unwrapped = DecryptKeyLine(defaults, line, nullptr, nullptr, text);
     if (unwrapped == VESKARY_CRYPTO_NO_KEY) {
         return KeyStays(std::move(report), materialPath + ": no deployment key to unwrap it with");
@@ -192,14 +187,8 @@ KeyFilesReport ReadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
     }
     SplitKeyLine(text, wrapIv, wrapKey);
     for (int read = 0; read <= report.keyIndex; ++read) {
-        switch (file.ReadLine(line)) {
-        case KeyFile::Read::Failed:
-            return CannotRead(std::move(report), materialPath, errno);
-        case KeyFile::Read::End:
-            break;
-        case KeyFile::Read::Line:
+        if (file.ReadLine(line)) {
             lines.Read(line);
-            break;
         }
     }
     report.materialLine = lines.current();
@@ -213,6 +202,36 @@ KeyFilesReport ReadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
     return report;
 }
 
+}  // namespace
+
+KeyFilesReport ReadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
+    const std::string materialPath = paths.material;
+    for (int attempt = 1;; ++attempt) {
+        // The key material file first, then its index: a writer names the
+        // index before the material and changes it only while the material
+        // has no name (see keyfiles), so if both names still lead to what
+        // was read, the two belong together.
+        const auto material = ReadKeyFile(paths.material);
+        if (!material.ok) {
+            if (material.error == ENOENT) {
+                return {};
+            }
+            return KeyStays({}, material.reason);
+        }
+        const auto index = ReadKeyFile(paths.index);
+        if (!index.ok && index.error != ENOENT) {
+            return KeyStays({}, index.reason);
+        }
+        if (StillNames(paths.material, material) && StillNames(paths.index, index)) {
+            return ReadKeyLine(defaults, materialPath, material.text.view(),
+                               index.ok ? KeyIndexOf(index.text.view()) : std::nullopt);
+        }
+        if (attempt == kReadAttempts) {
+            return KeyStays({}, materialPath + " and " + paths.index + " were being replaced while read");
+        }
+    }
+}
+
 KeyFilesReport LoadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
     auto report = ReadKeyFiles(defaults, paths);
     if (report.outcome == KeyFilesReport::Outcome::Loaded) {
@@ -223,12 +242,55 @@ KeyFilesReport LoadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
 
 }  // namespace veskary::crypto
 
-extern "C" int InitializeCryptoInterface(void) noexcept {
-    // The key files are read at most once per process, whatever the outcome;
-    // a fault on the way keeps the key there was.
-    static std::once_flag loaded;
+namespace veskary::crypto {
+
+KeyFilesOnce::KeyFilesOnce(DefaultKey& defaults, KeyFilePaths paths) : m_defaults(defaults), m_paths(paths) {}
+
+void KeyFilesOnce::Request() {
+    std::lock_guard lock(m_mutex);
+    if (m_state.load() == kIdle) {
+        m_state.store(kPending);
+    }
+    LoadWhenConfigured();
+}
+
+void KeyFilesOnce::Settle() {
+    if (m_state.load(std::memory_order_acquire) != kPending) {
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    LoadWhenConfigured();
+}
+
+void KeyFilesOnce::LoadWhenConfigured() {
+    if (m_state.load() != kPending) {
+        return;
+    }
+    // Without a deployment key, line 1 cannot be unwrapped: that says
+    // nothing about the key files, so they wait for one.
+    DefaultKeyMaterial probe;
+    WipeOnExit wipeProbe(probe);
+    if (m_defaults.Copy(&probe) != VESKARY_CRYPTO_OK) {
+        return;
+    }
     try {
-        std::call_once(loaded, [] { veskary::crypto::LoadKeyFiles(veskary::crypto::ProcessDefaultKey(), {}); });
+        LoadKeyFiles(m_defaults, m_paths);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    m_state.store(kDone, std::memory_order_release);
+}
+
+KeyFilesOnce& ProcessKeyFiles() {
+    static KeyFilesOnce keyFiles(ProcessDefaultKey(), {});
+    return keyFiles;
+}
+
+}  // namespace veskary::crypto
+
+extern "C" int InitializeCryptoInterface(void) noexcept {
+    try {
+        veskary::crypto::ProcessKeyFiles().Request();
     } catch (...) {
     }
     return VESKARY_CRYPTO_OK;

@@ -4,7 +4,9 @@
 #include "crypto/des_cbc.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace veskary::crypto {
@@ -52,12 +54,46 @@ struct KeyFilesReport {
 };
 
 // Reads the key files as a sending program would, with line 1 unwrapped
-// under the key and IV of defaults, and changes nothing. Only running out
-// of memory throws (std::bad_alloc).
+// under the key and IV of defaults, and changes nothing. Each file is read
+// as the settings file is (ReadSettingsFile): a key file another user could
+// change, or that is no regular file, is refused (KeyStays); a pair being
+// replaced meanwhile is read again. Only running out of memory throws
+// (std::bad_alloc).
 [[nodiscard]] KeyFilesReport ReadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths);
 
 // ReadKeyFiles, then, when the report says Loaded, replaces the key and IV
 // of defaults with the key line's.
 KeyFilesReport LoadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths);
+
+// The key files as InitializeCryptoInterface loads them into defaults: once
+// in a run that has a deployment key to unwrap them with. Asked for while
+// the deployment settings are not valid (or reading them ran out of
+// memory), the load waits for the first use of the default key that finds
+// them valid, so fixing the settings file is enough here too.
+class KeyFilesOnce {
+public:
+    KeyFilesOnce(DefaultKey& defaults, KeyFilePaths paths);
+    KeyFilesOnce(const KeyFilesOnce&) = delete;
+    KeyFilesOnce& operator=(const KeyFilesOnce&) = delete;
+
+    // Asks for the load and runs it if it can.
+    void Request();
+    // Runs a load that was asked for, once it can; call it before a use of
+    // the default key. Costs one atomic load when nothing waits.
+    void Settle();
+
+private:
+    enum State : int { kIdle, kPending, kDone };
+
+    void LoadWhenConfigured();
+
+    DefaultKey& m_defaults;
+    KeyFilePaths m_paths;
+    std::mutex m_mutex;
+    std::atomic<int> m_state{kIdle};
+};
+
+// The key files of this process's exported interface.
+KeyFilesOnce& ProcessKeyFiles();
 
 }  // namespace veskary::crypto

@@ -1,5 +1,10 @@
 #include "crypto/process_hardening.h"
 
+#include <openssl/crypto.h>
+
+#include <cstddef>
+#include <cstring>
+
 #include <sys/resource.h>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -19,6 +24,24 @@ bool HardenProcess() {
     }
 #endif
     return true;
+}
+
+// Deeper than any call chain of the program's own goes.
+constexpr std::size_t kStackWipeSize = 64 * 1024;
+
+// Not inlined, so the array lies below the caller's frame.
+[[gnu::noinline]] void WipeUnusedStack() {
+    unsigned char below[kStackWipeSize];
+    OPENSSL_cleanse(below, sizeof below);
+    // The C library's copy routine leaves the last bytes it moved in vector
+    // registers, which a library's first call of a function saves on the
+    // stack even after this (as the process exits). Moving zeros through it
+    // at each of its size classes leaves zeros there instead. Called through
+    // a volatile pointer, so the compiler cannot drop the moves.
+    static void* (*const volatile move)(void*, const void*, std::size_t) = std::memmove;
+    for (std::size_t size = 16; size <= kStackWipeSize / 2; size *= 2) {
+        move(below, below + kStackWipeSize / 2, size);
+    }
 }
 
 }  // namespace veskary::crypto

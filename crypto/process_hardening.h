@@ -10,4 +10,11 @@ namespace veskary::crypto {
 // protected and should not go on.
 [[nodiscard]] bool HardenProcess();
 
+// Overwrites the stack below the caller's frame. Functions that handled card
+// data leave copies in their frames when they return, and so do register
+// saves that no code of ours can wipe (the dynamic linker's, on a library's
+// first call of a function): call it once the secrets are done with, before
+// the process goes on to exit.
+void WipeUnusedStack();
+
 }  // namespace veskary::crypto

@@ -1,10 +1,14 @@
 #include "crypto/settings_file.h"
 
+#include "crypto/trusted_path.h"
+
 #include <openssl/crypto.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,14 +48,41 @@ std::string KindOf(mode_t mode) {
     return "not a regular file";
 }
 
-std::string TooLarge(const std::string& path, std::size_t maxSize) {
-    return path + " is larger than " + std::to_string(maxSize / 1024) + " KiB, not a settings file";
+std::string TooLarge(const std::string& path, std::size_t maxSize, std::string_view role) {
+    return path + " is larger than " + std::to_string(maxSize / 1024) + " KiB, not a " + std::string(role);
 }
 
-SettingsFileRead Refuse(std::string reason) {
+SettingsFileRead Refuse(std::string reason, int error = 0) {
     SettingsFileRead read;
     read.reason = std::move(reason);
+    read.error = error;
     return read;
+}
+
+// The kernel's own files: a process can put any text it likes into some of
+// them (its command line), and they may show as root's.
+const char* PseudoFileSystemName(int fd) {
+    struct statfs fileSystem {};
+    if (::fstatfs(fd, &fileSystem) != 0) {
+        return nullptr;
+    }
+    switch (fileSystem.f_type) {
+    case PROC_SUPER_MAGIC:
+        return "proc";
+    case SYSFS_MAGIC:
+        return "sysfs";
+    case DEBUGFS_MAGIC:
+        return "debugfs";
+    case TRACEFS_MAGIC:
+        return "tracefs";
+    case SECURITYFS_MAGIC:
+        return "securityfs";
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+        return "cgroup";
+    default:
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -74,18 +105,24 @@ WipedText& WipedText::operator=(WipedText&& other) noexcept {
     return *this;
 }
 
-SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize) {
+SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize, std::string_view role) {
+    const std::string notOne = ", not a " + std::string(role);
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
-        return Refuse(path + ": cannot open: " + std::strerror(errno));
+        const int error = errno;
+        return Refuse(path + ": cannot open: " + std::strerror(error), error);
     }
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) {
-        return Refuse(path + ": cannot read: " + std::strerror(errno));
+        const int error = errno;
+        return Refuse(path + ": cannot read: " + std::strerror(error), error);
     }
     if (!S_ISREG(status.st_mode)) {
-        return Refuse(path + " is " + KindOf(status.st_mode) + ", not a settings file");
+        return Refuse(path + " is " + KindOf(status.st_mode) + notOne);
+    }
+    if (const char* fileSystem = PseudoFileSystemName(file.get()); fileSystem != nullptr) {
+        return Refuse(path + " is a file of the kernel's " + fileSystem + " file system" + notOne);
     }
     if (status.st_uid != ::geteuid() && status.st_uid != 0) {
         return Refuse(path + " belongs to another user (uid " + std::to_string(status.st_uid) +
@@ -96,9 +133,13 @@ SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize) 
                       path);
     }
     if (static_cast<std::size_t>(status.st_size) > maxSize) {
-        return Refuse(TooLarge(path, maxSize));
+        return Refuse(TooLarge(path, maxSize, role));
+    }
+    if (auto reason = UntrustedPathReason(path, status, ::geteuid()); !reason.empty()) {
+        return Refuse(std::move(reason));
     }
     SettingsFileRead read;
+    read.status = status;
     // One byte more than allowed shows a file that grew since fstat.
     read.text = WipedText(maxSize + 1);
     std::size_t size = 0;
@@ -108,7 +149,8 @@ SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize) 
             continue;
         }
         if (count < 0) {
-            return Refuse(path + ": cannot read: " + std::strerror(errno));
+            const int error = errno;
+            return Refuse(path + ": cannot read: " + std::strerror(error), error);
         }
         if (count == 0) {
             break;
@@ -116,7 +158,7 @@ SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize) 
         size += static_cast<std::size_t>(count);
     }
     if (size > maxSize) {
-        return Refuse(TooLarge(path, maxSize));
+        return Refuse(TooLarge(path, maxSize, role));
     }
     read.text.SetSize(size);
     read.ok = true;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace veskary::crypto {
@@ -31,17 +32,27 @@ private:
 
 // Either the file's text, or the reason (naming the file) why it was not
 // read. warning is set when the file was read but others can read it too.
+// error is what the system said when it could not open or read the file
+// (ENOENT: there is none), 0 when the file was refused for what it is.
+// status is the file's as it was opened.
 struct SettingsFileRead {
     bool ok = false;
     WipedText text;
     std::string reason;
     std::string warning;
+    int error = 0;
+    struct stat status {};
 };
 
-// Reads a settings file that holds a secret. Only a regular file is read
-// (a symlink to one is fine), at most maxSize bytes of it; a FIFO or device
-// never blocks. A file that another user could change (writable by group
-// or others, or owned by someone other than the reader or root) is refused.
-SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize);
+// Reads a file that holds a secret, or wraps one (role names it in the
+// reasons: "settings file", "key file"). Only a regular file is read (a
+// symlink to one is fine), at most maxSize bytes of it; a FIFO or device
+// never blocks, and no file of the kernel's own (proc, sys) is taken. A file
+// that another user could change or put there is refused: one writable by
+// group or others, owned by someone other than the reader or root, or
+// reached through a folder such a user could change (see
+// UntrustedPathReason).
+SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize,
+                                  std::string_view role = "settings file");
 
 }  // namespace veskary::crypto

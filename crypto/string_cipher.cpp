@@ -2,12 +2,15 @@
 
 #include "crypto/des_cbc.h"
 #include "crypto/hex_text.h"
+#include "crypto/key_files.h"
 #include "crypto/veskary_crypto.h"
 #include "crypto/wiped_buffer.h"
 
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <cstring>
 #include <new>
 
@@ -23,6 +26,42 @@ constexpr std::size_t kChunkSize = 4096;
 std::size_t PaddedLength(std::size_t length) {
     return (length + kDesBlockSize - 1) / kDesBlockSize * kDesBlockSize;
 }
+
+// Whether two byte ranges share a byte; pointers into unrelated objects are
+// compared as addresses.
+bool Overlap(const void* a, std::size_t aSize, const void* b, std::size_t bSize) {
+    const auto aStart = reinterpret_cast<std::uintptr_t>(a);
+    const auto bStart = reinterpret_cast<std::uintptr_t>(b);
+    return aSize > 0 && bSize > 0 && aStart < bStart + bSize && bStart < aStart + aSize;
+}
+
+// The caller's input, copied aside when the output would overwrite it
+// before it is read: the result then matches separate buffers.
+class InputCopy {
+public:
+    InputCopy(const char* input, std::size_t size, const void* output, std::size_t outputSize) : m_input(input) {
+        if (Overlap(input, size, output, outputSize)) {
+            m_copy.reset(new char[size]);
+            std::memcpy(m_copy.get(), input, size);
+            m_input = m_copy.get();
+            m_size = size;
+        }
+    }
+    ~InputCopy() {
+        if (m_copy) {
+            OPENSSL_cleanse(m_copy.get(), m_size);
+        }
+    }
+    InputCopy(const InputCopy&) = delete;
+    InputCopy& operator=(const InputCopy&) = delete;
+
+    const char* get() const { return m_input; }
+
+private:
+    const char* m_input;
+    std::unique_ptr<char[]> m_copy;
+    std::size_t m_size = 0;
+};
 
 bool IsShortKeyText(const char* text) {
     return text != nullptr && ::strnlen(text, kKeyTextLength) < kKeyTextLength;
@@ -73,7 +112,7 @@ int ChooseKeyAndIv(DefaultKey& defaults, const char* keyHex, const char* ivHex, 
 
 int EncryptText(DefaultKey& defaults, const char* plainText, char* hexOut, int length, const char* keyHex,
                 const char* ivHex) {
-    if (plainText == nullptr || hexOut == nullptr || length < 0) {
+    if (plainText == nullptr || hexOut == nullptr || length < 0 || length > VESKARY_CRYPTO_MAX_LENGTH) {
         return VESKARY_CRYPTO_INVALID_ARGUMENT;
     }
     DefaultKeyMaterial chosen;
@@ -85,13 +124,14 @@ int EncryptText(DefaultKey& defaults, const char* plainText, char* hexOut, int l
     // The bytes before length, up to the first zero byte; nothing at or past
     // plainText[length] is read. The zero fill pads the last block.
     const std::size_t textLength = ::strnlen(plainText, static_cast<std::size_t>(length));
+    const InputCopy input(plainText, textLength, hexOut, 2 * size + 1);
     ChunkBuffer buffer(size);
     std::uint8_t* const chunk = buffer.data();
     for (std::size_t offset = 0; offset < size; offset += kChunkSize) {
         const std::size_t count = std::min(kChunkSize, size - offset);
         const std::size_t taken = offset < textLength ? std::min(count, textLength - offset) : 0;
         if (taken > 0) {
-            std::memcpy(chunk, plainText + offset, taken);
+            std::memcpy(chunk, input.get() + offset, taken);
         }
         std::memset(chunk + taken, 0, count - taken);
         DesCbcEncryptInPlace(chosen.schedule, chosen.iv, chunk, count);
@@ -117,6 +157,7 @@ int DecryptText(DefaultKey& defaults, char* plainOut, const char* hexIn, int hex
     const std::size_t size = PaddedLength(byteCount);
     // Only whole pairs before the terminator are decoded; missing bytes count as zero.
     const std::size_t cipherLength = ::strnlen(hexIn, 2 * byteCount) / 2;
+    const InputCopy input(hexIn, 2 * cipherLength, plainOut, size + 1);
     ChunkBuffer buffer(size);
     std::uint8_t* const chunk = buffer.data();
     std::uint8_t nextIv[kDesBlockSize];
@@ -128,7 +169,7 @@ int DecryptText(DefaultKey& defaults, char* plainOut, const char* hexIn, int hex
         const std::size_t count = std::min(kChunkSize, size - offset);
         const std::size_t decoded = offset < cipherLength ? std::min(count, cipherLength - offset) : 0;
         if (decoded > 0) {
-            HexToBytes(hexIn + 2 * offset, chunk, decoded);
+            HexToBytes(input.get() + 2 * offset, chunk, decoded);
         }
         std::memset(chunk + decoded, 0, count - decoded);
         std::memcpy(nextIv, chunk + count - kDesBlockSize, kDesBlockSize);
@@ -145,10 +186,23 @@ int DecryptText(DefaultKey& defaults, char* plainOut, const char* hexIn, int hex
 
 }  // namespace veskary::crypto
 
+namespace {
+
+// A key-file load asked for before the settings were valid runs before the
+// first use of the default key that finds them valid.
+void SettleKeyFiles(const char* keyHex, const char* ivHex) {
+    if (keyHex == nullptr || ivHex == nullptr) {
+        veskary::crypto::ProcessKeyFiles().Settle();
+    }
+}
+
+}  // namespace
+
 // Nothing may unwind into a C caller: whatever escapes becomes a result.
 extern "C" int EncryptString(const char* plainText, char* hexOut, int length, const char* keyHex,
                              const char* ivHex) noexcept {
     try {
+        SettleKeyFiles(keyHex, ivHex);
         return veskary::crypto::EncryptText(veskary::crypto::ProcessDefaultKey(), plainText, hexOut, length, keyHex,
                                             ivHex);
     } catch (const std::bad_alloc&) {
@@ -161,6 +215,7 @@ extern "C" int EncryptString(const char* plainText, char* hexOut, int length, co
 extern "C" int DecryptString(char* plainOut, const char* hexIn, int hexLength, const char* keyHex,
                              const char* ivHex) noexcept {
     try {
+        SettleKeyFiles(keyHex, ivHex);
         return veskary::crypto::DecryptText(veskary::crypto::ProcessDefaultKey(), plainOut, hexIn, hexLength, keyHex,
                                             ivHex);
     } catch (const std::bad_alloc&) {

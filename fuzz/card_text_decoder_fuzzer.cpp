@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The card text decoder on arbitrary text, and on the card texts the Go
-// action makes from arbitrary entries, which must read back as entered.
+// action makes from arbitrary entries, which must read back as entered; for
+// the DES format and the authenticated one, whose texts must also be refused
+// by the other format's decoder and once any one character is changed.
 #include "fake_form.h"
 #include "fuzz_support.h"
 
@@ -21,8 +23,11 @@ using veskary::fuzz::Require;
 namespace cardentry = veskary::cardentry;
 namespace cardtext = veskary::cardtext;
 
-// The first byte chooses what the rest is.
+// The first byte chooses what the rest is; any other value is text for the
+// DES decoder.
 constexpr std::uint8_t kEntryForTheGoAction = 1;
+constexpr std::uint8_t kTextForTheAuthenticatedDecoder = 0xA2;
+constexpr std::uint8_t kEntryForTheAuthenticatedGoAction = 0xA3;
 
 void CheckWellFormed(const cardtext::DecodeResult& result) {
     Require(result.card.has_value() == result.error.empty(), "a card and an error, or neither");
@@ -39,12 +44,13 @@ void CheckWellFormed(const cardtext::DecodeResult& result) {
     Require(!card.name.empty(), "an empty name");
 }
 
-void CheckGoActionTextReadsBack(veskary::fuzz::InputReader& input, const cardtext::CardTextDecoder& decoder) {
+// Returns the card text, or nothing when the entry fails its checks.
+std::string CheckGoActionTextReadsBack(veskary::fuzz::InputReader& input, cardtext::DeploymentSource& deployments,
+                                       const cardtext::CardTextDecoder& decoder) {
     veskary::test::FakeCardPlatform form;
     veskary::fuzz::FillForm(input, form);
-    auto table = veskary::test::TestDeploymentSource();
-    if (!cardentry::RunGoAction(form, table, EncryptString)) {
-        return;
+    if (!cardentry::RunGoAction(form, deployments, EncryptString)) {
+        return {};
     }
     const auto result = decoder.Decode(form.resultLines.at(0));
     CheckWellFormed(result);
@@ -59,6 +65,21 @@ void CheckGoActionTextReadsBack(veskary::fuzz::InputReader& input, const cardtex
     Require(card.month == field(CardField::Month) && card.year == field(CardField::Year), "the expiry changed");
     Require(card.csc == cardentry::Utf8ToLatin1(field(CardField::Csc)), "the CSC changed");
     Require(card.name == cardentry::Utf8ToLatin1(field(CardField::Name)), "the name changed");
+    return form.resultLines.at(0);
+}
+
+// An authenticated text is refused by the DES decoder, and by its own once
+// the character the input picks is changed to another hex digit.
+void CheckAuthenticatedTextResistsChange(veskary::fuzz::InputReader& input, const std::string& text,
+                                         const cardtext::CardTextDecoder& desDecoder,
+                                         const cardtext::CardTextDecoder& aesDecoder) {
+    Require(!desDecoder.Decode(text).card, "an authenticated text decodes under the DES settings");
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    const std::size_t at = (std::size_t{input.Byte()} << 8 | input.Byte()) % text.size();
+    std::string changed = text;
+    const int value = text[at] <= '9' ? text[at] - '0' : text[at] - 'A' + 10;
+    changed[at] = kDigits[(value + 1 + input.Byte() % 15) % 16];
+    Require(!aesDecoder.Decode(changed).card, "a changed authenticated text decodes");
 }
 
 }  // namespace
@@ -70,9 +91,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const cardtext::CardTextDecoder decoder(veskary::test::TestDeployment(), DecryptString);
+    static const cardtext::CardTextDecoder aesDecoder(veskary::test::AesTestDeployment(), DecryptString);
     veskary::fuzz::InputReader input(data, size);
-    if (input.Byte() == kEntryForTheGoAction) {
-        CheckGoActionTextReadsBack(input, decoder);
+    const std::uint8_t mode = input.Byte();
+    if (mode == kEntryForTheGoAction) {
+        auto deployments = veskary::test::TestDeploymentSource();
+        const auto text = CheckGoActionTextReadsBack(input, deployments, decoder);
+        Require(text.empty() || !aesDecoder.Decode(text).card, "a DES text decodes under the authenticated settings");
+    } else if (mode == kEntryForTheAuthenticatedGoAction) {
+        cardtext::DeploymentSource deployments(
+            [] { return cardtext::DeploymentLoad{veskary::test::AesTestDeployment(), {}, {}, {}}; });
+        const auto text = CheckGoActionTextReadsBack(input, deployments, aesDecoder);
+        if (!text.empty()) {
+            CheckAuthenticatedTextResistsChange(input, text, decoder, aesDecoder);
+        }
+    } else if (mode == kTextForTheAuthenticatedDecoder) {
+        CheckWellFormed(aesDecoder.Decode(input.Rest()));
     } else {
         const std::string text = input.Rest();
         CheckWellFormed(decoder.Decode(text));

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // The settings reader on arbitrary text: it gives settings or one reason,
-// and a table taken from them is always a whole position table.
+// a table taken from them is always a whole position table, and the key
+// check value of either format is six hex digits.
 #include "fuzz_support.h"
 
 #include "cardtext/scramble_table.h"
+#include "cardtext/deployment.h"
 #include "crypto/deployment_settings.h"
+#include "crypto/hex_text.h"
 
 #include <array>
 #include <string_view>
@@ -30,5 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "the position table is not a permutation of 1..28");
         seen[position] = true;
     }
+    const auto deployment = veskary::cardtext::DeploymentFromSettings(load);
+    Require(deployment.deployment.has_value(), "settings with a table give no deployment");
+    const auto checkValue = veskary::cardtext::KeyCheckValue(*deployment.deployment);
+    Require(checkValue.size() == 6 && veskary::crypto::IsHexText(checkValue.data(), checkValue.size()),
+            "the key check value is not six hex digits");
     return 0;
 }

@@ -20,6 +20,7 @@ constexpr std::uint8_t kNoIndexFile = 0x80;
 constexpr std::uint8_t kNoKeyMaterialFile = 0x40;
 constexpr std::uint8_t kIndexLengthMask = 0x3F;
 
+constexpr std::size_t kMaxKeyFileSize = 64 * 1024;
 constexpr char kIndexPath[] = "./VarData.ind";
 constexpr char kMaterialPath[] = "./VarData.kmd";
 
@@ -82,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using Outcome = veskary::crypto::KeyFilesReport::Outcome;
     const auto report = veskary::crypto::ReadKeyFiles(defaults, {kIndexPath, kMaterialPath});
     Require((report.outcome == Outcome::Absent) == !hasKeyMaterial, "a key material file was taken as absent");
-    if (hasKeyMaterial) {
+    // A key material file over 64 KiB is refused before the index is read.
+    if (hasKeyMaterial && keyMaterial.size() <= kMaxKeyFileSize) {
         const int expectedIndex = ExpectedIndex(hasIndex, index);
         const bool inRange = expectedIndex >= 0 && expectedIndex <= veskary::crypto::kMaxKeyIndex;
         Require(report.indexFromFile == inRange, "the index file was misread");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # Builds and runs the benchmarks. Each one times Veskary's code and raw
-# OpenSSL DES on the same bytes in the same run and reports time_vs_raw
+# OpenSSL DES or AES-256-GCM on the same bytes in the same run and reports time_vs_raw
 # (ours / raw, the median over iterations) and speed_vs_raw (its inverse),
 # so the ratios hold on a busy machine even when the times do not.
 #

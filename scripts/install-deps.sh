@@ -16,6 +16,7 @@ packages=(
   dpkg-dev fakeroot file lintian
   openbox imagemagick
   strace
+  python3-cryptography
 )
 
 missing=()

@@ -1,10 +1,12 @@
 #include "cardentry/card_messages.h"
 #include "cardtext/card_record.h"
 #include "cardentry/go_action.h"
+#include "cardtext/card_text_decoder.h"
 #include "crypto/deployment_settings.h"
 #include "support/fake_card_platform.h"
 #include "support/test_support.h"
 #include "support/test_deployment.h"
+#include "crypto/veskary_crypto.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,37 @@ TEST_F(GoAction, EncryptsAThirteenDigitVisaWithAShortName) {
     ASSERT_TRUE(Go());
     EXPECT_EQ(form.resultLines.at(0).size(), 64u);
     EXPECT_EQ(RecordAndName(form.resultLines.at(0), 25), "0912027123124222222222222LEE");
+}
+
+// Under aes-256-gcm settings the DES cipher is never called; the text is
+// handed over the same three ways and reads back, and every press seals
+// afresh.
+TEST_F(GoAction, SealsUnderTheAuthenticatedFormatWhenTheDeploymentSaysSo) {
+    static int desCalls = 0;
+    const auto countingDes = [](const char* plain, char* hex, int length, const char* key, const char* iv) {
+        ++desCalls;
+        return EncryptUnderTestKey(plain, hex, length, key, iv);
+    };
+    auto deployments = cardtext::DeploymentSource([] { return cardtext::DeploymentLoad{AesTestDeployment(), {}, {}, {}}; });
+    form.cardType = 1;
+    form.SetNumber("4222222222222").Set(CardField::Name, "LEE");
+    ASSERT_TRUE(cardentry::RunGoAction(form, deployments, countingDes));
+    ASSERT_TRUE(cardentry::RunGoAction(form, deployments, countingDes));
+    EXPECT_EQ(desCalls, 0);
+    ASSERT_EQ(form.resultLines.size(), 2u);
+    EXPECT_NE(form.resultLines[0], form.resultLines[1]);
+    EXPECT_EQ(form.clipboard, form.resultLines[1]);
+    EXPECT_EQ(form.messages.size(), 2u);
+    EXPECT_EQ(form.messages.at(1).caption, "Success");
+    const cardtext::CardTextDecoder decoder(AesTestDeployment(), DecryptUnderTestKey);
+    for (const auto& text : form.resultLines) {
+        // Format byte, nonce, 28 record characters and 3 of name, tag.
+        EXPECT_EQ(text.size(), 2u * (1 + 12 + 31 + 16));
+        const auto result = decoder.Decode(text);
+        ASSERT_TRUE(result.card) << result.error;
+        EXPECT_EQ(result.card->number, "4222222222222");
+        EXPECT_EQ(result.card->name, "LEE");
+    }
 }
 
 TEST_F(GoAction, TwoPressesAddTwoIdenticalLines) {
@@ -179,13 +212,31 @@ TEST_F(GoAction, TheLongestNameStillFitsTheOutput) {
     EXPECT_EQ(form.resultLines.at(0).size(), 4080u);
 }
 
+// Each result of the cipher but success is an error the clerk can act on,
+// with nothing handed over.
 TEST_F(GoAction, ACipherFailureIsReportedInsteadOfAnEmptyText) {
-    const auto failingCipher = [](const char*, char*, int, const char*, const char*) { return -1; };
-    EXPECT_FALSE(cardentry::RunGoAction(form, m_deployments, failingCipher));
-    EXPECT_EQ(form.messages,
-              (std::vector<FakeCardPlatform::Message>{{messages::kEncryptionFailed, messages::kErrorCaption}}));
-    EXPECT_TRUE(form.resultLines.empty());
-    EXPECT_EQ(form.clipboard, "clipboard before");
+    struct Case {
+        const char* what;
+        cardentry::EncryptFunction cipher;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no key", [](const char*, char*, int, const char*, const char*) { return VESKARY_CRYPTO_NO_KEY; },
+         "Encryption key is not configured"},
+        {"no memory", [](const char*, char*, int, const char*, const char*) { return VESKARY_CRYPTO_NO_MEMORY; },
+         "Encryption failed"},
+        {"invalid argument",
+         [](const char*, char*, int, const char*, const char*) { return VESKARY_CRYPTO_INVALID_ARGUMENT; },
+         "Encryption failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.messages.clear();
+        EXPECT_FALSE(cardentry::RunGoAction(form, m_deployments, c.cipher));
+        EXPECT_EQ(form.messages, (std::vector<FakeCardPlatform::Message>{{c.message, "Error"}}));
+        EXPECT_TRUE(form.resultLines.empty());
+        EXPECT_EQ(form.clipboard, "clipboard before");
+    }
 }
 
 TEST(GoActionWithoutSettings, SaysTheKeyIsNotConfiguredAndWhyAndTriesAgainAtTheNextPress) {

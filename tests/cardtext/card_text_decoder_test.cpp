@@ -117,6 +117,24 @@ TEST_F(CardTextDecoding, RefusesTextsJoinedOrExtended) {
     }
 }
 
+// 28 + 4 characters fill the fourth block exactly, so the sender adds no
+// padding; a fifth block of zeros chained on behind it decrypts to a text
+// that still ends one block early.
+TEST_F(CardTextDecoding, RefusesOneBlockAddedBehindATextThatFillsItsLastBlock) {
+    const auto record = cardtext::ComposeCardRecord(0, "2098", "123", "12", "5555555555554444");
+    const std::string plain((cardtext::ScrambleCardRecord(record, kScrambleTable) + "PATS").view());
+    ASSERT_EQ(plain.size(), 32u);
+    const auto text = EncryptOrFail(plain, nullptr, nullptr);
+    const auto extended = EncryptOrFail(plain + std::string(1, '\0'), nullptr, nullptr);
+    ASSERT_EQ(extended.substr(0, text.size()), text);
+    ASSERT_EQ(extended.size(), text.size() + 16);
+
+    EXPECT_TRUE(CardTextDecoder(TestDeployment(), DecryptString).Decode(text).card);
+    const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(extended);
+    EXPECT_FALSE(result.card);
+    EXPECT_EQ(result.error, "not a single card text");
+}
+
 struct BadText {
     const char* what;
     std::string text;

@@ -47,7 +47,8 @@ for command in $commands; do
 done
 
 expect "a command by its start" "keyfiles" "$(offers veskary-cli key)"
-expect "an option by its start" "--force" "$(offers veskary-cli init --f)"
+expect "an option by its start" "--force" "$(offers veskary-cli init --forc)"
+expect "a format by its start" "aes-256-gcm" "$(offers veskary-cli init --format a)"
 expect "a number is the user's" "" "$(offers veskary-cli keyfiles --index '')"
 
 work=$(mktemp -d)

@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"ThirteenDigitVisa",
                   {"visa", "4222222222222", "12", ValidYear(), "456", "Q"},
                   Decoded(1, "Visa", "4222222222222", "456", "Q")},
+        RoundTrip{"QuoteAndBackslashInTheName",
+                  {"visa", "4111111111111111", "12", ValidYear(), "999", "o\"neil \\ co"},
+                  Decoded(1, "Visa", "4111111111111111", "999", "O\"NEIL \\ CO")},
         // Lower case comes out upper case as in the window, in ISO-8859-1 on
         // the way and UTF-8 again in the JSON; ß and ÿ have no single-byte
         // capital and stay as they are.

@@ -120,6 +120,35 @@ INSTANTIATE_TEST_SUITE_P(
                        "line 2: number has more than 16 characters"}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// The lists of the window have no empty choice, so a missing choice is a
+// malformed entry; a missing box reads as an empty box, as Go reads it.
+TEST_F(CliTest, EncryptSaysWhichLineOfTheEntryIsMissing) {
+    struct Case {
+        std::string field;
+        int status;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"type", 2, "'type' is missing"},
+        {"month", 2, "'month' is missing"},
+        {"year", 2, "'year' is missing"},
+        {"number", 1, "Card number too short"},
+        {"csc", 1, "CSC code missing or incomplete"},
+        {"name", 1, "Name must be filled in"},
+    };
+    const std::string full = CardInput{}.Text();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const auto start = full.find(c.field + "=");
+        ASSERT_NE(start, std::string::npos);
+        const std::string input = full.substr(0, start) + full.substr(full.find('\n', start) + 1);
+        const auto run = Cli({"encrypt"}, input);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, "veskary-cli encrypt: " + c.error + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST_F(CliTest, EncryptTakesBothCardTypesByNameOrIndex) {
     const CardInput visa{"visa", "4111111111111111"};
     const auto byName = Encrypt(visa);

@@ -117,30 +117,89 @@ TEST_F(Init, AnEmptyOutputPathIsAUsageError) {
     EXPECT_FALSE(fs::exists(configHome));
 }
 
-// Killed once the file is written, or failing to sync it, init leaves no
-// file, or the old one, and nothing beside it. (fsync, not write: a
-// sanitizer's runtime writes too.)
+// Failing at any step, init leaves no file, or the old one, and nothing
+// beside it; killed, it leaves the old file or a whole new one. (fsync, not
+// write: a sanitizer's runtime writes too.)
 TEST_F(Init, AFailedWriteLeavesTheFileAbsentOrAsItWas) {
+    std::vector<std::string> injections;
+    for (const char* call : {"fsync", "linkat", "rename", "unlink"}) {
+        for (int when = 1; when <= 4; ++when) {
+            for (const char* fault : {"error=EIO", "signal=KILL"}) {
+                injections.push_back(std::string(call) + ":" + fault + ":when=" + std::to_string(when));
+            }
+        }
+    }
     const auto path = m_dir / "site.conf";
-    for (const char* injection : {"fsync:signal=KILL:when=1", "fsync:error=ENOSPC:when=1"}) {
+    const auto entries = [&] {
+        return std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator());
+    };
+    for (const auto& injection : injections) {
         SCOPED_TRACE(injection);
         const auto run = CliWithFault(injection, {"init", "--output", path.string()});
         if (!run) {
             GTEST_SKIP() << "strace cannot run here";
         }
-        EXPECT_NE(run->status, 0);
-        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 1);
+        if (run->status != 0) {
+            EXPECT_TRUE(run->status == -1 || !fs::exists(path)) << run->err;
+        }
+        if (fs::exists(path)) {
+            EXPECT_TRUE(crypto::ReadDeploymentSettingsFile(path.string()).settings);
+        }
+        EXPECT_EQ(entries(), fs::exists(path) ? 2 : 1);
+        fs::remove(path);
     }
     ASSERT_EQ(Cli({"init", "--output", path.string()}).status, 0);
     const auto before = ReadText(path);
-    for (const char* injection : {"fsync:signal=KILL:when=1", "fsync:error=ENOSPC:when=1"}) {
+    for (const auto& injection : injections) {
         SCOPED_TRACE(injection);
         const auto run = CliWithFault(injection, {"init", "--output", path.string(), "--force"});
         ASSERT_TRUE(run);
-        EXPECT_NE(run->status, 0);
-        EXPECT_EQ(ReadText(path), before);
-        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 2);
+        const auto after = ReadText(path);
+        if (run->status > 0) {
+            EXPECT_EQ(after, before) << run->err;
+            EXPECT_EQ(entries(), 2);
+        } else if (run->status == 0) {
+            EXPECT_NE(after, before);
+            EXPECT_EQ(entries(), 2);
+        } else {
+            // Killed between naming the new file and putting it in place,
+            // it can leave that file beside the old one.
+            EXPECT_TRUE(crypto::ReadDeploymentSettingsFile(path.string()).settings);
+            EXPECT_LE(entries(), 3);
+        }
+        for (const auto& entry : fs::directory_iterator(m_dir.path())) {
+            if (entry.path() != path && entry.path() != m_settingsPath) {
+                fs::remove(entry.path());
+            }
+        }
+        WriteFile(path, before);
     }
+}
+
+// A folder (or anything but a regular file) where the settings file goes is
+// refused and left alone, with --force too.
+TEST_F(Init, LeavesAFolderInItsPlaceAlone) {
+    const auto folder = m_dir / "veskary";
+    fs::create_directory(folder);
+    WriteFile(folder / "keep", "kept");
+    fs::create_symlink(m_settingsPath, m_dir / "link.conf");
+    for (const auto& target : {folder, m_dir / "link.conf"}) {
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(target.string() + (force ? " --force" : ""));
+            std::vector<std::string> arguments{"init", "--output", target.string()};
+            if (force) {
+                arguments.push_back("--force");
+            }
+            const auto run = Cli(arguments);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "veskary-cli init: " + target.string() + " is " +
+                                   (target == folder ? "a directory" : "a symbolic link") +
+                                   ", not a file to replace; it is left as it is\n");
+        }
+    }
+    EXPECT_EQ(ReadText(folder / "keep"), "kept");
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link.conf"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 3);
 }
 
 TEST_F(Init, SaysWhyAFileCannotBeWritten) {

@@ -112,39 +112,96 @@ TEST_F(CliTest, KeyFilesReplaceExistingFilesOnlyWithForce) {
     EXPECT_EQ(ModeOf(m_dir / "VarData.kmd"), 0600u);
 }
 
-// Killed or failing at any step, keyfiles leaves no pair, or the old pair,
-// and nothing beside it.
+// The injections that stop keyfiles at each of its steps: every fsync,
+// naming and removal, failing or killed. (fsync, not write: a sanitizer's
+// runtime writes too.)
+std::vector<std::string> EveryStep() {
+    std::vector<std::string> injections;
+    for (const char* call : {"fsync", "linkat", "unlink"}) {
+        for (int when = 1; when <= 6; ++when) {
+            for (const char* fault : {"error=EIO", "signal=KILL"}) {
+                injections.push_back(std::string(call) + ":" + fault + ":when=" + std::to_string(when));
+            }
+        }
+    }
+    return injections;
+}
+
+// Failing at any step, keyfiles leaves nothing; killed, it never leaves key
+// material without its own index: a reader loads no key from half a pair.
 TEST_F(CliTest, KeyFilesAreWholeOrAbsent) {
-    const std::vector<std::string> injections = {
-        // fsync, not write: a sanitizer's runtime writes too.
-        "fsync:signal=KILL:when=1",    // once the key material is written
-        "fsync:error=ENOSPC:when=2",   // the index
-        "linkat:error=ENOSPC:when=2",  // naming the index
-    };
-    for (const auto& injection : injections) {
+    for (const auto& injection : EveryStep()) {
         SCOPED_TRACE(injection);
         const auto run = CliWithFault(injection, {"keyfiles", "--index", "1"});
         if (!run) {
             GTEST_SKIP() << "strace cannot run here";
         }
-        EXPECT_NE(run->status, 0);
-        EXPECT_FALSE(fs::exists(m_dir / "VarData.kmd"));
-        EXPECT_FALSE(fs::exists(m_dir / "VarData.ind"));
+        if (run->status > 0) {
+            EXPECT_FALSE(fs::exists(m_dir / "VarData.kmd"));
+            EXPECT_FALSE(fs::exists(m_dir / "VarData.ind"));
+        } else if (run->status == 0 || fs::exists(m_dir / "VarData.kmd")) {
+            // Killed, it may leave an index without material, which is
+            // harmless, but never material without its index.
+            EXPECT_EQ(ReadText(m_dir / "VarData.ind"), std::string("\x01\0\0\0", 4));
+            EXPECT_EQ(Lines(m_dir / "VarData.kmd").size(), 102u);
+        }
+        fs::remove(m_dir / "VarData.kmd");
+        fs::remove(m_dir / "VarData.ind");
+        // The settings file and nothing else.
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 1);
     }
+}
+
+// A --force that fails at any step leaves the old pair as it was; one that
+// is killed leaves the old pair, the new pair, or no key material file
+// (the configured key applies). Nothing is left under another name.
+TEST_F(CliTest, KeyFilesForceFailedLeavesTheOldPairAndKilledNeverAMixedOne) {
     ASSERT_EQ(Cli({"keyfiles", "--index", "1"}).status, 0);
-    const auto material = ReadText(m_dir / "VarData.kmd");
-    auto replacing = injections;
-    // Putting the index in place of the old one, after the material is.
-    replacing.push_back("renameat2:error=EIO:when=2");
-    for (const auto& injection : replacing) {
+    const auto oldMaterial = ReadText(m_dir / "VarData.kmd");
+    const std::string oldIndex("\x01\0\0\0", 4);
+    const std::string newIndex("\x02\0\0\0", 4);
+    for (const auto& injection : EveryStep()) {
         SCOPED_TRACE(injection);
         const auto run = CliWithFault(injection, {"keyfiles", "--index", "2", "--force"});
-        ASSERT_TRUE(run);
-        EXPECT_NE(run->status, 0);
-        EXPECT_EQ(ReadText(m_dir / "VarData.kmd"), material);
-        EXPECT_EQ(ReadText(m_dir / "VarData.ind"), std::string("\x01\0\0\0", 4));
-        // The settings file and the pair.
-        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 3);
+        if (!run) {
+            GTEST_SKIP() << "strace cannot run here";
+        }
+        const bool hasMaterial = fs::exists(m_dir / "VarData.kmd");
+        const auto material = hasMaterial ? ReadText(m_dir / "VarData.kmd") : std::string();
+        const auto index = fs::exists(m_dir / "VarData.ind") ? ReadText(m_dir / "VarData.ind") : std::string();
+        if (run->status == 0) {
+            EXPECT_NE(material, oldMaterial);
+            EXPECT_EQ(index, newIndex);
+        } else if (run->status > 0) {
+            EXPECT_EQ(material, oldMaterial) << run->err;
+            EXPECT_EQ(index, oldIndex);
+            EXPECT_NE(run->err.find("veskary-cli keyfiles: "), std::string::npos);
+        } else if (hasMaterial) {
+            EXPECT_EQ(index, material == oldMaterial ? oldIndex : newIndex);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 1 + (index.empty() ? 0 : 1) + (hasMaterial ? 1 : 0));
+        WriteFile(m_dir / "VarData.kmd", oldMaterial);
+        WriteFile(m_dir / "VarData.ind", oldIndex);
+    }
+}
+
+// Anything but a regular file where a key file goes is refused and left
+// alone, with --force too.
+TEST_F(CliTest, KeyFilesLeaveAFolderInTheirPlaceAlone) {
+    fs::create_directory(m_dir / "VarData.kmd");
+    WriteFile(m_dir / "VarData.kmd" / "keep", "kept");
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force);
+        auto arguments = std::vector<std::string>{"keyfiles", "--index", "0"};
+        if (force) {
+            arguments.push_back("--force");
+        }
+        const auto run = Cli(arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "veskary-cli keyfiles: ./VarData.kmd is a directory, not a file to replace; it is left as it is\n");
+        EXPECT_EQ(ReadText(m_dir / "VarData.kmd" / "keep"), "kept");
+        EXPECT_FALSE(fs::exists(m_dir / "VarData.ind"));
     }
 }
 

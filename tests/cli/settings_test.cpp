@@ -52,5 +52,56 @@ TEST_F(CliTest, EveryCommandNeedingTheKeySaysWhyItIsNotConfigured) {
     }
 }
 
+// As another local user meets it: a settings file of their own in a folder
+// that anyone can change is refused, naming the folder; in a sticky folder
+// it works, while a third user's file there is refused.
+TEST_F(CliTest, AnotherUsersSwapThroughAFolderOnTheWayIsRefused) {
+    constexpr char kSetpriv[] = "/usr/bin/setpriv";
+    const std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups", VESKARY_CLI_PATH};
+    const auto runAsNobody = [&](const fs::path& config) {
+        auto setup = Setup(CardInput{}.Text());
+        setup.environment["VESKARY_CONFIG"] = config.string();
+        auto arguments = asNobody;
+        arguments.push_back("encrypt");
+        return RunProgram(kSetpriv, arguments, setup);
+    };
+    ::chmod(m_dir.path().c_str(), 0755);
+    if (::geteuid() != 0 || !fs::exists(kSetpriv) ||
+        RunProgram(kSetpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", VESKARY_CLI_PATH, "--version"},
+                   Setup(""))
+                .status != 0) {
+        GTEST_SKIP() << "needs root, setpriv and a veskary-cli that user nobody can run";
+    }
+    const auto makeSettings = [&](const fs::path& folder, mode_t folderMode, uid_t owner) {
+        fs::create_directory(folder);
+        ::chmod(folder.c_str(), folderMode);
+        const auto path = folder / "veskary.conf";
+        WriteFile(path, TestSettingsText());
+        ::chmod(path.c_str(), 0600);
+        EXPECT_EQ(::chown(path.c_str(), owner, owner), 0);
+        return path;
+    };
+    const auto shared = makeSettings(m_dir / "shared", 0777, 65534);
+    const auto refused = runAsNobody(shared);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "veskary-cli encrypt: Encryption key is not configured: " + shared.string() +
+                               ": the folder " + (m_dir / "shared").string() +
+                               " can be changed by other users, who could swap in their own key; run: chmod go-w " +
+                               (m_dir / "shared").string() + "\n");
+    EXPECT_EQ(refused.out, "");
+
+    const auto sticky = makeSettings(m_dir / "sticky", 01777, 65534);
+    const auto taken = runAsNobody(sticky);
+    EXPECT_EQ(taken.status, 0) << taken.err;
+    EXPECT_EQ(taken.out, Cli({"encrypt"}, CardInput{}.Text()).out);
+
+    ASSERT_EQ(::chown(sticky.c_str(), 65533, 65533), 0);
+    ::chmod(sticky.c_str(), 0644);
+    const auto third = runAsNobody(sticky);
+    EXPECT_EQ(third.status, 1);
+    EXPECT_NE(third.err.find(sticky.string() + " belongs to another user (uid 65533)"), std::string::npos)
+        << third.err;
+}
+
 }  // namespace
 }  // namespace veskary::test

@@ -244,7 +244,7 @@ TEST_F(CliTest, EncryptOnATerminalEndsItsMessageLineAfterCtrlD) {
 }
 
 TEST_F(CliTest, EncryptOnATerminalTurnsTheEchoBackOnWhenInterrupted) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         TerminalSession session(m_settingsPath);
         session.Answer("Card type (mastercard or visa): ", "visa");

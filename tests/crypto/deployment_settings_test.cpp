@@ -1,4 +1,5 @@
 #include "crypto/deployment_settings.h"
+#include "support/test_deployment.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,51 @@ TEST(DeploymentSettings, NamesTheFileAndLineOfTheFirstProblem) {
         {key + "iv = 0x11223344556677\n", "s.conf:2: 'iv' must be 16 hex digits"},
         {key + table, "s.conf: 'iv' is missing"},
         {"", "s.conf: 'key' is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto load = ParseDeploymentSettings(c.text, "s.conf");
+        EXPECT_FALSE(load.settings);
+        EXPECT_EQ(load.reason, c.reason);
+    }
+}
+
+TEST(DeploymentSettings, FormatAes256GcmTakesA32ByteKeyAndNoIvWhereverItsLineStands) {
+    const std::string aesKey = "603DEB1015CA71BE2B73AEF0857D77811F352C073B6108D72D9810A30914DFF4";
+    for (const auto& text : {"format = aes-256-gcm\nkey = " + aesKey + "\n", "key=" + aesKey + "\n  format=aes-256-gcm\n"}) {
+        SCOPED_TRACE(text);
+        const auto load = ParseDeploymentSettings(text, "s.conf");
+        ASSERT_TRUE(load.settings) << load.reason;
+        EXPECT_EQ(load.settings->format, crypto::CardTextFormat::Aes256Gcm);
+        EXPECT_EQ(load.settings->aesKey[0], 0x60);
+        EXPECT_EQ(load.settings->aesKey[31], 0xF4);
+    }
+    const auto des = ParseDeploymentSettings("format = des-cbc\n" + TestSettingsText(), "s.conf");
+    ASSERT_TRUE(des.settings) << des.reason;
+    EXPECT_EQ(des.settings->format, crypto::CardTextFormat::DesCbc);
+    EXPECT_EQ(des.settings->key, (std::array<std::uint8_t, 8>{0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1}));
+    EXPECT_EQ(ParseDeploymentSettings(TestSettingsText(), "s.conf").settings->format, crypto::CardTextFormat::DesCbc);
+}
+
+TEST(DeploymentSettings, RefusesAFormatItDoesNotKnowAndKeysOrIvsThatDoNotFitTheFormat) {
+    const std::string aesKey = "key = 603DEB1015CA71BE2B73AEF0857D77811F352C073B6108D72D9810A30914DFF4\n";
+    const std::string aes = "format = aes-256-gcm\n";
+    struct Case {
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"format = aes-128-gcm\n" + aesKey, "s.conf:1: 'format' must be des-cbc or aes-256-gcm"},
+        {"format = AES-256-GCM\n" + aesKey, "s.conf:1: 'format' must be des-cbc or aes-256-gcm"},
+        {"format =\n" + aesKey, "s.conf:1: 'format' must be des-cbc or aes-256-gcm"},
+        {aes + aesKey + aes, "s.conf:3: 'format' is given twice (first on line 1)"},
+        {aes + "key = 133457799BBCDFF1\n", "s.conf:2: 'key' must be 64 hex digits under format aes-256-gcm"},
+        {aes + aesKey.substr(0, aesKey.size() - 2) + "\n",
+         "s.conf:2: 'key' must be 64 hex digits under format aes-256-gcm"},
+        {aesKey + "iv = 0011223344556677\n" + aes,
+         "s.conf:2: 'iv' has no place under format aes-256-gcm: every card text carries a nonce of its own"},
+        {"format = des-cbc\n" + aesKey, "s.conf:2: 'key' must be 16 hex digits"},
+        {aes + "scramble = 1\n", "s.conf: 'key' is missing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

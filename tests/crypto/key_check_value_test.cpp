@@ -30,5 +30,24 @@ TEST(KeyCheckValue, IsTheFirstThreeBytesOfAZeroBlockUnderTheKeyWhateverItsParity
     }
 }
 
+// Expected values from: head -c16 /dev/zero | openssl mac -cipher AES-256-CBC
+//   -macopt hexkey:KEY CMAC | head -c6
+TEST(KeyCheckValue, OfAnAesKeyIsTheFirstThreeBytesOfTheCmacOfAZeroBlock) {
+    struct Case {
+        const char* keyHex;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"603DEB1015CA71BE2B73AEF0857D77811F352C073B6108D72D9810A30914DFF4", "1A0B2D"},
+        {"000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F", "377822"},
+        {"0000000000000000000000000000000000000000000000000000000000000000", "921105"},
+    };
+    for (const auto& c : cases) {
+        std::uint8_t key[kAesKeySize];
+        HexToBytes(c.keyHex, key, sizeof key);
+        EXPECT_EQ(AesKeyCheckValue(key), c.expected) << c.keyHex;
+    }
+}
+
 }  // namespace
 }  // namespace veskary::crypto

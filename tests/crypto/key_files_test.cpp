@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <functional>
@@ -166,6 +167,95 @@ INSTANTIATE_TEST_SUITE_P(
                       Outcome::KeyStays, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Key files are read with the settings file's guard: what is no small
+// regular file of the reader, or sits where another user could swap it, is
+// refused at once (never waited on), and the deployment key stays. A
+// refused index file does not fall back to line 19 either.
+TEST_F(KeyFiles, RefuseWhatIsNoSmallRegularFileOfTheReaderWithoutBlocking) {
+    const auto index = (m_dir / "VarData.ind").string();
+    const auto material = (m_dir / "VarData.kmd").string();
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"FIFO material", [&] { ASSERT_EQ(::mkfifo(material.c_str(), 0600), 0); },
+         material + " is a FIFO, not a key file"},
+        {"FIFO index",
+         [&] {
+             WriteKeyMaterial(KeyMaterial(3));
+             ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0);
+         },
+         index + " is a FIFO, not a key file"},
+        {"group-writable index",
+         [&] {
+             WriteKeyMaterial(KeyMaterial(3));
+             WriteIndex(IndexBytes(0));
+             ::chmod(index.c_str(), 0620);
+         },
+         index + " can be changed by other users, who could swap in their own key; run: chmod 600 " + index},
+        {"huge material",
+         [&] {
+             WriteKeyMaterial(KeyMaterial(3) + std::string(64 * 1024, '\n'));
+         },
+         material + " is larger than 64 KiB, not a key file"},
+        {"folder open to all",
+         [&] {
+             WriteKeyMaterial(KeyMaterial(3));
+             ::chmod(m_dir.path().c_str(), 0777);
+         },
+         material + ": the folder " + m_dir.path().string() +
+             " can be changed by other users, who could swap in their own key; run: chmod go-w " +
+             m_dir.path().string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const auto report = Load();
+        EXPECT_EQ(report.outcome, Outcome::KeyStays);
+        EXPECT_EQ(report.reason, c.reason);
+        EXPECT_EQ(SelectedLine(), std::nullopt);
+        ::chmod(m_dir.path().c_str(), 0700);
+        std::filesystem::remove(index);
+        std::filesystem::remove(material);
+    }
+}
+
+// Asked for while the settings are refused (or reading them runs out of
+// memory), the key files are read once the settings are valid, and then
+// never again.
+TEST(KeyFilesOnce, WaitForValidSettingsThenReadOnce) {
+    TempDir dir;
+    const auto settings = WriteTestSettings(dir).string();
+    ::chmod(settings.c_str(), 0664);
+    bool runOutOfMemory = false;
+    crypto::DefaultKey key([&] {
+        if (std::exchange(runOutOfMemory, false)) {
+            throw std::bad_alloc();
+        }
+        return crypto::ReadDeploymentSettingsFile(settings);
+    });
+    const auto index = (dir / "VarData.ind").string();
+    const auto material = (dir / "VarData.kmd").string();
+    WriteFile(index, IndexBytes(0));
+    WriteFile(material, KeyMaterial(3));
+    crypto::KeyFilesOnce keyFiles(key, {index.c_str(), material.c_str()});
+    keyFiles.Settle();  // nothing asked for yet
+    keyFiles.Request();
+    char out[64];
+    EXPECT_EQ(crypto::EncryptText(key, kProbe, out, 8, nullptr, nullptr), VESKARY_CRYPTO_NO_KEY);
+    ::chmod(settings.c_str(), 0600);
+    runOutOfMemory = true;
+    keyFiles.Settle();
+    keyFiles.Settle();
+    EXPECT_EQ(EncryptUnder(key, kProbe), EncryptOrFail(kProbe, LineKey(0).c_str(), LineIv(0).c_str()));
+    WriteFile(index, IndexBytes(1));
+    keyFiles.Request();
+    keyFiles.Settle();
+    EXPECT_EQ(EncryptUnder(key, kProbe), EncryptOrFail(kProbe, LineKey(0).c_str(), LineIv(0).c_str()));
+}
+
 TEST(DefaultKey, IsReadAgainUntilValidThenKeptWithoutLookingAtTheFile) {
     TempDir dir;
     const auto path = (dir / "veskary.conf").string();
@@ -250,6 +340,68 @@ TEST(ExportedInterface, OnlyTheFirstInitializeReadsTheKeyFiles) {
     char hex[VESKARY_CRYPTO_HEX_BUFFER_SIZE(sizeof kProbe)];
     ASSERT_EQ(EncryptString(kProbe, hex, static_cast<int>(std::strlen(kProbe)), nullptr, nullptr), VESKARY_CRYPTO_OK);
     EXPECT_EQ(std::string(hex), EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex));
+}
+
+// As a sending program meets it: the settings file is fixed after
+// InitializeCryptoInterface, and the next call already uses the key files.
+TEST(ExportedInterface, InitializeBeforeTheSettingsAreValidLoadsTheKeyFilesOnceTheyAre) {
+    TempDir dir;
+    UseTestSettings(dir);
+    const auto settings = (dir / "veskary.conf").string();
+    ::chmod(settings.c_str(), 0664);
+    ScopedWorkingDirectory here(dir.path());
+    WriteFile(dir / "VarData.ind", IndexBytes(2));
+    WriteFile(dir / "VarData.kmd", KeyMaterial(3));
+    EXPECT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
+    char hex[VESKARY_CRYPTO_HEX_BUFFER_SIZE(sizeof kProbe)];
+    EXPECT_EQ(EncryptString(kProbe, hex, static_cast<int>(std::strlen(kProbe)), nullptr, nullptr),
+              VESKARY_CRYPTO_NO_KEY);
+    ::chmod(settings.c_str(), 0600);
+    ASSERT_EQ(EncryptString(kProbe, hex, static_cast<int>(std::strlen(kProbe)), nullptr, nullptr), VESKARY_CRYPTO_OK);
+    EXPECT_EQ(std::string(hex), EncryptOrFail(kProbe, LineKey(2).c_str(), LineIv(2).c_str()));
+}
+
+// Settings for the authenticated format hold no DES key: the exported DES
+// functions then have no configured key, and key files cannot give one. The
+// process's key is read once, so this runs in a fresh process of its own.
+std::string DesInterfaceUnderAuthenticatedSettings() {
+    TempDir dir;
+    WriteFile(dir / "veskary.conf", AesTestSettingsText());
+    ::chmod((dir / "veskary.conf").c_str(), 0600);
+    ScopedEnv config("VESKARY_CONFIG", (dir / "veskary.conf").c_str());
+    ScopedWorkingDirectory here(dir.path());
+    WriteFile(dir / "VarData.ind", IndexBytes(0));
+    WriteFile(dir / "VarData.kmd", KeyMaterial(3));
+    std::string faults;
+    const auto expect = [&](bool holds, const char* what) { faults += holds ? "" : std::string(what) + "\n"; };
+    expect(InitializeCryptoInterface() == VESKARY_CRYPTO_OK, "InitializeCryptoInterface did not return OK");
+    char hex[VESKARY_CRYPTO_HEX_BUFFER_SIZE(sizeof kProbe)];
+    const int length = static_cast<int>(std::strlen(kProbe));
+    std::memset(hex, 0x7F, sizeof hex);
+    expect(EncryptString(kProbe, hex, length, nullptr, nullptr) == VESKARY_CRYPTO_NO_KEY, "no key: not NO_KEY");
+    expect(EncryptString(kProbe, hex, length, kWrapKey, nullptr) == VESKARY_CRYPTO_NO_KEY, "no IV: not NO_KEY");
+    expect(hex[0] == '\x7F', "output written without a key");
+    char plain[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(32)];
+    expect(DecryptString(plain, "0011223344556677", 16, nullptr, nullptr) == VESKARY_CRYPTO_NO_KEY,
+           "decrypt without a key: not NO_KEY");
+    expect(EncryptString(kProbe, hex, length, kWrapKey, kWrapIv) == VESKARY_CRYPTO_OK &&
+               std::string(hex) == RawDesCbcHex(kWrapKey, kWrapIv, std::string(kProbe) + std::string(1, '\0')),
+           "a given key and IV do not encrypt as DES-CBC");
+    expect(DecryptString(plain, hex, static_cast<int>(std::strlen(hex)), kWrapKey, kWrapIv) == VESKARY_CRYPTO_OK &&
+               std::string(plain) == kProbe,
+           "a given key and IV do not decrypt");
+    return faults;
+}
+
+TEST(ExportedInterface, AuthenticatedFormatSettingsLeaveTheDesInterfaceWithoutAKey) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto faults = DesInterfaceUnderAuthenticatedSettings();
+            std::fputs(faults.c_str(), stderr);
+            std::exit(faults.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -80,18 +80,40 @@ TEST_F(SecureString, GrowingWipesTheBufferItLeaves) {
     EXPECT_EQ(secret.size(), 1033u);
 }
 
-TEST_F(SecureString, WorksAsTheTextItHolds) {
-    crypto::SecureString name("  Pat Smith ");
-    name.erase(0, name.find_first_not_of(' '));
-    name.resize(name.find_last_not_of(' ') + 1);
-    name += '!';
-    EXPECT_EQ(name, "Pat Smith!");
-    EXPECT_STREQ(name.c_str(), "Pat Smith!");
-    crypto::SecureString moved(std::move(name));
-    EXPECT_EQ(moved.view(), "Pat Smith!");
-    crypto::SecureString copy;
-    copy = moved;
-    EXPECT_EQ(copy, moved);
+// A string that gives up its text (cleared, shrunk, moved from) keeps the
+// characters behind its new end, all but the first, which the terminator
+// overwrites: the destructor must wipe the whole buffer, not what is in use.
+TEST_F(SecureString, LeavesNoTextBehindAfterGivingItUp) {
+    struct Case {
+        const char* what;
+        void (*giveUp)(WatchedString& secret);
+    };
+    const Case cases[] = {
+        {"cleared", [](WatchedString& secret) { secret.clear(); }},
+        {"shrunk", [](WatchedString& secret) { secret.resize(1); }},
+        {"erased", [](WatchedString& secret) { secret.erase(0); }},
+        {"moved from", [](WatchedString& secret) { WatchedString taken(std::move(secret)); }},
+        {"moved away by assignment",
+         [](WatchedString& secret) {
+             WatchedString taken("x");
+             taken = std::move(secret);
+         }},
+    };
+    for (const std::string_view text : {std::string_view("4444333322221"), std::string_view("5555555555554444JANE Q PUBLIC")}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::string(text));
+            freedBlocks = {};
+            alignas(WatchedString) unsigned char object[sizeof(WatchedString)];
+            OPENSSL_cleanse(object, sizeof object);
+            auto* secret = new (object) WatchedString(text);
+            c.giveUp(*secret);
+            secret->~WatchedString();
+
+            const std::string_view rest = text.substr(1);
+            EXPECT_EQ(std::search(object, object + sizeof object, rest.begin(), rest.end()), object + sizeof object);
+            EXPECT_EQ(freedBlocks.stillHoldingText, 0);
+        }
+    }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "crypto/veskary_crypto.h"
+#include "support/raw_des.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -144,6 +147,34 @@ TEST(StringCipher, DecodesNonHexCharactersByTheSameArithmetic) {
     EXPECT_EQ(viaLetters, DecryptOrFail("0000000000000000", kFipsKey, kFipsIv));
 }
 
+// Long texts go through the cipher a chunk at a time; the chaining must run
+// on across chunk boundaries exactly as one DES-CBC pass over the whole text.
+TEST(StringCipher, LongTextsMatchOneDesCbcPassAcrossChunkBoundaries) {
+    const std::uint8_t key[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    const std::uint8_t iv[8] = {0x12, 0x34, 0x56, 0x78, 0x90, 0xAB, 0xCD, 0xEF};
+    for (const std::size_t length : {4095U, 4096U, 4097U, 8200U, 65536U + 3U}) {
+        SCOPED_TRACE(length);
+        std::string plain(length, '\0');
+        for (std::size_t i = 0; i < length; ++i) {
+            plain[i] = static_cast<char>('!' + (i * 7 + i / 251) % 90);
+        }
+        std::vector<std::uint8_t> padded((length + 7) / 8 * 8, 0);
+        std::memcpy(padded.data(), plain.data(), length);
+        std::vector<std::uint8_t> cipher(padded.size());
+        RawDesCbc(key, iv, padded.data(), cipher.data(), padded.size(), true);
+        std::string expected;
+        for (const std::uint8_t byte : cipher) {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            expected += kDigits[byte >> 4];
+            expected += kDigits[byte & 0x0F];
+        }
+        const std::string hex = EncryptOrFail(plain, kFipsKey, kFipsIv);
+        EXPECT_TRUE(hex == expected) << "first difference at character "
+                                     << std::mismatch(hex.begin(), hex.end(), expected.begin(), expected.end()).first - hex.begin();
+        EXPECT_TRUE(DecryptOrFail(expected, kFipsKey, kFipsIv) == plain);
+    }
+}
+
 TEST(StringCipher, RejectsBadArgumentsAndWritesNothing) {
     struct Case {
         const char* what;
@@ -170,6 +201,62 @@ TEST(StringCipher, RejectsBadArgumentsAndWritesNothing) {
     }
     EXPECT_EQ(EncryptString("ABCD", nullptr, 4, kFipsKey, kFipsIv), VESKARY_CRYPTO_INVALID_ARGUMENT);
     EXPECT_EQ(DecryptString(nullptr, "ABCD", 4, kFipsKey, kFipsIv), VESKARY_CRYPTO_INVALID_ARGUMENT);
+}
+
+TEST(StringCipher, BufferSizesHoldForEveryLengthAndLargerLengthsAreRefused) {
+    // Computed by hand: 2 * 1073741816 + 1, and INT_MAX padded to 2^31.
+    static_assert(VESKARY_CRYPTO_HEX_BUFFER_SIZE(VESKARY_CRYPTO_MAX_LENGTH) == 2147483633u);
+    static_assert(VESKARY_CRYPTO_HEX_BUFFER_SIZE(VESKARY_CRYPTO_MAX_LENGTH) <= INT_MAX);
+    static_assert(VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(INT_MAX) == 1073741825u);
+    if constexpr (sizeof(std::size_t) == 8) {
+        EXPECT_EQ(VESKARY_CRYPTO_HEX_BUFFER_SIZE(INT_MAX), std::size_t{4294967297u});
+    }
+    char out[64];
+    std::memset(out, 0x7F, sizeof out);
+    for (const int length : {VESKARY_CRYPTO_MAX_LENGTH + 1, VESKARY_CRYPTO_MAX_LENGTH + 7, INT_MAX}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(EncryptString("4111", out, length, kFipsKey, kFipsIv), VESKARY_CRYPTO_INVALID_ARGUMENT);
+        EXPECT_EQ(out[0], '\x7F');
+    }
+}
+
+// Overlapping buffers give what separate ones give, whichever starts first,
+// for texts of one block and of several work chunks.
+TEST(StringCipher, OverlappingBuffersGiveTheSameResultAsSeparateOnes) {
+    for (const std::size_t size : {std::size_t{5}, std::size_t{4096}, std::size_t{4104}, std::size_t{8192}, std::size_t{10001}}) {
+        std::string plain(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            plain[i] = static_cast<char>('A' + i % 26);
+        }
+        const std::string expected = EncryptOrFail(plain, kFipsKey, kFipsIv);
+        const std::size_t hexSize = VESKARY_CRYPTO_HEX_BUFFER_SIZE(size);
+        // Where the plaintext sits in one buffer that hexOut starts at,
+        // and where hexOut sits in one that the plaintext starts at.
+        for (const std::size_t shift : {std::size_t{0}, std::size_t{3}, hexSize - size - 1}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes, shifted by " + std::to_string(shift));
+            std::vector<char> buffer(hexSize + shift + 1, '\x7F');
+            std::memcpy(buffer.data() + shift, plain.c_str(), size + 1);
+            ASSERT_EQ(EncryptString(buffer.data() + shift, buffer.data(), static_cast<int>(size), kFipsKey, kFipsIv),
+                      VESKARY_CRYPTO_OK);
+            EXPECT_EQ(std::string(buffer.data()), expected);
+            std::memcpy(buffer.data(), plain.c_str(), size + 1);
+            ASSERT_EQ(EncryptString(buffer.data(), buffer.data() + shift, static_cast<int>(size), kFipsKey, kFipsIv),
+                      VESKARY_CRYPTO_OK);
+            EXPECT_EQ(std::string(buffer.data() + shift), expected);
+
+            std::vector<char> back(hexSize + shift + 1, '\x7F');
+            std::memcpy(back.data() + shift, expected.c_str(), expected.size() + 1);
+            ASSERT_EQ(DecryptString(back.data() + shift, back.data() + shift, static_cast<int>(expected.size()),
+                                    kFipsKey, kFipsIv),
+                      VESKARY_CRYPTO_OK);
+            EXPECT_EQ(std::string(back.data() + shift), plain);
+            std::memcpy(back.data(), expected.c_str(), expected.size() + 1);
+            ASSERT_EQ(DecryptString(back.data() + shift, back.data(), static_cast<int>(expected.size()), kFipsKey,
+                                    kFipsIv),
+                      VESKARY_CRYPTO_OK);
+            EXPECT_EQ(std::string(back.data() + shift), plain);
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,14 @@
 # Usage: install_test.sh BUILD_DIR C_COMPILER [EXTRA_C_FLAGS]
 set -euo pipefail
 
+# Under a clock faked years ahead (faketime, run to find tests that depend on
+# today's date) the installed files are stamped in the future and Ninja
+# re-runs CMake for the consumer forever. Nothing here depends on the date,
+# so the test runs on the real clock.
+if [[ ${LD_PRELOAD:-} == *faketime* ]]; then
+  exec env -u LD_PRELOAD -u FAKETIME "$0" "$@"
+fi
+
 build_dir=$1
 c_compiler=$2
 extra_flags=${3:-}
@@ -20,11 +28,6 @@ fail() {
   echo "install test: $*" >&2
   exit 1
 }
-
-# Under a faked clock (faketime, run to find tests that hang on today's
-# date) CMake stamps its files with the faked time and Ninja then re-runs it
-# forever; building needs the real clock.
-real_clock() { env -u LD_PRELOAD -u FAKETIME "$@"; }
 
 cmake --install "$build_dir" --prefix "$prefix" > "$work/install.log" || {
   cat "$work/install.log" >&2
@@ -73,14 +76,14 @@ readelf -d "$work/client_pkgconfig" | grep -q "NEEDED.*\[$soname\]" || fail "the
 LD_LIBRARY_PATH=$libdir "$work/client_pkgconfig"
 
 # The CMake package.
-real_clock cmake -S "$here/cmake_consumer" -B "$work/consumer" -G Ninja \
+cmake -S "$here/cmake_consumer" -B "$work/consumer" -G Ninja \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$c_compiler" \
   -DCMAKE_C_FLAGS="$extra_flags" -DCMAKE_EXE_LINKER_FLAGS="$extra_flags" \
   -DCLIENT_SOURCE="$here/installed_client.c" > "$work/consumer.log" || {
   cat "$work/consumer.log" >&2
   fail "the CMake package was not usable"
 }
-real_clock cmake --build "$work/consumer" > "$work/consumer-build.log" || {
+cmake --build "$work/consumer" > "$work/consumer-build.log" || {
   cat "$work/consumer-build.log" >&2
   fail "building against the CMake package failed"
 }

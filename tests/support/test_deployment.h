@@ -44,4 +44,20 @@ inline cardtext::DeploymentSource TestDeploymentSource() {
     return cardtext::DeploymentSource([] { return cardtext::DeploymentLoad{TestDeployment(), {}, {}, {}}; });
 }
 
+// The authenticated format's test deployment: the AES-256 key of the
+// published AES examples, the same table.
+inline constexpr char kAesKeyHex[] = "603DEB1015CA71BE2B73AEF0857D77811F352C073B6108D72D9810A30914DFF4";
+
+inline std::string AesTestSettingsText() {
+    return std::string("format = aes-256-gcm\nkey = ") + kAesKeyHex + "\nscramble = " + ScrambleTableText() + "\n";
+}
+
+inline cardtext::Deployment AesTestDeployment() {
+    cardtext::Deployment deployment;
+    deployment.settings.format = crypto::CardTextFormat::Aes256Gcm;
+    crypto::HexToBytes(kAesKeyHex, deployment.settings.aesKey.data(), deployment.settings.aesKey.size());
+    deployment.table = kScrambleTable;
+    return deployment;
+}
+
 }  // namespace veskary::test

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "cardtext/card_record.h"
+#include "crypto/deployment_settings.h"
+
+#include <openssl/types.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+
+namespace veskary::cardtext {
+
+// The card text of format aes-256-gcm, in uppercase hex: the format byte,
+// a nonce drawn afresh for every text, the AES-256-GCM ciphertext of the
+// plaintext and the tag. The format byte is also the associated data, so a
+// text cannot be passed off as another format's.
+inline constexpr std::uint8_t kAuthenticatedFormatByte = 0x02;
+inline constexpr std::size_t kGcmNonceSize = 12;
+inline constexpr std::size_t kGcmTagSize = 16;
+inline constexpr std::size_t kAuthenticatedOverhead = 1 + kGcmNonceSize + kGcmTagSize;
+
+// The record is always 28 characters in this format, so the longest
+// plaintext is the longest of the DES format with a 13-digit number padded.
+inline constexpr std::size_t kMaxAuthenticatedPlaintextLength =
+    kMaxPlaintextLength + kFullRecordLength - kShortVisaRecordLength;
+inline constexpr std::size_t kMaxAuthenticatedHexLength =
+    2 * (kAuthenticatedOverhead + kMaxAuthenticatedPlaintextLength);
+
+using AesKey = std::array<std::uint8_t, crypto::kAesKeySize>;
+using GcmNonce = std::array<std::uint8_t, kGcmNonceSize>;
+
+// The card text of plaintext under key with this nonce; nothing when OpenSSL
+// fails. A nonce must never be used twice under one key: only a test that
+// reproduces a known text passes its own.
+[[nodiscard]] std::optional<std::string> SealCardText(std::string_view plaintext, const AesKey& key,
+                                                      const GcmNonce& nonce);
+
+// The same with a nonce from the operating system's random source; nothing
+// when that or OpenSSL fails.
+[[nodiscard]] std::optional<std::string> SealCardText(std::string_view plaintext, const AesKey& key);
+
+// The reading side of the format under one key. The key schedule is built
+// once and kept for every text, so one opener serves one thread.
+class CardTextOpener {
+public:
+    enum class Outcome {
+        Opened,
+        NotACardText,  // wrong format byte, wrong length, or changed: the tag does not verify
+        Failed,        // OpenSSL could not do the work
+    };
+
+    explicit CardTextOpener(const AesKey& key);
+    ~CardTextOpener();
+    CardTextOpener(const CardTextOpener&) = delete;
+    CardTextOpener& operator=(const CardTextOpener&) = delete;
+
+    // Opens hexText (uppercase hex, whole) into plainOut, which must hold
+    // kMaxAuthenticatedPlaintextLength bytes; plainLength receives the
+    // plaintext's length on Opened. On any other outcome nothing of the
+    // text's plaintext is left in plainOut.
+    [[nodiscard]] Outcome Open(std::string_view hexText, std::span<char> plainOut, std::size_t& plainLength) const;
+
+private:
+    EVP_CIPHER_CTX* m_context;
+};
+
+}  // namespace veskary::cardtext

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace veskary::crypto {
+
+// Why another user than reader or root could have put the file that was
+// opened (as opened) at path, or could put another there, or an empty text
+// when nobody could. The path is followed as the system follows it, links
+// and the working folder included: every folder on the way must belong to
+// reader or root and be writable by nobody else, except a sticky folder
+// (such as /tmp), where others can replace only their own entries, so the
+// entry on the path inside it must belong to reader or root. The file's own
+// owner and mode are the caller's to check.
+std::string UntrustedPathReason(const std::string& path, const struct stat& opened, uid_t reader);
+
+}  // namespace veskary::crypto

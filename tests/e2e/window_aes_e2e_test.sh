@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
+# The built program under a real X server with settings of format
+# aes-256-gcm: a 13-digit Visa entry typed, Go, and the card text on the
+# clipboard opened by Python's cryptography package, which shares no code
+# with the program. A second Go on the same entry gives another text.
+# Usage: window_aes_e2e_test.sh VESKARY_PROGRAM OPEN_CARD_TEXT_SCRIPT
+set -euo pipefail
+
+program=$1
+open_card_text=$2
+
+fail() {
+  echo "end-to-end test (aes-256-gcm): $*" >&2
+  exit 1
+}
+
+for tool in Xvfb xdotool xclip; do
+  command -v "$tool" > /dev/null || fail "$tool is missing; scripts/install-deps.sh installs it"
+done
+
+# shellcheck source=scripts/lib/work_session.sh
+source "$(dirname "$0")/../../scripts/lib/work_session.sh"
+
+start_xvfb 1280x800
+
+key=603DEB1015CA71BE2B73AEF0857D77811F352C073B6108D72D9810A30914DFF4
+table=5,12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16,21
+printf 'format = aes-256-gcm\nkey = %s\nscramble = %s\n' "$key" "$table" > "$work/veskary.conf"
+chmod 600 "$work/veskary.conf"
+export VESKARY_CONFIG=$work/veskary.conf
+
+wait_for_window() {
+  local found
+  found=$(timeout 20 xdotool search --sync --onlyvisible --name "$1") || return 1
+  printf '%s\n' "${found%%$'\n'*}"
+}
+
+# As in the DES end-to-end test: strndup's strict checks under
+# AddressSanitizer misread libxkbcommon-x11.
+program_asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strndup=0"
+(cd "$work" && ASAN_OPTIONS=$program_asan_options exec "$program") > "$work/veskary.log" 2>&1 &
+program_pid=$!
+started+=("$program_pid")
+
+main_window=$(wait_for_window '^Veskary$') || fail "the Veskary window did not appear: $(cat "$work/veskary.log")"
+xdotool windowfocus --sync "$main_window"
+
+accept_success() {
+  local box
+  box=$(wait_for_window '^Success$') || fail "no Success box appeared: $(cat "$work/veskary.log")"
+  xclip -o -selection clipboard
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Success$' > /dev/null || return 0
+    sleep 0.1
+  done
+  fail "the Success box did not close"
+}
+
+year=$(($(date +%Y) + 3))
+xdotool type 4222222222222
+xdotool key Tab
+xdotool type 07
+xdotool key Tab
+xdotool type "$year"
+xdotool key Tab
+xdotool type 456
+xdotool key Tab
+xdotool type 'pat smith'
+xdotool key alt+g
+first=$(accept_success)
+xdotool windowfocus --sync "$main_window"
+xdotool key alt+g
+second=$(accept_success)
+
+expected=$(printf '%s\n%s' "091${year}456074222222222222   " "PAT SMITH")
+for text in "$first" "$second"; do
+  [[ $text =~ ^02([0-9A-F]{2})+$ ]] || fail "the clipboard holds '$text', not a format-2 card text"
+  opened=$(PYTHONIOENCODING=utf-8 /usr/bin/python3 "$open_card_text" "$key" "$table" "$text") ||
+    fail "Python's cryptography does not open '$text'"
+  [[ $opened == "$expected" ]] || fail "'$text' opens to '$opened', expected '$expected'"
+done
+[[ $first != "$second" ]] || fail "two Go presses on one entry gave the same text"
+
+xdotool windowfocus --sync "$main_window"
+xdotool key ctrl+x
+for _ in $(seq 200); do
+  kill -0 "$program_pid" 2> /dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2> /dev/null && fail "Ctrl+X did not end the program"
+echo "end-to-end (aes-256-gcm): ok"
