@@ -84,8 +84,14 @@ for text in "$first" "$second"; do
 done
 [[ $first != "$second" ]] || fail "two Go presses on one entry gave the same text"
 
+# The entry is still on screen, so Ctrl+X asks first; Yes quits.
 xdotool windowfocus --sync "$main_window"
 xdotool key ctrl+x
+sleep 1
+question=$(timeout 20 xdotool search --sync --onlyvisible --name '^Veskary$' | grep -v -x "$main_window" | head -n 1)
+[[ -n $question ]] || fail "Ctrl+X did not ask before discarding the entry"
+xdotool windowfocus --sync "$question"
+xdotool key alt+y
 for _ in $(seq 200); do
   kill -0 "$program_pid" 2> /dev/null || break
   sleep 0.1

@@ -94,8 +94,9 @@ hex=$(accept_success)
 expect_card_text "$hex" "$(printf '%s\n%s' "090${year}123065555555555554444" "JANE Q PUBLIC")"
 
 # New entry, then a Visa number typed without a pause into the first box
-# while MasterCard is selected again: the digits choose Visa. The expiry as
-# printed on the card, month 6 and a two-digit year. Enter is Go.
+# while MasterCard is selected again: the digits choose Visa. New entry put
+# the expiry back to this month, so it is typed again, as printed on the
+# card: month 6 and a two-digit year. Enter is Go.
 xdotool windowfocus --sync "$main_window"
 xdotool key ctrl+n
 xdotool type 4111111111111111
@@ -121,18 +122,28 @@ xdotool windowfocus --sync "$main_window"
 xdotool key End BackSpace
 [[ -z $(xclip -o -selection clipboard 2> /dev/null) ]] || fail "the card text stayed on the clipboard after its entry changed"
 
-# Ctrl+X with a name typed asks first; Escape keeps the entry.
+# Ctrl+X from inside the name box, nothing selected: with card details on
+# screen the window first asks, No being the default; Escape keeps the
+# entry, Yes ends the program, help window and all.
+find_question() {
+  timeout 20 xdotool search --sync --onlyvisible --name '^Veskary$' | grep -v -x "$main_window" | head -n 1
+}
 xdotool key ctrl+x
 sleep 1
-kill -0 "$program_pid" 2> /dev/null || fail "Ctrl+X ended the program without asking while the name box held text"
+kill -0 "$program_pid" 2> /dev/null || fail "Ctrl+X quit without asking while card details were on screen"
+question=$(find_question)
+[[ -n $question ]] || fail "Ctrl+X did not ask before discarding the entry"
+xdotool windowfocus --sync "$question"
 xdotool key Escape
 sleep 0.5
 kill -0 "$program_pid" 2> /dev/null || fail "Escape on the question did not keep the entry"
-
-# With the card fields empty, Ctrl+X from inside the name box, nothing
-# selected, ends the program at once, help window and all.
 xdotool windowfocus --sync "$main_window"
-xdotool key ctrl+n Tab Tab Tab Tab Tab Tab Tab ctrl+x
+xdotool key ctrl+x
+sleep 1
+question=$(find_question)
+[[ -n $question ]] || fail "Ctrl+X did not ask again"
+xdotool windowfocus --sync "$question"
+xdotool key alt+y
 for _ in $(seq 200); do
   kill -0 "$program_pid" 2> /dev/null || break
   sleep 0.1
