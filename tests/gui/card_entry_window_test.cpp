@@ -13,6 +13,7 @@
 #include "recording_messages.h"
 #include "support/test_support.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
@@ -72,6 +73,7 @@ private slots:
     void expiryTypedAsPrintedChoosesItsItem_data();
     void expiryTypedAsPrintedChoosesItsItem();
     void expiryDigitsThatNameNothingChangeNothing();
+    void expiryDigitsInTheOpenListMoveItsHighlight();
     void loneAltAndEscFromTheMenuKeepTheKeyboardInTheField();
     void statusLineShowsTheSettingsAndTheirKeyCheckValue();
     void readableSettingsAreWarnedAbout();
@@ -515,6 +517,19 @@ void CardEntryWindowTest::expiryDigitsThatNameNothingChangeNothing() {
     QTest::keyClick(year, Qt::Key_Down);
     QCOMPARE(year->currentText(), QStringLiteral("2027"));
     QVERIFY(!veskary::gui::HasFieldHint(*year));
+}
+
+void CardEntryWindowTest::expiryDigitsInTheOpenListMoveItsHighlight() {
+    auto* month = Control<QComboBox>("cmbbxMonth");
+    month->setFocus();
+    month->showPopup();
+    QTRY_VERIFY(month->view()->isVisible());
+    QTest::keyClicks(month->view(), "3");
+    QCOMPARE(month->view()->currentIndex().row(), 2);
+    QCOMPARE(month->currentText(), QStringLiteral("06"));
+    QTest::keyClick(month->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!month->view()->isVisible());
+    QCOMPARE(month->currentText(), QStringLiteral("06"));
 }
 
 void CardEntryWindowTest::loneAltAndEscFromTheMenuKeepTheKeyboardInTheField() {
