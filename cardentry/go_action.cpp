@@ -37,6 +37,8 @@ bool Fail(CardEntryPlatform& platform, const std::string& message) {
 
 }  // namespace
 
+bool IsValidCsc(std::string_view cscText) { return cscText.size() == 3 && cardtext::IsAsciiDigits(cscText); }
+
 CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     const crypto::SecureString cardNumber = platform.FieldText(CardField::Part1) +
                                             platform.FieldText(CardField::Part2) +
@@ -54,9 +56,8 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     if (!cardtext::IsRecordMonth(month) || !cardtext::IsRecordYear(year)) {
         return Reject(messages::kExpiryNotValid);
     }
-    // No card carries anything but three digits there.
     const crypto::SecureString csc = platform.FieldText(CardField::Csc);
-    if (csc.size() != 3 || !cardtext::IsAsciiDigits(csc)) {
+    if (!IsValidCsc(csc)) {
         return Reject(messages::kCscIncomplete);
     }
     const crypto::SecureString nameText = platform.FieldText(CardField::Name);

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace veskary::cardentry {
 
@@ -22,6 +23,10 @@ struct CheckedEntry {
     std::optional<AcceptedEntry> entry;
     std::string message;
 };
+
+// Go's CSC rule, for every front end that asks for a CSC before Go: three
+// ASCII digits, as every card carries.
+bool IsValidCsc(std::string_view cscText);
 
 // Runs every check on the form's fields, in order, up to the first failure.
 // The record's field widths are checked here too, whatever the front end's

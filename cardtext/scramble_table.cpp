@@ -2,6 +2,7 @@
 
 #include "crypto/text_trim.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
@@ -13,7 +14,61 @@ ScrambleTableLoad Refuse(const crypto::DeploymentSettingsLoad& load, const std::
     return {std::nullopt, load.path + ":" + std::to_string(load.settings->scrambleLine) + ": " + what};
 }
 
+// The record places (from 1) whose characters are fixed in any record that
+// passes the checks, with the characters each may hold in a 28-character
+// record and the ones a 25-character reading accepts there.
+struct FixedPlace {
+    int place;
+    std::string_view longRecordHolds;
+    std::string_view shortReadingAccepts;
+};
+constexpr std::array<FixedPlace, 5> kFixedPlaces = {{
+    {1, "0", "0"},        // the tag
+    {2, "9", "9"},        // the tag
+    {3, "01", "1"},       // the card type: a 13-digit number is a Visa's
+    {11, "01", "01"},     // the month's first digit
+    {13, "245", "4"},     // the number's first digit
+}};
+
+std::string_view LongRecordHolds(int place) {
+    for (const auto& fixed : kFixedPlaces) {
+        if (fixed.place == place) {
+            return fixed.longRecordHolds;
+        }
+    }
+    return {};
+}
+
+constexpr std::array<int, 3> kCscPlaces = {8, 9, 10};
+
 }  // namespace
+
+LengthAmbiguity LengthAmbiguityOf(const ScrambleTable& table) {
+    // sourceOf[p]: the place of the long record whose character the short
+    // reading takes for its place p.
+    std::array<int, kShortVisaRecordLength + 1> sourceOf{};
+    std::size_t taken = 0;
+    for (const int place : table) {
+        if (place >= 1 && static_cast<std::size_t>(place) <= kShortVisaRecordLength) {
+            sourceOf[place] = table[taken++];
+        }
+    }
+    bool boundToFail = false;
+    for (const auto& fixed : kFixedPlaces) {
+        const auto holds = LongRecordHolds(sourceOf[fixed.place]);
+        if (!holds.empty() && holds.find_first_of(fixed.shortReadingAccepts) == std::string_view::npos) {
+            boundToFail = true;
+        }
+    }
+    const int nameLandsOn = table[kShortVisaRecordLength];
+    const bool onCsc = std::find(kCscPlaces.begin(), kCscPlaces.end(), nameLandsOn) != kCscPlaces.end();
+    return {!boundToFail, onCsc};
+}
+
+bool KeepsCardLengthsApart(const ScrambleTable& table) {
+    const auto ambiguity = LengthAmbiguityOf(table);
+    return !ambiguity.longTextsMayReadShort && !ambiguity.letterNamesMayReadLong;
+}
 
 ScrambleTableLoad ScrambleTableFromSettings(const crypto::DeploymentSettingsLoad& load) {
     if (!load.settings) {

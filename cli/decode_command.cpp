@@ -53,6 +53,13 @@ bool DecodeStream(LineReader& input, const std::string* file, const cardtext::Ca
     return allDecoded;
 }
 
+// Each answer goes out before the decoder waits for more input, so a
+// program that feeds it a line at a time gets the answer at once, while a
+// batch that is all there goes out in full buffers.
+void AnswerBeforeWaiting(LineReader& input) {
+    input.SetBeforeWait([] { std::cout.flush(); });
+}
+
 bool DecodeFile(const std::string& file, const cardtext::CardTextDecoder& decoder) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -62,6 +69,7 @@ bool DecodeFile(const std::string& file, const cardtext::CardTextDecoder& decode
     bool allDecoded = false;
     {
         LineReader input(fd);
+        AnswerBeforeWaiting(input);
         allDecoded = DecodeStream(input, &file, decoder);
     }
     ::close(fd);
@@ -70,14 +78,32 @@ bool DecodeFile(const std::string& file, const cardtext::CardTextDecoder& decode
 
 // The deployment with the key and IV that the key files of the working
 // directory select, read as InitializeCryptoInterface reads them for a
-// sending program; the deployment's own where they select none.
+// sending program; the deployment's own, with a warning that says why, where
+// they select none.
 cardtext::Deployment WithKeyFiles(const cardtext::DeploymentLoad& load) {
     cardtext::Deployment deployment = *load.deployment;
     crypto::DefaultKey unwrapping([&] { return crypto::DeploymentSettingsLoad{deployment.settings, {}, load.path, {}}; });
-    const auto report = crypto::ReadKeyFiles(unwrapping, {});
-    if (report.outcome == crypto::KeyFilesReport::Outcome::Loaded) {
+    const crypto::KeyFilePaths paths;
+    const auto report = crypto::ReadKeyFiles(unwrapping, paths);
+    constexpr char kWarning[] = "veskary-cli decode: warning: ";
+    switch (report.outcome) {
+    case crypto::KeyFilesReport::Outcome::Absent:
+        std::cerr << kWarning << "no key files: " << paths.material
+                  << " is missing; decoding under the configured key\n";
+        break;
+    case crypto::KeyFilesReport::Outcome::KeyStays:
+        std::cerr << kWarning << "the key files do not load: " << report.reason
+                  << "; decoding under the configured key\n";
+        break;
+    case crypto::KeyFilesReport::Outcome::Loaded:
+        if (!report.indexFromFile) {
+            std::cerr << kWarning << paths.index << " gives no key index from 0 to " << crypto::kMaxKeyIndex
+                      << "; key line " << report.materialLine << " of " << paths.material
+                      << " is used, as a sending program would\n";
+        }
         deployment.settings.key = report.key;
         deployment.settings.iv = report.iv;
+        break;
     }
     return deployment;
 }
@@ -92,14 +118,16 @@ CLI::App* AddDecodeCommand(CLI::App& parent, DecodeOptions& options) {
         "are named), or line and error when it holds no single card record (also for a line over\n"
         "64 KiB, which is passed over). Blank lines are skipped. Only texts of the format the\n"
         "settings name are read: under aes-256-gcm a changed, cut or joined text, or one of the DES\n"
-        "format, is \"not a card text under these settings\".\n"
+        "format, is \"not a card text under these settings\". Each answer is written before decode\n"
+        "waits for more input, so one decoder can be fed a line at a time.\n"
         "Exit status: 0 every line decoded; 1 a line or a file failed, or standard output could not\n"
         "be written; 2 usage error.");
     command->add_option("FILE", options.files, "Files of card texts; - or none for standard input")
         ->option_text("...");
     command->add_flag("--key-files", options.keyFiles,
                       "First load the key from ./VarData.ind and ./VarData.kmd, as a sending program that "
-                      "calls InitializeCryptoInterface would");
+                      "calls InitializeCryptoInterface would; warns and keeps the configured key where they "
+                      "are missing or do not load");
     return command;
 }
 
@@ -122,6 +150,7 @@ int RunDecodeCommand(const DecodeOptions& options) {
     // Standard input may be named more than once; it is read on from where
     // it stopped.
     LineReader standardInput(STDIN_FILENO);
+    AnswerBeforeWaiting(standardInput);
     bool allDecoded = true;
     if (options.files.empty()) {
         allDecoded = DecodeStream(standardInput, nullptr, decoder);

@@ -25,7 +25,8 @@ CLI::App* AddEncryptCommand(CLI::App& parent) {
         "after it. On a terminal it asks for each field instead, the CSC without echo. Card data is\n"
         "never taken from the command line. The card text goes to standard output.\n"
         "Exit status: 0 encrypted; 1 a check failed (its message on standard error), input could not\n"
-        "be read or had a line over 64 KiB, or standard output could not be written; 2 usage error.");
+        "be read or had a line over 64 KiB, or standard output could not be written; 2 usage error,\n"
+        "or an entry not in the form above (such as a number of more than 16 characters).");
     // Anything left over is refused with the tool's own message rather than
     // CLI11's, which would repeat the arguments, card data included.
     command->allow_extras();

@@ -1,7 +1,7 @@
 #include "cli/entry_prompt.h"
 
 #include "cardentry/card_messages.h"
-#include "cardentry/latin1_text.h"
+#include "cardentry/go_action.h"
 #include "cli/echo_off.h"
 #include "crypto/text_trim.h"
 
@@ -41,18 +41,13 @@ LineReader::Result Ask(EntryField field, LineReader& input, std::ostream& prompt
     return input.Next();
 }
 
-// The Go action's own CSC check, so a mistyped CSC is asked for again rather
-// than ending the entry.
-bool IsWholeCsc(std::string_view text) {
-    const auto csc = cardentry::Utf8ToLatin1(text);
-    return csc && csc->size() == 3 && csc->find('\0') == crypto::SecureString::npos;
-}
-
 std::optional<std::string> AnswerProblem(EntryField field, std::string_view answer, int currentYear) {
     if (auto problem = FieldProblem(field, answer, currentYear)) {
         return problem;
     }
-    if (field == EntryField::Csc && !IsWholeCsc(answer)) {
+    // Go's own rule, so a mistyped CSC is asked for again rather than
+    // ending the entry.
+    if (field == EntryField::Csc && !cardentry::IsValidCsc(answer)) {
         return cardentry::messages::kCscIncomplete;
     }
     return std::nullopt;

@@ -29,8 +29,9 @@ CLI::App* AddInitCommand(CLI::App& parent, InitOptions& options) {
         parent.add_subcommand("init", "Write a new deployment settings file with a random key, IV and table");
     command->footer(
         "The file is readable by its owner only; share it with the party that reads the card texts\n"
-        "back and with nobody else. Prints the file's path, never the key; for aes-256-gcm also the\n"
-        "key check value, to compare with the reading side.");
+        "back and with nobody else. Prints the file's path and the key check value of its key (what\n"
+        "veskary-cli check shows, to compare with the reading side), never the key. Its table never\n"
+        "lets a MasterCard or 16-digit Visa text read as a 13-digit Visa one.");
     command
         ->add_option("--output", options.output,
                      "Where to write it (default: $VESKARY_CONFIG, else the user's "
@@ -87,9 +88,7 @@ int RunInitCommand(const InitOptions& options) {
         return kExitFailure;
     }
     std::cout << path << '\n';
-    if (authenticated) {
-        std::cout << "key check value: " << cardtext::KeyCheckValue(*written.deployment) << '\n';
-    }
+    std::cout << "key check value: " << cardtext::KeyCheckValue(*written.deployment) << '\n';
     return kExitSuccess;
 }
 

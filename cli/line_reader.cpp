@@ -1,12 +1,25 @@
 #include "cli/line_reader.h"
 
 #include <openssl/crypto.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 namespace veskary::cli {
+namespace {
+
+// True when a read would not wait: bytes, the end or an error are there.
+bool InputIsReady(int fd) {
+    pollfd input{fd, POLLIN, 0};
+    int ready = 0;
+    while ((ready = ::poll(&input, 1, 0)) < 0 && errno == EINTR) {
+    }
+    return ready != 0;
+}
+
+}  // namespace
 
 LineReader::LineReader(int fd)
     : m_fd(fd), m_chunk(std::make_unique<char[]>(kChunkSize)), m_line(std::make_unique<char[]>(kMaxLineLength)) {}
@@ -28,6 +41,9 @@ bool LineReader::Fill() {
     OPENSSL_cleanse(m_chunk.get(), m_chunkEnd);
     m_chunkStart = 0;
     m_chunkEnd = 0;
+    if (m_beforeWait && !InputIsReady(m_fd)) {
+        m_beforeWait();
+    }
     while (true) {
         const ssize_t count = ::read(m_fd, m_chunk.get(), kChunkSize);
         if (count > 0) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace veskary::cli {
 
@@ -27,6 +29,11 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
+    // Runs beforeWait whenever the next read would wait for more input,
+    // with nothing more ready yet: the moment to hand over what is done.
+    // Never for a regular file, which has its bytes ready.
+    void SetBeforeWait(std::function<void()> beforeWait) { m_beforeWait = std::move(beforeWait); }
+
     Result Next();
     std::string_view line() const { return {m_line.get(), m_lineLength}; }
     int error() const { return m_error; }
@@ -41,6 +48,7 @@ private:
     bool SkipRestOfLine();
 
     int m_fd;
+    std::function<void()> m_beforeWait;
     std::unique_ptr<char[]> m_chunk;
     std::size_t m_chunkStart = 0;
     std::size_t m_chunkEnd = 0;

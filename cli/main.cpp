@@ -1,4 +1,5 @@
 #include "cli/argument_errors.h"
+#include "cli/check_command.h"
 #include "cli/decode_command.h"
 #include "cli/encrypt_command.h"
 #include "cli/exit_status.h"
@@ -32,7 +33,7 @@ std::string PrefixOf(const CLI::App& app) {
 }
 
 int Run(CLI::App& app, int argc, char** argv, const DecodeOptions& decodeOptions, const InitOptions& initOptions,
-        const KeyFilesOptions& keyFilesOptions) {
+        const KeyFilesOptions& keyFilesOptions, const CheckOptions& checkOptions) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& success) {
@@ -62,6 +63,9 @@ int Run(CLI::App& app, int argc, char** argv, const DecodeOptions& decodeOptions
     if (name == "init") {
         return RunInitCommand(initOptions);
     }
+    if (name == "check") {
+        return RunCheckCommand(checkOptions);
+    }
     return RunKeyFilesCommand(keyFilesOptions);
 }
 
@@ -79,7 +83,7 @@ int main(int argc, char** argv) {
     WipeStandardOutputAsItGoes();
 
     CLI::App app("Veskary console tool: encrypt a card entry as the window does, read card texts back,\n"
-                 "and write the deployment settings and key files.",
+                 "write the deployment settings and key files, and check what is in use.",
                  "veskary-cli");
     app.set_version_flag("--version", std::string("veskary-cli ") + VESKARY_VERSION);
     app.require_subcommand(1);
@@ -90,12 +94,14 @@ int main(int argc, char** argv) {
     DecodeOptions decodeOptions;
     InitOptions initOptions;
     KeyFilesOptions keyFilesOptions;
+    CheckOptions checkOptions;
     AddEncryptCommand(app);
     AddDecodeCommand(app, decodeOptions)->allow_extras();
     AddInitCommand(app, initOptions)->allow_extras();
     AddKeyFilesCommand(app, keyFilesOptions)->allow_extras();
+    AddCheckCommand(app, checkOptions)->allow_extras();
 
-    const int status = Run(app, argc, argv, decodeOptions, initOptions, keyFilesOptions);
+    const int status = Run(app, argc, argv, decodeOptions, initOptions, keyFilesOptions, checkOptions);
     const bool outputWritten = FinishStandardOutput(PrefixOf(app));
     // After the last output: writing it copies card data through registers
     // that the first call of a library function saves on the stack.

@@ -1,5 +1,6 @@
 #include "cli/secure_random.h"
 
+#include "cardtext/scramble_table.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/hex_text.h"
 
@@ -32,7 +33,9 @@ std::optional<std::uint32_t> RandomBelow(std::uint32_t bound) {
     }
 }
 
-std::optional<cardtext::ScrambleTable> RandomScrambleTable() {
+namespace {
+
+std::optional<cardtext::ScrambleTable> AnyScrambleTable() {
     cardtext::ScrambleTable table;
     for (std::size_t i = 0; i < table.size(); ++i) {
         table[i] = static_cast<int>(i + 1);
@@ -46,6 +49,18 @@ std::optional<cardtext::ScrambleTable> RandomScrambleTable() {
         std::swap(table[i], table[*j]);
     }
     return table;
+}
+
+}  // namespace
+
+std::optional<cardtext::ScrambleTable> RandomScrambleTable() {
+    // Drawing again until one fits keeps every fitting table equally likely.
+    while (true) {
+        const auto table = AnyScrambleTable();
+        if (!table || cardtext::KeepsCardLengthsApart(*table)) {
+            return table;
+        }
+    }
 }
 
 std::optional<crypto::SecureString> RandomKeyHex(std::size_t byteCount) {

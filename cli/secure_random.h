@@ -15,7 +15,8 @@ bool FillRandom(std::span<std::uint8_t> bytes);
 // A uniformly random number in 0..bound-1 (bound > 0).
 std::optional<std::uint32_t> RandomBelow(std::uint32_t bound);
 
-// A uniformly random permutation of 1..28.
+// A uniformly random permutation of 1..28 among those that keep card
+// lengths apart (KeepsCardLengthsApart): about one in three does.
 std::optional<cardtext::ScrambleTable> RandomScrambleTable();
 
 // Random bytes as uppercase hex digits: by default eight, for a DES key or

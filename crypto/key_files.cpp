@@ -210,7 +210,9 @@ KeyFilesReport ReadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
         // The key material file first, then its index: a writer names the
         // index before the material and changes it only while the material
         // has no name (see keyfiles), so if both names still lead to what
-        // was read, the two belong together.
+        // was read, the two belong together. Both stay open until then: a
+        // file that was removed meanwhile cannot lend its identity to a
+        // new one.
         const auto material = ReadKeyFile(paths.material);
         if (!material.ok) {
             if (material.error == ENOENT) {

@@ -109,6 +109,8 @@ dpkg-deb -f "$development" Depends | grep -qx "libveskarycrypto1 (= $version)" |
   fail "veskary-cli --version does not say $upstream"
 grep -qx "Version: $upstream" "$root/usr/lib/$multiarch/pkgconfig/veskarycrypto.pc" ||
   fail "veskarycrypto.pc is not version $upstream"
+grep -qx "prefix=/usr" "$root/usr/lib/$multiarch/pkgconfig/veskarycrypto.pc" ||
+  fail "veskarycrypto.pc does not name /usr as its prefix"
 grep -q "<release version=\"$upstream\"" "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
   fail "the metainfo's release is not $upstream"
 zcat "$root/usr/share/doc/veskary/changelog.Debian.gz" | head -1 | grep -q "^veskary ($version)" ||

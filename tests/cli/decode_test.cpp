@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace veskary::test {
 namespace {
 
@@ -141,6 +143,78 @@ TEST_F(CliTest, DecodeReadsNamedFilesAndSaysWhichLineCameFromWhere) {
     auto second = Decoded(2, "Visa", "4111111111111111", "123", "PAT SMITH");
     second["file"] = "second.txt";
     EXPECT_EQ(JsonLines(run.out), (std::vector<json>{first, second}));
+}
+
+// A server keeps one decoder running and feeds it a line at a time: each
+// answer comes while the input is still open.
+TEST_F(CliTest, DecodeAnswersEachLineWhileItsInputStaysOpen) {
+    const auto text = Encrypt({});
+    RunningProgram decoder(VESKARY_CLI_PATH, {"decode"}, Setup(""));
+    for (int line = 1; line <= 2; ++line) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(decoder.Write(text + "\n"));
+        const auto answer = decoder.ReadLine(20000);
+        ASSERT_TRUE(answer) << "no answer while the input stays open";
+        EXPECT_EQ(json::parse(*answer), Decoded(line, "MasterCard", "5555555555554444", "123", "PAT SMITH"));
+    }
+    const auto rest = decoder.Finish();
+    EXPECT_EQ(rest.status, 0) << rest.err;
+    EXPECT_EQ(rest.out, "");
+}
+
+// ...while a file that is all there goes out in full buffers, not a write
+// per line.
+TEST_F(CliTest, DecodeWritesAFileOfTextsInLargeWrites) {
+    const auto text = Encrypt({});
+    std::string texts;
+    constexpr int kTexts = 20000;
+    for (int i = 0; i < kTexts; ++i) {
+        texts += text + "\n";
+    }
+    WriteFile(m_dir / "texts.txt", texts);
+    const auto trace = m_dir / "trace.txt";
+    static const bool straceWorks = RunProgram(kStrace, {"-o", "/dev/null", "/bin/true"}, {}).status == 0;
+    if (!straceWorks) {
+        GTEST_SKIP() << "strace cannot run here";
+    }
+    const auto run =
+        RunProgram(kStrace, {"-o", trace.string(), "-e", "trace=write", VESKARY_CLI_PATH, "decode", "texts.txt"},
+                   Setup(""));
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(JsonLines(run.out).size(), static_cast<std::size_t>(kTexts));
+    std::ifstream log(trace);
+    int writes = 0;
+    for (std::string line; std::getline(log, line);) {
+        writes += line.rfind("write(1,", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_GT(writes, 0);
+    EXPECT_LT(writes, kTexts / 10);
+}
+
+// Where the key files are missing or do not load, decode --key-files says
+// so, naming them, and goes on under the configured key.
+TEST_F(CliTest, DecodeWithKeyFilesWarnsWhenTheyDoNotLoad) {
+    const auto text = Encrypt({}) + "\n";
+    const std::string goesOn = "; decoding under the configured key\n";
+    const auto none = Cli({"decode", "--key-files"}, text);
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.err, "veskary-cli decode: warning: no key files: ./VarData.kmd is missing" + goesOn);
+    EXPECT_EQ(JsonLines(none.out).at(0).at("number"), "5555555555554444");
+
+    WriteFile(m_dir / "VarData.kmd", std::string(64, 'A') + "\n");
+    const auto broken = Cli({"decode", "--key-files"}, text);
+    EXPECT_EQ(broken.status, 0);
+    EXPECT_EQ(broken.err, "veskary-cli decode: warning: the key files do not load: ./VarData.kmd: line 1 does not "
+                          "unwrap under the deployment key" + goesOn);
+    EXPECT_EQ(JsonLines(broken.out).at(0).at("number"), "5555555555554444");
+
+    // Without the index a sending program takes the fallback line.
+    std::filesystem::remove(m_dir / "VarData.kmd");
+    ASSERT_EQ(Cli({"keyfiles", "--index", "3"}).status, 0);
+    std::filesystem::remove(m_dir / "VarData.ind");
+    const auto noIndex = Cli({"decode", "--key-files"}, text);
+    EXPECT_EQ(noIndex.err, "veskary-cli decode: warning: ./VarData.ind gives no key index from 0 to 100; key line 19 "
+                           "of ./VarData.kmd is used, as a sending program would\n");
 }
 
 }  // namespace

@@ -219,7 +219,7 @@ TEST_F(CliTest, EncryptRefusesAnOverlongLineWithoutHoldingIt) {
 TEST_F(CliTest, HelpAndVersionExitWith0AndUsageErrorsWith2) {
     for (const auto& arguments :
          {std::vector<std::string>{"--help"}, {"encrypt", "--help"}, {"decode", "--help"}, {"init", "--help"},
-          {"keyfiles", "--help"}}) {
+          {"keyfiles", "--help"}, {"check", "--help"}}) {
         SCOPED_TRACE(arguments.front());
         const auto run = Cli(arguments);
         EXPECT_EQ(run.status, 0);
@@ -229,7 +229,8 @@ TEST_F(CliTest, HelpAndVersionExitWith0AndUsageErrorsWith2) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("veskary-cli ") + VESKARY_VERSION + "\n");
 
-    const std::string commandList = "\n  encrypt\n  decode\n  init\n  keyfiles\nRun with --help for more information.\n";
+    const std::string commandList =
+        "\n  encrypt\n  decode\n  init\n  keyfiles\n  check\nRun with --help for more information.\n";
     const auto noCommand = Cli({});
     EXPECT_EQ(noCommand.status, 2);
     EXPECT_EQ(noCommand.err, "veskary-cli: a command is required:" + commandList);
@@ -242,7 +243,8 @@ TEST_F(CliTest, HelpAndVersionExitWith0AndUsageErrorsWith2) {
 
     for (const auto& arguments :
          {std::vector<std::string>{"decode", "--bogus=secret"}, {"init", "--output"}, {"init", "--output", ""},
-          {"keyfiles", "--index", "seven"}, {"keyfiles", "--index", "1", "--dir", ""}}) {
+          {"keyfiles", "--index", "seven"}, {"keyfiles", "--index", "1", "--dir", ""}, {"check", "--bogus=secret"},
+          {"check", "extra"}}) {
         SCOPED_TRACE(arguments.back());
         const auto run = Cli(arguments);
         EXPECT_EQ(run.status, 2);
@@ -269,6 +271,8 @@ TEST_F(CliTest, LostOutputIsAnErrorForEveryCommand) {
         {{"decode"}, GoActionText() + "\n"},
         {{"init", "--output", "new.conf"}, ""},
         {{"keyfiles", "--index", "0"}, ""},
+        {{"check"}, ""},
+        {{"check", "--json"}, ""},
         {{"--help"}, ""},
         {{"--version"}, ""},
     };

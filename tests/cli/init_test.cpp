@@ -1,12 +1,17 @@
+#include "cardtext/card_text_decoder.h"
 #include "cli/cli_fixture.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/hex_text.h"
+#include "crypto/veskary_crypto.h"
+#include "support/generated_cards.h"
+#include "support/raw_des.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace veskary::test {
 namespace {
@@ -30,6 +35,19 @@ std::string KeyHexOf(const crypto::DeploymentSettings& settings) {
     return hex;
 }
 
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The first three bytes of a zero block under the key, straight from
+// OpenSSL, in hex.
+std::string RawKeyCheckValue(const std::uint8_t* key) {
+    const std::uint8_t zeros[8] = {};
+    std::uint8_t block[8];
+    RawDesCbc(key, zeros, zeros, block, sizeof block, true);
+    std::string hex(6, '\0');
+    crypto::BytesToHex(block, 3, hex.data());
+    return hex;
+}
+
 class Init : public CliTest {
 protected:
     // Runs veskary-cli with VESKARY_CONFIG pointing at path, or unset.
@@ -45,7 +63,6 @@ TEST_F(Init, WritesAPrivateSettingsFileThatEncryptAndDecodeUse) {
     const auto path = m_dir / "deploy" / "site" / "veskary.conf";
     const auto run = Cli({"init", "--output", path.string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, path.string() + "\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ModeOf(path), 0600u);
     EXPECT_EQ(ModeOf(m_dir / "deploy"), 0700u);
@@ -53,6 +70,9 @@ TEST_F(Init, WritesAPrivateSettingsFileThatEncryptAndDecodeUse) {
 
     const auto load = crypto::ReadDeploymentSettingsFile(path.string());
     ASSERT_TRUE(load.settings) << load.reason;
+    // The path, and the key check value to compare with the reading party,
+    // never the key.
+    EXPECT_EQ(run.out, path.string() + "\nkey check value: " + RawKeyCheckValue(load.settings->key.data()) + "\n");
     EXPECT_EQ(run.out.find(KeyHexOf(*load.settings)), std::string::npos);
 
     const auto encrypted = CliWithConfig({"encrypt"}, path.string(), CardInput{}.Text());
@@ -71,11 +91,11 @@ TEST_F(Init, WritesToTheFirstPlaceTheLibraryLooks) {
     const auto run = RunProgram(VESKARY_CLI_PATH, {"init"}, setup);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto expected = configHome / "veskary" / "veskary.conf";
-    EXPECT_EQ(run.out, expected.string() + "\n");
+    EXPECT_EQ(FirstLine(run.out), expected.string());
     EXPECT_TRUE(crypto::ReadDeploymentSettingsFile(expected.string()).settings);
 
     const auto named = m_dir / "named.conf";
-    EXPECT_EQ(CliWithConfig({"init"}, named.string()).out, named.string() + "\n");
+    EXPECT_EQ(FirstLine(CliWithConfig({"init"}, named.string()).out), named.string());
     EXPECT_TRUE(crypto::ReadDeploymentSettingsFile(named.string()).settings);
 }
 
@@ -208,6 +228,33 @@ TEST_F(Init, SaysWhyAFileCannotBeWritten) {
     const auto run = Cli({"init", "--output", path.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "veskary-cli init: cannot create " + path.string() + ": Not a directory\n");
+}
+
+// Under every table init writes, no MasterCard or 16-digit Visa text, and
+// no 13-digit Visa text whose name starts with a letter, reads both ways.
+TEST_F(Init, WritesTablesUnderWhichNoLetterNamedCardIsAmbiguous) {
+    std::mt19937 random(2026);
+    for (int i = 0; i < 20; ++i) {
+        const auto path = m_dir / ("site" + std::to_string(i) + ".conf");
+        ASSERT_EQ(Cli({"init", "--output", path.string()}).status, 0);
+        const auto load = cardtext::DeploymentFromSettings(crypto::ReadDeploymentSettingsFile(path.string()));
+        ASSERT_TRUE(load.deployment) << load.reason;
+        const auto& deployment = *load.deployment;
+        const auto key = cardtext::CipherKeyTextsOf(deployment.settings);
+        const cardtext::CardTextDecoder decoder(deployment, DecryptString);
+        for (int n = 0; n < 150; ++n) {
+            for (const auto kind : {CardKind::MasterCard, CardKind::SixteenDigitVisa, CardKind::ThirteenDigitVisa}) {
+                const auto card = RandomCard(random, kind);
+                const auto text =
+                    EncryptOrFail(cardtext::ScrambleCardRecord(card.record, deployment.table) + card.name,
+                                  key.key.c_str(), key.iv.c_str());
+                const auto result = decoder.Decode(text);
+                ASSERT_TRUE(result.card) << result.error << ": " << card.record << card.name << " under "
+                                         << deployment.settings.scramble;
+                EXPECT_EQ(result.card->number, card.record.substr(12));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -117,14 +117,15 @@ void Exchange(Pipe& input, Pipe& out, Pipe& err, const std::string& text, Progra
 
 }  // namespace
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const ProgramSetup& setup) {
+namespace {
+
+// Starts program with standard input and error on the given pipes and
+// standard output where setup says (its pipe when nothing else is set).
+pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, const ProgramSetup& setup,
+            Pipe& input, Pipe& out, Pipe& err) {
     // A program that exits without reading all its input must not take the
     // test down with it.
     std::signal(SIGPIPE, SIG_IGN);
-    Pipe input;
-    Pipe out;
-    Pipe err;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input.read(), STDIN_FILENO);
@@ -153,13 +154,89 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     input.CloseRead();
     out.CloseWrite();
     err.CloseWrite();
+    return child;
+}
 
-    ProgramRun run;
-    Exchange(input, out, err, setup.input, run);
+int WaitFor(pid_t child) {
     int waitStatus = 0;
     while (::waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
     }
-    run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const ProgramSetup& setup) {
+    Pipe input;
+    Pipe out;
+    Pipe err;
+    const pid_t child = Spawn(program, arguments, setup, input, out, err);
+    ProgramRun run;
+    Exchange(input, out, err, setup.input, run);
+    run.status = WaitFor(child);
+    return run;
+}
+
+struct RunningProgram::Pipes {
+    Pipe input;
+    Pipe out;
+    Pipe err;
+};
+
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& arguments,
+                               const ProgramSetup& setup)
+    : m_pipes(std::make_unique<Pipes>()),
+      m_child(Spawn(program, arguments, setup, m_pipes->input, m_pipes->out, m_pipes->err)) {}
+
+RunningProgram::~RunningProgram() {
+    if (m_child > 0) {
+        ::kill(m_child, SIGKILL);
+        WaitFor(m_child);
+    }
+}
+
+bool RunningProgram::Write(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t count = ::write(m_pipes->input.write(), text.data(), text.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+std::optional<std::string> RunningProgram::ReadLine(int timeoutMs) {
+    while (m_out.find('\n') == std::string::npos) {
+        pollfd fd{m_pipes->out.read(), POLLIN, 0};
+        if (m_pipes->out.read() < 0 || ::poll(&fd, 1, timeoutMs) <= 0) {
+            return std::nullopt;
+        }
+        char buffer[4096];
+        const ssize_t count = ::read(m_pipes->out.read(), buffer, sizeof buffer);
+        if (count <= 0) {
+            m_pipes->out.CloseRead();
+            return std::nullopt;
+        }
+        m_out.append(buffer, static_cast<std::size_t>(count));
+    }
+    const auto end = m_out.find('\n');
+    std::string line = m_out.substr(0, end);
+    m_out.erase(0, end + 1);
+    return line;
+}
+
+ProgramRun RunningProgram::Finish() {
+    ProgramRun run;
+    run.out = std::move(m_out);
+    m_out.clear();
+    Exchange(m_pipes->input, m_pipes->out, m_pipes->err, "", run);
+    run.status = WaitFor(m_child);
+    m_child = -1;
     return run;
 }
 

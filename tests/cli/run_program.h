@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace veskary::test {
@@ -30,5 +33,30 @@ struct ProgramSetup {
 // what it writes, until it exits.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const ProgramSetup& setup);
+
+// A program the test talks to while it runs: its standard input stays open
+// until Finish. Standard error is collected by Finish.
+class RunningProgram {
+public:
+    RunningProgram(const std::string& program, const std::vector<std::string>& arguments, const ProgramSetup& setup);
+    // Kills the program if Finish did not see it end.
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool Write(std::string_view text);
+    // The next line of standard output, without its line break, or nothing
+    // when none comes within timeoutMs.
+    std::optional<std::string> ReadLine(int timeoutMs);
+    // Ends standard input and collects everything else until the program
+    // exits.
+    ProgramRun Finish();
+
+private:
+    struct Pipes;
+    std::unique_ptr<Pipes> m_pipes;
+    pid_t m_child;
+    std::string m_out;
+};
 
 }  // namespace veskary::test

@@ -220,6 +220,8 @@ TEST_F(CliTest, EncryptOnATerminalAsksForEachFieldAndHidesTheCsc) {
     session.Answer(YearPrompt(), "1999");
     session.Answer(YearPrompt(), ValidYear());
     session.Answer("CSC/CVV (not shown): ", "73");
+    // Go's own rule: a letter is refused here, not after the name.
+    session.Answer("CSC/CVV (not shown): ", "7a1");
     session.Answer("CSC/CVV (not shown): ", "731");
     session.Answer("Name on card: ", "pat smith");
     EXPECT_EQ(session.Finish(), 0) << session.err();

@@ -68,8 +68,10 @@ soname=$(readelf -d "$real" | sed -n 's/.*Library soname: \[\(.*\)\].*/\1/p')
 [[ -L $libdir/libveskarycrypto.so && $(readlink -f "$libdir/libveskarycrypto.so") == "$real" ]] ||
   fail "libveskarycrypto.so does not lead to $real"
 
-# pkg-config, with nothing from the source or build tree on any path.
+# pkg-config, with nothing from the source or build tree on any path, names
+# this prefix's own folders.
 flags=$(PKG_CONFIG_PATH=$(dirname "$pc_file") pkg-config --cflags --libs veskarycrypto)
+[[ $flags == "-I$prefix/include -L$libdir -lveskarycrypto"* ]] || fail "pkg-config gives '$flags'"
 # shellcheck disable=SC2086 # the flags are words by design
 "$c_compiler" -std=c11 -Wall -Wextra -Werror $extra_flags "$here/installed_client.c" $flags -o "$work/client_pkgconfig"
 readelf -d "$work/client_pkgconfig" | grep -q "NEEDED.*\[$soname\]" || fail "the client does not load $soname"

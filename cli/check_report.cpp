@@ -1,0 +1,194 @@
+#include "cli/check_report.h"
+
+#include "cardtext/deployment.h"
+#include "cardtext/scramble_table.h"
+#include "crypto/default_key.h"
+#include "crypto/deployment_settings.h"
+#include "crypto/key_check_value.h"
+
+#include <nlohmann/json.hpp>
+
+#include <new>
+
+namespace veskary::cli {
+namespace {
+
+using Outcome = crypto::KeyFilesReport::Outcome;
+
+constexpr char kLongTextsMayReadShort[] =
+    "the table lets MasterCard and 16-digit Visa texts read as 13-digit Visa texts too: some come back as "
+    "\"ambiguous card number length\" (veskary-cli init writes tables that do not)";
+constexpr char kLetterNamesMayReadLong[] =
+    "the table puts the name's first character on the CSC: a 13-digit Visa whose name starts with a letter may "
+    "come back as \"ambiguous card number length\" (veskary-cli init writes tables that do not)";
+
+CheckReport::KeyFiles ReadKeyFilesOf(const crypto::DeploymentSettingsLoad& load, const crypto::KeyFilePaths& paths) {
+    // Line 1 is unwrapped under the configured key, exactly as
+    // InitializeCryptoInterface does it.
+    crypto::DefaultKey configured([&] { return load; });
+    const auto read = crypto::ReadKeyFiles(configured, paths);
+    CheckReport::KeyFiles files;
+    files.outcome = read.outcome;
+    files.indexFile = paths.index;
+    files.materialFile = paths.material;
+    files.keyIndex = read.keyIndex;
+    files.indexFromFile = read.indexFromFile;
+    files.keyLine = read.materialLine;
+    files.reason = read.reason;
+    if (read.outcome == Outcome::Loaded) {
+        files.keyCheckValue = crypto::DesKeyCheckValue(read.key.data());
+    }
+    return files;
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items) {
+        text += (text.empty() ? "" : ", ") + item;
+    }
+    return text;
+}
+
+std::string OutcomeName(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Absent:
+        return "absent";
+    case Outcome::Loaded:
+        return "loaded";
+    case Outcome::KeyStays:
+        return "not loaded";
+    }
+    return "";
+}
+
+std::string IndexText(const CheckReport::KeyFiles& files) {
+    return files.indexFromFile ? "index " + std::to_string(files.keyIndex) + " from " + files.indexFile
+                               : "index " + std::to_string(files.keyIndex) + " (" + files.indexFile +
+                                     " gives none from 0 to " + std::to_string(crypto::kMaxKeyIndex) + ")";
+}
+
+nlohmann::ordered_json NullWhenEmpty(const std::string& text) {
+    return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
+}
+
+}  // namespace
+
+CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths) {
+    CheckReport report;
+    report.settings.lookedAt = crypto::DeploymentSettingsCandidates();
+    crypto::DeploymentSettingsLoad load;
+    try {
+        load = crypto::FindDeploymentSettings(report.settings.lookedAt);
+    } catch (const std::bad_alloc&) {
+        load.reason = "out of memory while reading the deployment settings";
+    }
+    report.settings.path = load.path;
+    report.settings.warning = load.warning;
+    const auto deployment = cardtext::DeploymentFromSettings(load);
+    report.settings.valid = deployment.deployment.has_value();
+    report.settings.reason = deployment.reason;
+    if (load.settings) {
+        // The table plays no part in the key check value.
+        report.keyCheckValue = cardtext::KeyCheckValue(cardtext::Deployment{*load.settings, {}});
+    }
+    report.keyFiles = ReadKeyFilesOf(load, paths);
+    // Only the DES text lacks a length: the authenticated format pads every
+    // number to 16 digits.
+    if (deployment.deployment && deployment.deployment->settings.format == crypto::CardTextFormat::DesCbc) {
+        const auto ambiguity = cardtext::LengthAmbiguityOf(deployment.deployment->table);
+        CheckReport::Table table;
+        table.keepsCardLengthsApart = !ambiguity.longTextsMayReadShort && !ambiguity.letterNamesMayReadLong;
+        if (ambiguity.longTextsMayReadShort) {
+            table.warnings.emplace_back(kLongTextsMayReadShort);
+        }
+        if (ambiguity.letterNamesMayReadLong) {
+            table.warnings.emplace_back(kLetterNamesMayReadLong);
+        }
+        report.table = table;
+    }
+    report.canEncrypt = deployment.deployment.has_value();
+    return report;
+}
+
+std::string CheckReportText(const CheckReport& report) {
+    std::string text = "settings looked for: " + Joined(report.settings.lookedAt) + "\n";
+    text += "settings file: " + (report.settings.path.empty() ? std::string("none") : report.settings.path) + "\n";
+    text += "settings: " + (report.settings.valid ? std::string("valid") : "not valid: " + report.settings.reason) +
+            "\n";
+    if (!report.settings.warning.empty()) {
+        text += "warning: " + report.settings.warning + "\n";
+    }
+    if (!report.keyCheckValue.empty()) {
+        text += "key check value: " + report.keyCheckValue + "\n";
+    }
+    const auto& files = report.keyFiles;
+    switch (files.outcome) {
+    case Outcome::Absent:
+        text += "key files: absent (no " + files.materialFile + "); the configured key applies\n";
+        break;
+    case Outcome::Loaded:
+        text += "key files: loaded: " + IndexText(files) + ", line " + std::to_string(files.keyLine) + " of " +
+                files.materialFile + "\n";
+        text += "key files key check value: " + files.keyCheckValue + "\n";
+        break;
+    case Outcome::KeyStays:
+        text += "key files: not loaded: " + files.reason +
+                (report.keyCheckValue.empty() ? "\n" : "; the configured key stays\n");
+        break;
+    }
+    if (report.table) {
+        text += report.table->keepsCardLengthsApart ? "table: keeps card lengths apart\n"
+                                                    : "table: does not keep card lengths apart\n";
+        for (const auto& warning : report.table->warnings) {
+            text += "warning: " + warning + "\n";
+        }
+    }
+    text += report.canEncrypt ? "a card can be encrypted\n" : "no card can be encrypted\n";
+    return text;
+}
+
+std::string CheckReportJson(const CheckReport& report) {
+    nlohmann::ordered_json settings;
+    settings["looked_for"] = report.settings.lookedAt;
+    settings["path"] = NullWhenEmpty(report.settings.path);
+    settings["valid"] = report.settings.valid;
+    if (!report.settings.reason.empty()) {
+        settings["reason"] = report.settings.reason;
+    }
+    if (!report.settings.warning.empty()) {
+        settings["warning"] = report.settings.warning;
+    }
+    const auto& files = report.keyFiles;
+    nlohmann::ordered_json keyFiles;
+    keyFiles["index_file"] = files.indexFile;
+    keyFiles["material_file"] = files.materialFile;
+    keyFiles["outcome"] = OutcomeName(files.outcome);
+    if (files.outcome != Outcome::Absent) {
+        keyFiles["key_index"] = files.keyIndex;
+        keyFiles["index_from_file"] = files.indexFromFile;
+    }
+    if (files.keyLine != 0) {
+        keyFiles["key_line"] = files.keyLine;
+    }
+    if (files.outcome == Outcome::Loaded) {
+        keyFiles["key_check_value"] = files.keyCheckValue;
+    }
+    if (!files.reason.empty()) {
+        keyFiles["reason"] = files.reason;
+    }
+    nlohmann::ordered_json document;
+    document["settings"] = settings;
+    document["key_check_value"] = NullWhenEmpty(report.keyCheckValue);
+    document["key_files"] = keyFiles;
+    if (report.table) {
+        document["table"] = {{"keeps_card_lengths_apart", report.table->keepsCardLengthsApart},
+                             {"warnings", report.table->warnings}};
+    } else {
+        document["table"] = nullptr;
+    }
+    document["can_encrypt"] = report.canEncrypt;
+    // A path need not be UTF-8.
+    return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace veskary::cli

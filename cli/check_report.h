@@ -1,0 +1,66 @@
+#pragma once
+
+#include "crypto/key_files.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veskary::cli {
+
+// What veskary-cli check finds where the program runs: the settings, the key
+// check values to compare with the party that reads the card texts back,
+// and the key files. Never a key.
+struct CheckReport {
+    struct Settings {
+        // The places looked at, in order.
+        std::vector<std::string> lookedAt;
+        // The file read; empty when none was found.
+        std::string path;
+        bool valid = false;
+        // Why they are not valid.
+        std::string reason;
+        // The warning the other commands print (a file others can read).
+        std::string warning;
+    };
+
+    struct KeyFiles {
+        crypto::KeyFilesReport::Outcome outcome = crypto::KeyFilesReport::Outcome::Absent;
+        std::string indexFile;
+        std::string materialFile;
+        int keyIndex = 0;
+        bool indexFromFile = false;
+        int keyLine = 0;
+        // Of the key the files select (Loaded).
+        std::string keyCheckValue;
+        // Why the configured key stays (KeyStays).
+        std::string reason;
+    };
+
+    struct Table {
+        bool keepsCardLengthsApart = false;
+        std::vector<std::string> warnings;
+    };
+
+    Settings settings;
+    // Of the configured key; empty without one.
+    std::string keyCheckValue;
+    KeyFiles keyFiles;
+    // Without valid settings, or under a format whose texts carry every
+    // number at full length, there is no table to speak of.
+    std::optional<Table> table;
+    // Valid settings: key, IV and table.
+    bool canEncrypt = false;
+};
+
+// Reads the settings the environment names and the key files at paths, as
+// the other commands and InitializeCryptoInterface read them.
+[[nodiscard]] CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths);
+
+// The report for a person, one "what: value" line each.
+std::string CheckReportText(const CheckReport& report);
+
+// The same as one JSON document, for scripts.
+std::string CheckReportJson(const CheckReport& report);
+
+}  // namespace veskary::cli

@@ -1,0 +1,223 @@
+#include "cli/cli_fixture.h"
+#include "crypto/hex_text.h"
+#include "support/raw_des.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace veskary::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// The first three bytes of a zero block under the key, straight from
+// OpenSSL, in hex.
+std::string RawKeyCheckValue(const std::string& keyHex) {
+    std::uint8_t key[8];
+    crypto::HexToBytes(keyHex.c_str(), key, sizeof key);
+    const std::uint8_t zeros[8] = {};
+    std::uint8_t block[8];
+    RawDesCbc(key, zeros, zeros, block, sizeof block, true);
+    std::string hex(6, '\0');
+    crypto::BytesToHex(block, 3, hex.data());
+    return hex;
+}
+
+std::vector<std::string> Lines(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string SettingsWith(const std::string& keyHex, const std::string& scramble) {
+    return "key = " + keyHex + "\niv = " + kSettingsIvHex + "\nscramble = " + scramble + "\n";
+}
+
+class Check : public CliTest {
+protected:
+    ProgramRun CheckWith(const std::string& configPath, const std::vector<std::string>& options = {}) const {
+        auto setup = Setup("");
+        setup.environment["VESKARY_CONFIG"] = configPath;
+        std::vector<std::string> arguments{"check"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return RunProgram(VESKARY_CLI_PATH, arguments, setup);
+    }
+
+    // Why decode, which needs the key, refuses the settings at path.
+    std::string DecodeRefusal(const std::string& path) const {
+        auto setup = Setup(std::string(64, 'A') + "\n");
+        setup.environment["VESKARY_CONFIG"] = path;
+        const auto run = RunProgram(VESKARY_CLI_PATH, {"decode"}, setup);
+        EXPECT_EQ(run.status, 1);
+        const std::string prefix = "veskary-cli decode: encryption key is not configured: ";
+        EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << run.err;
+        return run.err.substr(prefix.size(), run.err.size() - prefix.size() - 1);
+    }
+
+    std::string WritePrivate(const std::string& name, const std::string& text, mode_t mode = 0600) const {
+        const auto path = m_dir / name;
+        WriteFile(path, text);
+        ::chmod(path.c_str(), mode);
+        return path.string();
+    }
+};
+
+// Whatever the other commands refuse, check reports with the same reason
+// and exit 1.
+TEST_F(Check, ReportsEachSettingsFaultThatTheOtherCommandsRefuse) {
+    fs::create_directory(m_dir / "directory.conf");
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.conf").c_str(), 0600), 0);
+    const std::vector<std::string> paths = {
+        (m_dir / "missing.conf").string(),
+        (m_dir / "directory.conf").string(),
+        (m_dir / "fifo.conf").string(),
+        WritePrivate("loose.conf", TestSettingsText(), 0620),
+        WritePrivate("table.conf", SettingsWith(kSettingsKeyHex, "1,2,3")),
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path);
+        const auto reason = DecodeRefusal(path);
+        const auto text = CheckWith(path);
+        EXPECT_EQ(text.status, 1);
+        EXPECT_NE(text.out.find("\nsettings: not valid: " + reason + "\n"), std::string::npos) << text.out;
+        EXPECT_NE(text.out.find("\nno card can be encrypted\n"), std::string::npos) << text.out;
+        const auto document = CheckWith(path, {"--json"});
+        EXPECT_EQ(document.status, 1);
+        const auto report = json::parse(document.out);
+        EXPECT_EQ(report.at("settings").at("valid"), false);
+        EXPECT_EQ(report.at("settings").at("reason"), reason);
+        EXPECT_EQ(report.at("can_encrypt"), false);
+    }
+}
+
+// The value to read to the other party, as openssl computes it, whatever
+// the key's parity bits; never the key.
+TEST_F(Check, ShowsTheKeyCheckValueOfTheConfiguredKey) {
+    struct Case {
+        std::string keyHex;
+        std::string keyCheckValue;
+    };
+    const Case cases[] = {
+        {kSettingsKeyHex, "948A43"},
+        // The same key with every parity bit flipped.
+        {"123456789ABCDEF0", "948A43"},
+        {"0123456789ABCDEF", "D5D44F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyHex);
+        ASSERT_EQ(RawKeyCheckValue(c.keyHex), c.keyCheckValue);
+        const auto path = WritePrivate("kcv.conf", SettingsWith(c.keyHex, ScrambleTableText()));
+        const auto text = CheckWith(path);
+        EXPECT_EQ(text.status, 0) << text.out;
+        EXPECT_EQ(text.err, "");
+        EXPECT_EQ(text.out, "settings looked for: " + path + "\nsettings file: " + path +
+                                "\nsettings: valid\nkey check value: " + c.keyCheckValue +
+                                "\nkey files: absent (no ./VarData.kmd); the configured key applies\n"
+                                "table: keeps card lengths apart\na card can be encrypted\n");
+        const auto document = CheckWith(path, {"--json"});
+        EXPECT_EQ(document.status, 0);
+        const auto report = json::parse(document.out);
+        EXPECT_EQ(report.at("key_check_value"), c.keyCheckValue);
+        EXPECT_EQ(report.at("settings").at("path"), path);
+        EXPECT_EQ(report.at("key_files").at("outcome"), "absent");
+        EXPECT_EQ(report.at("can_encrypt"), true);
+        for (const auto* out : {&text.out, &document.out}) {
+            EXPECT_EQ(out->find(c.keyHex), std::string::npos);
+            EXPECT_EQ(out->find(kSettingsIvHex), std::string::npos);
+        }
+    }
+}
+
+TEST_F(Check, PassesOnTheWarningsOfTheOtherCommands) {
+    std::string table;
+    for (int i = 1; i <= 28; ++i) {
+        table += (i == 1 ? "" : ",") + std::to_string(i);
+    }
+    const auto path = WritePrivate("open.conf", SettingsWith(kSettingsKeyHex, table), 0644);
+    const auto run = CheckWith(path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("\nwarning: " + path + " can be read by other users; run: chmod 600 " + path + "\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\ntable: does not keep card lengths apart\nwarning: the table lets MasterCard and "
+                           "16-digit Visa texts read as 13-digit Visa texts too"),
+              std::string::npos)
+        << run.out;
+    const auto report = json::parse(CheckWith(path, {"--json"}).out);
+    EXPECT_EQ(report.at("settings").at("warning"), path + " can be read by other users; run: chmod 600 " + path);
+    EXPECT_EQ(report.at("table").at("keeps_card_lengths_apart"), false);
+    EXPECT_EQ(report.at("table").at("warnings").size(), 1u);
+}
+
+// The authenticated format carries every number at full length: no table
+// can mix lengths there.
+TEST_F(Check, WarnsAboutTheTableOnlyWhereTextsHaveNoLength) {
+    std::string table;
+    for (int i = 1; i <= 28; ++i) {
+        table += (i == 1 ? "" : ",") + std::to_string(i);
+    }
+    const auto path = WritePrivate(
+        "aes.conf", "format = aes-256-gcm\nkey = 603DEB1015CA71BE2B73AEF0857D77811F352C073B6108D72D9810A30914DFF4\n"
+                    "scramble = " + table + "\n");
+    const auto run = CheckWith(path);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("table"), std::string::npos) << run.out;
+    EXPECT_EQ(json::parse(CheckWith(path, {"--json"}).out).at("table"), nullptr);
+}
+
+// In a folder with key files from veskary-cli keyfiles: the line they
+// select, and the key check value of its key.
+TEST_F(Check, ShowsTheKeyTheKeyFilesSelect) {
+    ASSERT_EQ(Cli({"keyfiles", "--index", "5", "--lines", "10"}).status, 0);
+    const auto lines = Lines(m_dir / "VarData.kmd");
+    ASSERT_EQ(lines.size(), 11u);
+    const auto wrapping = DecryptOrFail(lines[0], kSettingsKeyHex, kSettingsIvHex);
+    const auto selected = DecryptOrFail(lines[6], wrapping.substr(16).c_str(), wrapping.substr(0, 16).c_str());
+    ASSERT_EQ(selected.size(), 32u);
+    const auto keyCheckValue = RawKeyCheckValue(selected.substr(16));
+
+    const auto text = Cli({"check"});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("\nkey files: loaded: index 5 from ./VarData.ind, line 7 of ./VarData.kmd\n"
+                            "key files key check value: " + keyCheckValue + "\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find(selected.substr(16)), std::string::npos);
+    const auto report = json::parse(Cli({"check", "--json"}).out);
+    EXPECT_EQ(report.at("key_files"), (json{{"index_file", "./VarData.ind"},
+                                            {"material_file", "./VarData.kmd"},
+                                            {"outcome", "loaded"},
+                                            {"key_index", 5},
+                                            {"index_from_file", true},
+                                            {"key_line", 7},
+                                            {"key_check_value", keyCheckValue}}));
+
+    // Without the index, the fallback line, which a ten-line file lacks:
+    // its last line stands in, as InitializeCryptoInterface takes it.
+    fs::remove(m_dir / "VarData.ind");
+    const auto fallback = json::parse(Cli({"check", "--json"}).out).at("key_files");
+    EXPECT_EQ(fallback.at("key_index"), 17);
+    EXPECT_EQ(fallback.at("index_from_file"), false);
+    EXPECT_EQ(fallback.at("key_line"), 11);
+
+    // A damaged file keeps the configured key, and says why.
+    WriteFile(m_dir / "VarData.kmd", std::string(64, 'A') + "\n");
+    const auto damaged = Cli({"check"});
+    EXPECT_EQ(damaged.status, 0);
+    EXPECT_NE(damaged.out.find("\nkey files: not loaded: ./VarData.kmd: line 1 does not unwrap under the deployment "
+                               "key; the configured key stays\n"),
+              std::string::npos)
+        << damaged.out;
+}
+
+}  // namespace
+}  // namespace veskary::test
