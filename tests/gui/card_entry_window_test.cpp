@@ -530,6 +530,12 @@ void CardEntryWindowTest::expiryDigitsInTheOpenListMoveItsHighlight() {
     QTest::keyClick(month->view(), Qt::Key_Escape);
     QTRY_VERIFY(!month->view()->isVisible());
     QCOMPARE(month->currentText(), QStringLiteral("06"));
+
+    // Enter there chooses, and is not Go as well.
+    month->showPopup();
+    QTRY_VERIFY(month->view()->isVisible());
+    QTest::keyClick(month->view(), Qt::Key_Return);
+    QVERIFY(m_messages->shown.empty());
 }
 
 void CardEntryWindowTest::loneAltAndEscFromTheMenuKeepTheKeyboardInTheField() {
