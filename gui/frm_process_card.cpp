@@ -43,8 +43,6 @@
 
 namespace veskary::gui {
 
-TfrmProcessCard* frmProcessCard = nullptr;
-
 namespace {
 
 constexpr QPoint kDesignedPosition(207, 124);
