@@ -21,7 +21,7 @@ CLI::App* AddEncryptCommand(CLI::App& parent) {
     command->footer(
         "The entry is read as name=value lines; type, month and year must be given:\n"
         "  type=mastercard|visa  number=...  month=MM  year=YYYY  csc=...  name=...\n"
-        "The number may be grouped by spaces or dashes; the year is this year or one of the nine\n"
+        "The number may be grouped by spaces, dashes or dots; the year is this year or one of the nine\n"
         "after it. On a terminal it asks for each field instead, the CSC without echo. Card data is\n"
         "never taken from the command line. The card text goes to standard output.\n"
         "Exit status: 0 encrypted; 1 a check failed (its message on standard error), input could not\n"

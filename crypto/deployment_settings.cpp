@@ -25,6 +25,8 @@ std::string EnvironmentValue(const char* name) {
 constexpr char kDesCbcName[] = "des-cbc";
 constexpr char kAes256GcmName[] = "aes-256-gcm";
 
+constexpr char kUnknownFormat[] = "'format' must be des-cbc or aes-256-gcm";
+
 std::optional<CardTextFormat> FormatNamed(std::string_view name) {
     if (name == kDesCbcName) {
         return CardTextFormat::DesCbc;
@@ -58,8 +60,14 @@ public:
             text.remove_prefix(kUtf8ByteOrderMark.size());
         }
         // The format decides how long the key is and whether there is an IV,
-        // wherever in the file its line stands.
-        m_settings.format = FirstFormatValue(text).value_or(CardTextFormat::DesCbc);
+        // wherever in the file its line stands; a format it does not know
+        // is the fault to name, not a key that does not fit it.
+        const auto format = FirstFormatLine(text);
+        if (format.line != 0 && !format.format) {
+            Fail(format.line, kUnknownFormat);
+            return Failure();
+        }
+        m_settings.format = format.format.value_or(CardTextFormat::DesCbc);
         int lineNumber = 0;
         ForEachLine(text, [&](std::string_view line) { return ParseLine(TrimSpace(line), ++lineNumber); });
         if (!m_reason.empty()) {
@@ -89,20 +97,26 @@ private:
         }
     }
 
-    // The format the first 'format' line names; a bad one is reported when
-    // the parse reaches that line.
-    static std::optional<CardTextFormat> FirstFormatValue(std::string_view text) {
+    struct FormatLine {
+        int line = 0;  // 0: the file has no 'format' line
         std::optional<CardTextFormat> format;
+    };
+
+    // The first 'format' line and the format it names, if it names one.
+    static FormatLine FirstFormatLine(std::string_view text) {
+        FormatLine found;
+        int lineNumber = 0;
         ForEachLine(text, [&](std::string_view line) {
+            ++lineNumber;
             std::string_view name;
             std::string_view value;
             if (SplitSetting(TrimSpace(line), name, value) && name == "format") {
-                format = FormatNamed(value);
+                found = {lineNumber, FormatNamed(value)};
                 return false;
             }
             return true;
         });
-        return format;
+        return found;
     }
 
     bool ParseLine(std::string_view line, int lineNumber) {
@@ -129,10 +143,7 @@ private:
             return true;
         }
         if (name == "format") {
-            if (!FormatNamed(value)) {
-                return Fail(lineNumber, std::string("'format' must be ") + kDesCbcName + " or " + kAes256GcmName);
-            }
-            return true;
+            return FormatNamed(value) ? true : Fail(lineNumber, kUnknownFormat);
         }
         if (m_settings.format == CardTextFormat::Aes256Gcm) {
             if (name == "iv") {

@@ -15,23 +15,6 @@
 namespace veskary::crypto {
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 std::string KindOf(mode_t mode) {
     if (S_ISDIR(mode)) {
         return "a directory";
@@ -86,6 +69,23 @@ const char* PseudoFileSystemName(int fd) {
 }
 
 }  // namespace
+
+FileDescriptor::~FileDescriptor() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
 
 WipedText::~WipedText() { OPENSSL_cleanse(m_bytes.data(), m_bytes.size()); }
 
@@ -161,6 +161,7 @@ SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize, 
         return Refuse(TooLarge(path, maxSize, role));
     }
     read.text.SetSize(size);
+    read.file = std::move(file);
     read.ok = true;
     if ((status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
         read.warning = path + " can be read by other users; run: chmod 600 " + path;

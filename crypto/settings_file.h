@@ -30,11 +30,28 @@ private:
     std::size_t m_size = 0;
 };
 
+// An open file, closed with the object.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 // Either the file's text, or the reason (naming the file) why it was not
 // read. warning is set when the file was read but others can read it too.
 // error is what the system said when it could not open or read the file
 // (ENOENT: there is none), 0 when the file was refused for what it is.
-// status is the file's as it was opened.
+// status is the file's as it was opened; file keeps it open, so that no
+// other file can take its identity (device and inode) while this lives.
 struct SettingsFileRead {
     bool ok = false;
     WipedText text;
@@ -42,6 +59,7 @@ struct SettingsFileRead {
     std::string warning;
     int error = 0;
     struct stat status {};
+    FileDescriptor file;
 };
 
 // Reads a file that holds a secret, or wraps one (role names it in the

@@ -7,11 +7,12 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace veskary::gui {
 
-CardFieldSelectionGuard::CardFieldSelectionGuard(std::initializer_list<QLineEdit*> fields, QObject* parent)
-    : QObject(parent), m_fields(fields) {
+CardFieldSelectionGuard::CardFieldSelectionGuard(std::vector<QLineEdit*> fields, QObject* parent)
+    : QObject(parent), m_fields(std::move(fields)) {
     for (QLineEdit* field : m_fields) {
         // A drag would hand the text over just the same; the fields never
         // allowed one, and this keeps it so.

@@ -2,7 +2,6 @@
 
 #include <QObject>
 
-#include <initializer_list>
 #include <vector>
 
 class QKeyEvent;
@@ -20,7 +19,7 @@ class CardFieldSelectionGuard : public QObject {
     Q_OBJECT
 
 public:
-    CardFieldSelectionGuard(std::initializer_list<QLineEdit*> fields, QObject* parent);
+    CardFieldSelectionGuard(std::vector<QLineEdit*> fields, QObject* parent);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -37,7 +37,17 @@ void ChoiceListDigitTyping::Reset() {
     MarkFieldHint(m_list, nullptr);
 }
 
-bool ChoiceListDigitTyping::eventFilter(QObject* /*watched*/, QEvent* event) {
+bool ChoiceListDigitTyping::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && watched == m_list.view() && m_list.view()->isVisible()) {
+        // Enter in the open list chooses an item. The list closes before the
+        // window's shortcuts are looked at, so unless the key is claimed here
+        // Enter would run Go too, on an entry still being changed.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            event->accept();
+        }
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) {
         return false;
     }
@@ -52,7 +62,7 @@ bool ChoiceListDigitTyping::eventFilter(QObject* /*watched*/, QEvent* event) {
 void ChoiceListDigitTyping::TypeDigit(QChar digit) {
     if (m_digits.isEmpty() || !m_sinceLastDigit.isValid() || m_sinceLastDigit.elapsed() > kDigitGapMs) {
         m_digits.clear();
-        m_indexBefore = m_list.currentIndex();
+        m_indexBefore = CurrentIndex();
     }
     m_sinceLastDigit.start();
     m_digits += digit;
@@ -79,9 +89,16 @@ void ChoiceListDigitTyping::NamedNothing() {
     MarkFieldHint(m_list, m_hint().toUtf8().constData());
 }
 
+// With the list open, digits move the highlight, and Enter or a click
+// chooses as usual; Escape still leaves the list as it was.
+int ChoiceListDigitTyping::CurrentIndex() const {
+    return m_list.view()->isVisible() ? m_list.view()->currentIndex().row() : m_list.currentIndex();
+}
+
 void ChoiceListDigitTyping::Select(int index) {
-    m_list.setCurrentIndex(index);
-    if (m_list.view()->isVisible() && index >= 0) {
+    if (!m_list.view()->isVisible()) {
+        m_list.setCurrentIndex(index);
+    } else if (index >= 0) {
         m_list.view()->setCurrentIndex(m_list.model()->index(index, m_list.modelColumn()));
     }
 }

@@ -39,6 +39,7 @@ protected:
 private:
     void TypeDigit(QChar digit);
     void NamedNothing();
+    int CurrentIndex() const;
     void Select(int index);
 
     QComboBox& m_list;

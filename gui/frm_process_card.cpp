@@ -36,12 +36,12 @@
 #include <QShowEvent>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <vector>
 
 namespace veskary::gui {
-
-TfrmProcessCard* frmProcessCard = nullptr;
 
 namespace {
 
@@ -67,8 +67,8 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     SetUpTyping();
     SetUpExpiryTyping();
     SetUpCardTextWithdrawal();
-    new CardFieldSelectionGuard(
-        {m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4, m_ui->edtCSC, m_ui->edtName}, this);
+    const auto typed = TypedCardFields();
+    new CardFieldSelectionGuard(std::vector<QLineEdit*>(typed.begin(), typed.end()), this);
     auto* exitFirst = new MenuShortcutPriority(*m_ui->Exit1, this);
     exitFirst->WatchChildrenOf(*this);
     auto* menuStyle = new MenuKeepsFieldFocusStyle();
@@ -165,7 +165,7 @@ void TfrmProcessCard::SetUpCardTextWithdrawal() {
     // The card text on the clipboard belongs to the entry on screen: once
     // that entry changes, a paste would put the last customer's card into
     // the next one's form.
-    for (QLineEdit* field : {m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4, m_ui->edtCSC, m_ui->edtName}) {
+    for (QLineEdit* field : TypedCardFields()) {
         connect(field, &QLineEdit::textChanged, this, &TfrmProcessCard::WithdrawCardText);
     }
     for (QComboBox* list : {m_ui->cmbbxMonth, m_ui->cmbbxYear}) {
@@ -188,12 +188,12 @@ void TfrmProcessCard::WithdrawCardText() {
 }
 
 bool TfrmProcessCard::HoldsTypedCardDetails() const {
-    for (const QLineEdit* field : {m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4, m_ui->edtCSC, m_ui->edtName}) {
-        if (!field->text().isEmpty()) {
-            return true;
-        }
-    }
-    return false;
+    const auto fields = TypedCardFields();
+    return std::any_of(fields.begin(), fields.end(), [](const QLineEdit* field) { return !field->text().isEmpty(); });
+}
+
+std::array<QLineEdit*, 6> TfrmProcessCard::TypedCardFields() const {
+    return {m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4, m_ui->edtCSC, m_ui->edtName};
 }
 
 std::string TfrmProcessCard::CardNumber() const {
@@ -282,7 +282,7 @@ void TfrmProcessCard::FocusField(cardentry::CardField field) {
 
 cardentry::CalendarDate TfrmProcessCard::Today() const {
     const QDate today = m_today();
-    return {today.year(), today.month(), today.day()};
+    return {today.year(), today.month()};
 }
 
 void TfrmProcessCard::FormShow() { SelectTodaysExpiry(); }
@@ -353,7 +353,7 @@ void TfrmProcessCard::NewEntry1Click() {
     WithdrawCardText();
     // setText, unlike clear, drops the undo history: the last card's number
     // must not come back with Ctrl+Z.
-    for (QLineEdit* box : {m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4, m_ui->edtCSC, m_ui->edtName}) {
+    for (QLineEdit* box : TypedCardFields()) {
         box->setText(QString());
     }
     m_ui->rbMasterCard->setChecked(true);

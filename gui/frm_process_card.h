@@ -8,9 +8,12 @@
 #include <QMimeData>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QLineEdit;
 
 namespace Ui {
 class TfrmProcessCard;
@@ -84,6 +87,8 @@ private:
     // Clears the clipboard if it still holds the card text Go put there.
     void WithdrawCardText();
     bool HoldsTypedCardDetails() const;
+    // The card fields the user types into: number boxes, CSC and name.
+    std::array<QLineEdit*, 6> TypedCardFields() const;
     void ShowSettingsInUse();
     void CardNumberChanged();
     void UpdateCardNumberHints();
@@ -105,9 +110,5 @@ private:
     SettingsStatusLine* m_settingsStatus = nullptr;
     bool m_placed = false;
 };
-
-// The program's main window, created first at start-up and alive until the
-// program ends.
-extern TfrmProcessCard* frmProcessCard;
 
 }  // namespace veskary::gui

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -89,7 +90,11 @@ protected:
         }
         std::vector<std::string> straceArguments{"-f", "-o", "/dev/null", "-e", "inject=" + injection, VESKARY_CLI_PATH};
         straceArguments.insert(straceArguments.end(), arguments.begin(), arguments.end());
-        return RunProgram(kStrace, straceArguments, Setup(input));
+        auto setup = Setup(input);
+        // LeakSanitizer cannot work under ptrace and would fail every run.
+        const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+        setup.environment["ASAN_OPTIONS"] = std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0";
+        return RunProgram(kStrace, straceArguments, setup);
     }
 
     static std::vector<nlohmann::json> JsonLines(const std::string& text) {

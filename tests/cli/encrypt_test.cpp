@@ -113,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "line 4: " + YearRule()},
         MalformedEntry{"TenYearsOn", With(&CardInput::year, std::to_string(ThisYear() + 10)).Text(),
                        "line 4: " + YearRule()},
+        // The window's paste takes spaces, dashes and dots only.
         MalformedEntry{"NumberGroupedBySlashes", With(&CardInput::number, "5555/5555/5555/4444").Text(),
                        "line 2: number has more than 16 characters"},
         MalformedEntry{"MoreThanFourBoxes", With(&CardInput::number, "55555555555544440").Text(),

@@ -205,6 +205,27 @@ TEST_F(CliTest, KeyFilesLeaveAFolderInTheirPlaceAlone) {
     }
 }
 
+// A FIFO where a key file goes is never waited on: decode --key-files says
+// why it keeps the deployment key and decodes under it.
+TEST_F(CliTest, DecodeWithKeyFilesNeverWaitsOnAFifo) {
+    const auto text = Encrypt(CardInput{}) + "\n";
+    for (const char* fifo : {"VarData.kmd", "VarData.ind"}) {
+        SCOPED_TRACE(fifo);
+        fs::remove(m_dir / "VarData.kmd");
+        fs::remove(m_dir / "VarData.ind");
+        if (std::string(fifo) == "VarData.ind") {
+            ASSERT_EQ(Cli({"keyfiles", "--index", "0"}).status, 0);
+            fs::remove(m_dir / "VarData.ind");
+        }
+        ASSERT_EQ(::mkfifo((m_dir / fifo).c_str(), 0600), 0);
+        const auto run = Cli({"decode", "--key-files"}, text);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(JsonLines(run.out).at(0).at("number"), "5555555555554444");
+        EXPECT_EQ(run.err, std::string("veskary-cli decode: warning: the key files do not load: ./") + fifo +
+                               " is a FIFO, not a key file; decoding under the configured key\n");
+    }
+}
+
 TEST_F(CliTest, KeyFilesRejectAnIndexOrLineCountTheLoaderCannotUse) {
     struct Case {
         std::vector<std::string> arguments;

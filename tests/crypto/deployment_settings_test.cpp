@@ -95,6 +95,7 @@ TEST(DeploymentSettings, RefusesAFormatItDoesNotKnowAndKeysOrIvsThatDoNotFitTheF
         {"format = aes-128-gcm\n" + aesKey, "s.conf:1: 'format' must be des-cbc or aes-256-gcm"},
         {"format = AES-256-GCM\n" + aesKey, "s.conf:1: 'format' must be des-cbc or aes-256-gcm"},
         {"format =\n" + aesKey, "s.conf:1: 'format' must be des-cbc or aes-256-gcm"},
+        {aesKey + "format = aes256gcm\n", "s.conf:2: 'format' must be des-cbc or aes-256-gcm"},
         {aes + aesKey + aes, "s.conf:3: 'format' is given twice (first on line 1)"},
         {aes + "key = 133457799BBCDFF1\n", "s.conf:2: 'key' must be 64 hex digits under format aes-256-gcm"},
         {aes + aesKey.substr(0, aesKey.size() - 2) + "\n",

@@ -1,3 +1,4 @@
+#include "crypto/hex_text.h"
 #include "crypto/key_files.h"
 #include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace veskary::test {
@@ -222,6 +225,68 @@ TEST_F(KeyFiles, RefuseWhatIsNoSmallRegularFileOfTheReaderWithoutBlocking) {
     }
 }
 
+// A writer that swaps pairs as keyfiles --force does (the key material
+// loses its name before the index changes) while a reader reads them over
+// and over: each key the reader takes is the one its own pair selects,
+// never a line that one pair's index selects in the other pair's material.
+TEST_F(KeyFiles, AReaderNeverTakesAKeyFromTwoPairsBeingSwapped) {
+    // Pair A selects key line number 0, pair B number 6; mixed, they would
+    // select 1 or 5.
+    const auto materialOf = [](int first) {
+        std::string text = EncryptOrFail(std::string(kWrapIv) + kWrapKey, kSettingsKeyHex, kSettingsIvHex) + "\n";
+        for (int number = first; number < first + 3; ++number) {
+            text += EncryptOrFail(LineIv(number) + LineKey(number), kWrapKey, kWrapIv) + "\n";
+        }
+        return text;
+    };
+    const std::string pairs[2][2] = {{IndexBytes(0), materialOf(0)}, {IndexBytes(1), materialOf(5)}};
+    const auto index = m_dir / "VarData.ind";
+    const auto material = m_dir / "VarData.kmd";
+    const auto put = [&](const std::filesystem::path& path, const std::string& text) {
+        const auto temporary = path.string() + ".tmp";
+        WriteFile(temporary, text);
+        std::filesystem::rename(temporary, path);
+    };
+    put(index, pairs[0][0]);
+    put(material, pairs[0][1]);
+    std::atomic<bool> stop = false;
+    std::thread writer([&] {
+        for (int turn = 1; !stop; ++turn) {
+            std::filesystem::remove(material);
+            put(index, pairs[turn % 2][0]);
+            put(material, pairs[turn % 2][1]);
+            // Mostly a whole pair, swapped often.
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    std::uint8_t keys[8][crypto::kDesKeySize];
+    for (int number = 0; number < 8; ++number) {
+        crypto::HexToBytes(LineKey(number).c_str(), keys[number], crypto::kDesKeySize);
+    }
+    const auto indexPath = index.string();
+    const auto materialPath = material.string();
+    int loaded = 0;
+    for (int read = 0; read < 20000; ++read) {
+        const auto report = crypto::ReadKeyFiles(m_key, {indexPath.c_str(), materialPath.c_str()});
+        if (report.outcome == Outcome::Loaded) {
+            ++loaded;
+            const bool ownPair = std::memcmp(report.key.data(), keys[0], crypto::kDesKeySize) == 0 ||
+                                 std::memcmp(report.key.data(), keys[6], crypto::kDesKeySize) == 0;
+            EXPECT_TRUE(ownPair) << "a key from a mixed pair, line " << report.materialLine;
+            if (!ownPair) {
+                break;
+            }
+        }
+    }
+    stop = true;
+    writer.join();
+    // Once the pair stands still it is taken: the reader does not just
+    // give up whenever pairs change.
+    const auto settled = crypto::ReadKeyFiles(m_key, {indexPath.c_str(), materialPath.c_str()});
+    EXPECT_EQ(settled.outcome, Outcome::Loaded) << settled.reason;
+    RecordProperty("loaded_while_swapping", loaded);
+}
+
 // Asked for while the settings are refused (or reading them runs out of
 // memory), the key files are read once the settings are valid, and then
 // never again.
@@ -381,7 +446,7 @@ std::string DesInterfaceUnderAuthenticatedSettings() {
     expect(EncryptString(kProbe, hex, length, nullptr, nullptr) == VESKARY_CRYPTO_NO_KEY, "no key: not NO_KEY");
     expect(EncryptString(kProbe, hex, length, kWrapKey, nullptr) == VESKARY_CRYPTO_NO_KEY, "no IV: not NO_KEY");
     expect(hex[0] == '\x7F', "output written without a key");
-    char plain[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(32)];
+    char plain[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(sizeof hex)];
     expect(DecryptString(plain, "0011223344556677", 16, nullptr, nullptr) == VESKARY_CRYPTO_NO_KEY,
            "decrypt without a key: not NO_KEY");
     expect(EncryptString(kProbe, hex, length, kWrapKey, kWrapIv) == VESKARY_CRYPTO_OK &&

@@ -94,15 +94,16 @@ hex=$(accept_success)
 expect_card_text "$hex" "$(printf '%s\n%s' "090${year}123065555555555554444" "JANE Q PUBLIC")"
 
 # New entry, then a Visa number typed without a pause into the first box
-# while MasterCard is still selected: the digits choose Visa. New entry put
-# the expiry back to this month, so it is typed again. Enter is Go.
+# while MasterCard is selected again: the digits choose Visa. New entry put
+# the expiry back to this month, so it is typed again, as printed on the
+# card: month 6 and a two-digit year. Enter is Go.
 xdotool windowfocus --sync "$main_window"
 xdotool key ctrl+n
 xdotool type 4111111111111111
 xdotool key Tab
-xdotool type 06
+xdotool type 6
 xdotool key Tab
-xdotool type "$year"
+xdotool type "${year: -2}"
 xdotool key Tab
 xdotool type 321
 xdotool key Tab
@@ -116,15 +117,31 @@ xdotool windowfocus --sync "$main_window"
 xdotool key F1
 wait_for_window '^Veskary Help$' > /dev/null || fail "F1 did not show the help window"
 
-# Ctrl+X from inside the name box, nothing selected: with card details on
-# screen the window first asks, No being the default; Yes ends the program,
-# help window and all.
+# A change to the entry takes its card text off the clipboard.
 xdotool windowfocus --sync "$main_window"
-xdotool key End ctrl+x
+xdotool key End BackSpace
+[[ -z $(xclip -o -selection clipboard 2> /dev/null) ]] || fail "the card text stayed on the clipboard after its entry changed"
+
+# Ctrl+X from inside the name box, nothing selected: with card details on
+# screen the window first asks, No being the default; Escape keeps the
+# entry, Yes ends the program, help window and all.
+find_question() {
+  timeout 20 xdotool search --sync --onlyvisible --name '^Veskary$' | grep -v -x "$main_window" | head -n 1
+}
+xdotool key ctrl+x
 sleep 1
 kill -0 "$program_pid" 2> /dev/null || fail "Ctrl+X quit without asking while card details were on screen"
-question=$(timeout 20 xdotool search --sync --onlyvisible --name '^Veskary$' | grep -v -x "$main_window" | head -n 1)
+question=$(find_question)
 [[ -n $question ]] || fail "Ctrl+X did not ask before discarding the entry"
+xdotool windowfocus --sync "$question"
+xdotool key Escape
+sleep 0.5
+kill -0 "$program_pid" 2> /dev/null || fail "Escape on the question did not keep the entry"
+xdotool windowfocus --sync "$main_window"
+xdotool key ctrl+x
+sleep 1
+question=$(find_question)
+[[ -n $question ]] || fail "Ctrl+X did not ask again"
 xdotool windowfocus --sync "$question"
 xdotool key alt+y
 for _ in $(seq 200); do

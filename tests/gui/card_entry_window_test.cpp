@@ -13,6 +13,7 @@
 #include "recording_messages.h"
 #include "support/test_support.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
@@ -72,6 +73,7 @@ private slots:
     void expiryTypedAsPrintedChoosesItsItem_data();
     void expiryTypedAsPrintedChoosesItsItem();
     void expiryDigitsThatNameNothingChangeNothing();
+    void expiryDigitsInTheOpenListMoveItsHighlight();
     void loneAltAndEscFromTheMenuKeepTheKeyboardInTheField();
     void statusLineShowsTheSettingsAndTheirKeyCheckValue();
     void readableSettingsAreWarnedAbout();
@@ -117,7 +119,6 @@ void CardEntryWindowTest::init() {
     m_messages = std::make_unique<RecordingMessages>();
     m_window = std::make_unique<TfrmProcessCard>();
     m_window->SetDateSource([] { return kToday; });
-    veskary::gui::frmProcessCard = m_window.get();
     m_help = std::make_unique<TfrmVESKHelp>();
     m_help->SetHelpFolders([this] { return std::vector<std::filesystem::path>{m_helpDir.path()}; });
     veskary::gui::frmVESKHelp = m_help.get();
@@ -127,7 +128,6 @@ void CardEntryWindowTest::init() {
 
 void CardEntryWindowTest::cleanup() {
     veskary::gui::frmVESKHelp = nullptr;
-    veskary::gui::frmProcessCard = nullptr;
     m_help.reset();
     m_window.reset();
     m_messages.reset();
@@ -515,6 +515,25 @@ void CardEntryWindowTest::expiryDigitsThatNameNothingChangeNothing() {
     QTest::keyClick(year, Qt::Key_Down);
     QCOMPARE(year->currentText(), QStringLiteral("2027"));
     QVERIFY(!veskary::gui::HasFieldHint(*year));
+}
+
+void CardEntryWindowTest::expiryDigitsInTheOpenListMoveItsHighlight() {
+    auto* month = Control<QComboBox>("cmbbxMonth");
+    month->setFocus();
+    month->showPopup();
+    QTRY_VERIFY(month->view()->isVisible());
+    QTest::keyClicks(month->view(), "3");
+    QCOMPARE(month->view()->currentIndex().row(), 2);
+    QCOMPARE(month->currentText(), QStringLiteral("06"));
+    QTest::keyClick(month->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!month->view()->isVisible());
+    QCOMPARE(month->currentText(), QStringLiteral("06"));
+
+    // Enter there chooses, and is not Go as well.
+    month->showPopup();
+    QTRY_VERIFY(month->view()->isVisible());
+    QTest::keyClick(month->view(), Qt::Key_Return);
+    QVERIFY(m_messages->shown.empty());
 }
 
 void CardEntryWindowTest::loneAltAndEscFromTheMenuKeepTheKeyboardInTheField() {
