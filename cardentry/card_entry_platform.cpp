@@ -4,7 +4,7 @@
 
 namespace veskary::cardentry {
 
-int CardEntryPlatform::StrToIntDef(std::string_view text, int defaultValue) const {
+int StrToIntDef(std::string_view text, int defaultValue) {
     const char* first = text.data();
     const char* last = first + text.size();
     if (first != last && *first == '+') {

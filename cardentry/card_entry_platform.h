@@ -8,10 +8,10 @@
 
 namespace veskary::cardentry {
 
+// Cards expire at the end of a month: the day never matters.
 struct CalendarDate {
     int year = 0;
     int month = 0;
-    int day = 0;
 };
 
 // The card number is typed into four boxes of four digits each.
@@ -39,8 +39,9 @@ public:
     // A box with the text, the caption and an OK button only.
     virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
     virtual CalendarDate Today() const = 0;
-    // The whole text as a decimal integer, or defaultValue when it is not one.
-    virtual int StrToIntDef(std::string_view text, int defaultValue) const;
 };
+
+// The whole text as a decimal integer, or defaultValue when it is not one.
+int StrToIntDef(std::string_view text, int defaultValue);
 
 }  // namespace veskary::cardentry

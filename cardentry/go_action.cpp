@@ -19,8 +19,8 @@ static_assert(VESKARY_CRYPTO_HEX_BUFFER_SIZE(cardtext::kMaxPlaintextLength) <= k
 
 bool IsExpired(const CardEntryPlatform& platform, std::string_view monthText, std::string_view yearText) {
     const auto today = platform.Today();
-    const int month = platform.StrToIntDef(monthText, 0);
-    const int year = platform.StrToIntDef(yearText, 0);
+    const int month = StrToIntDef(monthText, 0);
+    const int year = StrToIntDef(yearText, 0);
     return year < today.year || (year == today.year && month < today.month);
 }
 

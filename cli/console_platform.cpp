@@ -61,7 +61,7 @@ cardentry::CalendarDate LocalToday() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return {local.tm_year + 1900, local.tm_mon + 1};
 }
 
 // The number is split over the four boxes of four characters in order, as

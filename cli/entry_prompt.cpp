@@ -21,7 +21,7 @@ std::string PromptFor(EntryField field, int currentYear) {
     case EntryField::Month:
         return "Expiration month (01-12): ";
     case EntryField::Year:
-        return "Expiration year (" + std::to_string(currentYear) + "-" + std::to_string(currentYear + 9) + "): ";
+        return "Expiration year (" + std::to_string(currentYear) + "-" + std::to_string(currentYear + cardentry::kYearsListed - 1) + "): ";
     case EntryField::Csc:
         return "CSC/CVV (not shown): ";
     case EntryField::Name:

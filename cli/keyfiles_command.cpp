@@ -7,6 +7,7 @@
 #include "cli/secure_random.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/key_files.h"
+#include "crypto/little_endian.h"
 #include "crypto/veskary_crypto.h"
 
 #include <cstdint>
@@ -23,8 +24,7 @@ constexpr char kIndexFileName[] = "VarData.ind";
 constexpr char kMaterialFileName[] = "VarData.kmd";
 // The loader reads key lines 2 to 102 only (index 0..100).
 constexpr int kMaxKeyLines = crypto::kMaxKeyIndex + 1;
-// Each line carries an IV and a key as 16 hex digits each.
-constexpr int kLinePlainLength = 32;
+constexpr int kLinePlainLength = crypto::kKeyLineLength;
 
 // The hex text of one key line's plaintext under keyHex and ivHex, or
 // nothing when the cipher fails.
@@ -76,9 +76,9 @@ bool BuildKeyMaterial(int keyLines, const cardtext::CipherKeyTexts& deploymentKe
 }
 
 std::string IndexBytes(int index) {
-    const auto value = static_cast<std::uint32_t>(index);
-    return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF),
-            static_cast<char>(value >> 16 & 0xFF), static_cast<char>(value >> 24 & 0xFF)};
+    unsigned char bytes[4];
+    crypto::WriteLittleEndian32(static_cast<std::uint32_t>(index), bytes);
+    return {reinterpret_cast<const char*>(bytes), sizeof bytes};
 }
 
 int Fail(const std::string& why) {

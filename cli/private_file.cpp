@@ -87,20 +87,32 @@ PrivateFile::~PrivateFile() {
     RemoveTemporary();
 }
 
+// Only a name that is temporary goes: UnderTemporaryName becomes Unnamed
+// (the open descriptor still holds the file), NamedWithTemporaryLeft Named.
 void PrivateFile::RemoveTemporary() {
-    if (!m_temporary.empty() && ::unlink(m_temporary.c_str()) == 0) {
+    if (m_state != State::UnderTemporaryName && m_state != State::NamedWithTemporaryLeft) {
+        return;
+    }
+    if (::unlink(m_temporary.c_str()) == 0) {
+        m_state = m_state == State::UnderTemporaryName ? State::Unnamed : State::Named;
         m_temporary.clear();
     }
 }
 
 std::string PrivateFile::Create() {
+    if (m_state != State::Empty) {
+        return Because("cannot write", m_path, EBUSY);
+    }
     const fs::path folder = FolderOf(m_path);
     m_fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateFileMode);
-    if (m_fd < 0 && LacksUnnamedFiles(errno)) {
+    if (m_fd >= 0) {
+        m_state = State::Unnamed;
+    } else if (LacksUnnamedFiles(errno)) {
         std::string name = m_path.string() + ".XXXXXX";
         m_fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (m_fd >= 0) {
             m_temporary = name;
+            m_state = State::UnderTemporaryName;
         }
     }
     if (m_fd < 0) {
@@ -168,9 +180,19 @@ std::string PrivateFile::WriteCopyOfCurrent() {
 // A hard link never replaces an existing name, so no other writer's file is
 // ever lost to a race.
 std::string PrivateFile::LinkAs(const fs::path& name) {
-    const int linked = m_temporary.empty()
-                           ? ::linkat(AT_FDCWD, ProcLinkOf(m_fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW)
-                           : ::link(m_temporary.c_str(), name.c_str());
+    int linked = -1;
+    switch (m_state) {
+    case State::Unnamed:
+        linked = ::linkat(AT_FDCWD, ProcLinkOf(m_fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+        break;
+    case State::UnderTemporaryName:
+        linked = ::link(m_temporary.c_str(), name.c_str());
+        break;
+    case State::Empty:
+    case State::Named:
+    case State::NamedWithTemporaryLeft:
+        return Because("cannot create", name, EBUSY);
+    }
     if (linked != 0) {
         return errno == EEXIST ? name.string() + " already exists; use --force to replace it"
                                : Because("cannot create", name);
@@ -182,28 +204,46 @@ std::string PrivateFile::Name() {
     if (auto failure = LinkAs(m_path); !failure.empty()) {
         return failure;
     }
-    m_named = true;
+    if (m_state == State::Unnamed) {
+        m_state = State::Named;
+        return {};
+    }
+    m_state = State::NamedWithTemporaryLeft;
     const fs::path temporary = m_temporary;
     RemoveTemporary();
-    return m_temporary.empty() ? std::string() : Because("cannot remove", temporary);
+    return m_state == State::Named ? std::string() : Because("cannot remove", temporary);
 }
 
-std::string PrivateFile::Replace() {
-    for (int attempt = 0; attempt < kTemporaryNameAttempts && m_temporary.empty(); ++attempt) {
+// rename() needs a name to move: an unnamed file gets one beside path first.
+std::string PrivateFile::GiveTemporaryName() {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         const fs::path name = m_path.string() + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         if (::linkat(AT_FDCWD, ProcLinkOf(m_fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             m_temporary = name;
-        } else if (errno != EEXIST) {
+            m_state = State::UnderTemporaryName;
+            return {};
+        }
+        if (errno != EEXIST) {
             return Because("cannot create a file beside", m_path);
         }
     }
-    if (m_temporary.empty()) {
-        return Because("cannot create a file beside", m_path, EEXIST);
+    return Because("cannot create a file beside", m_path, EEXIST);
+}
+
+std::string PrivateFile::Replace() {
+    if (m_state == State::Unnamed) {
+        if (auto failure = GiveTemporaryName(); !failure.empty()) {
+            return failure;
+        }
+    }
+    if (m_state != State::UnderTemporaryName) {
+        return Because("cannot replace", m_path, EBUSY);
     }
     if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
         return Because("cannot replace", m_path);
     }
     m_temporary.clear();
+    m_state = State::Named;
     return {};
 }
 

@@ -32,23 +32,35 @@ public:
     // The same with a copy of the file now at path, with its mode.
     std::string WriteCopyOfCurrent();
 
-    // Gives the written file path as its name; fails when the name is taken.
+    // Creating: gives the written file path as its name; fails when the
+    // name is taken.
     std::string Name();
-    // Whether Name gave it, even if removing its temporary name then failed.
-    bool named() const { return m_named; }
-    // Puts the written file at path in place of the file there, in one step.
+    // Whether the file has path as its name, even if removing its temporary
+    // name then failed.
+    bool named() const { return m_state == State::Named || m_state == State::NamedWithTemporaryLeft; }
+    // Replacing: puts the written file at path in place of the file there,
+    // in one step.
     std::string Replace();
 
 private:
+    // Each step moves the file on from one of these to the next.
+    enum class State {
+        Empty,                   // nothing written yet
+        Unnamed,                 // written and synced, with no name at all
+        UnderTemporaryName,      // written and synced, named m_temporary only
+        Named,                   // named path
+        NamedWithTemporaryLeft,  // named path, and m_temporary could not be removed
+    };
+
     std::string Create();
+    std::string GiveTemporaryName();
     std::string LinkAs(const std::filesystem::path& name);
     void RemoveTemporary();
 
     std::filesystem::path m_path;
+    State m_state = State::Empty;
     int m_fd = -1;
-    // The file's name while it has not got path; empty when it has none.
     std::filesystem::path m_temporary;
-    bool m_named = false;
 };
 
 struct PrivateFileContent {

@@ -3,6 +3,7 @@
 #include "cardtext/scramble_table.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/hex_text.h"
+#include "crypto/little_endian.h"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -25,8 +26,7 @@ std::optional<std::uint32_t> RandomBelow(std::uint32_t bound) {
         if (!FillRandom(bytes)) {
             return std::nullopt;
         }
-        const std::uint32_t value = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-                                    std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+        const std::uint32_t value = crypto::ReadLittleEndian32(bytes.data());
         if (value >= rejectBelow) {
             return value % bound;
         }

@@ -9,6 +9,8 @@ namespace veskary::crypto {
 
 inline constexpr std::size_t kDesBlockSize = 8;
 inline constexpr std::size_t kDesKeySize = 8;
+// A key or IV as text: two hex digits a byte.
+inline constexpr std::size_t kDesKeyHexLength = 2 * kDesKeySize;
 
 // Builds the schedule of key; its parity bits do not matter. Weak and
 // semi-weak keys are accepted on purpose: the reading side may use any key.

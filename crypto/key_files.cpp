@@ -2,6 +2,7 @@
 
 #include "crypto/des_cbc.h"
 #include "crypto/hex_text.h"
+#include "crypto/little_endian.h"
 #include "crypto/settings_file.h"
 #include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"
@@ -26,9 +27,6 @@ namespace {
 
 // One read takes at most 67 characters, line break included.
 constexpr int kLineBufferSize = 68;
-// A decrypted line holds the IV text, then the key text, 16 characters each.
-constexpr std::size_t kHalfLength = 16;
-constexpr std::size_t kLineTextLength = 2 * kHalfLength;
 // A key material file of 102 lines takes under 7 KiB; one that is ten times
 // larger is not one.
 constexpr std::size_t kMaxKeyFileSize = 64 * 1024;
@@ -82,13 +80,13 @@ int DecryptKeyLine(DefaultKey& defaults, const char* line, const char* keyHex, c
 // Only a line that decrypted to hex text is taken: anything else means a
 // wrong deployment key or a damaged file, and encrypting under garbage would
 // go unnoticed.
-bool IsKeyLineText(const char (&text)[kLineBufferSize]) { return IsHexText(text, kLineTextLength); }
+bool IsKeyLineText(const char (&text)[kLineBufferSize]) { return IsHexText(text, kKeyLineLength); }
 
 void SplitKeyLine(const char (&text)[kLineBufferSize], char* ivHexOut, char* keyHexOut) {
-    std::memcpy(ivHexOut, text, kHalfLength);
-    ivHexOut[kHalfLength] = '\0';
-    std::memcpy(keyHexOut, text + kHalfLength, kHalfLength);
-    keyHexOut[kHalfLength] = '\0';
+    std::memcpy(ivHexOut, text, kDesKeyHexLength);
+    ivHexOut[kDesKeyHexLength] = '\0';
+    std::memcpy(keyHexOut, text + kDesKeyHexLength, kDesKeyHexLength);
+    keyHexOut[kDesKeyHexLength] = '\0';
 }
 
 // The signed little-endian 32-bit value at the start of the index file, or
@@ -97,9 +95,7 @@ std::optional<std::int32_t> KeyIndexOf(std::string_view text) {
     if (text.size() < 4) {
         return std::nullopt;
     }
-    const auto byte = [&](std::size_t i) { return std::uint32_t{static_cast<unsigned char>(text[i])}; };
-    const std::uint32_t value = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-    return static_cast<std::int32_t>(value);
+    return static_cast<std::int32_t>(ReadLittleEndian32(reinterpret_cast<const unsigned char*>(text.data())));
 }
 
 KeyFilesReport KeyStays(KeyFilesReport report, std::string reason) {
@@ -197,7 +193,7 @@ KeyFilesReport ReadKeyLine(DefaultKey& defaults, const std::string& materialPath
                                                " does not decrypt to an IV and key of 16 hex digits each");
     }
     HexToBytes(text, report.iv.data(), kDesBlockSize);
-    HexToBytes(text + kHalfLength, report.key.data(), kDesKeySize);
+    HexToBytes(text + kDesKeyHexLength, report.key.data(), kDesKeySize);
     report.outcome = KeyFilesReport::Outcome::Loaded;
     return report;
 }

@@ -13,7 +13,10 @@ namespace veskary::crypto {
 
 inline constexpr int kFallbackKeyIndex = 17;
 inline constexpr int kMaxKeyIndex = 100;
-inline constexpr int kKeyTextSize = 17;
+// A key or IV text with its terminator.
+inline constexpr int kKeyTextSize = static_cast<int>(kDesKeyHexLength) + 1;
+// A key line, decrypted: the IV text, then the key text.
+inline constexpr int kKeyLineLength = 2 * static_cast<int>(kDesKeyHexLength);
 
 // Where the key files are; a sending program finds them in its working
 // directory.

@@ -17,7 +17,7 @@
 namespace veskary::crypto {
 namespace {
 
-constexpr std::size_t kKeyTextLength = 16;
+constexpr std::size_t kKeyTextLength = kDesKeyHexLength;
 // The text goes through a buffer on the stack a chunk at a time: no heap
 // work per call, and each chunk stays in the first-level cache from DES to
 // the hex step.
@@ -198,29 +198,20 @@ void SettleKeyFiles(const char* keyHex, const char* ivHex) {
 
 }  // namespace
 
-// Nothing may unwind into a C caller: whatever escapes becomes a result.
 extern "C" int EncryptString(const char* plainText, char* hexOut, int length, const char* keyHex,
                              const char* ivHex) noexcept {
-    try {
+    return veskary::crypto::ResultOf([&] {
         SettleKeyFiles(keyHex, ivHex);
         return veskary::crypto::EncryptText(veskary::crypto::ProcessDefaultKey(), plainText, hexOut, length, keyHex,
                                             ivHex);
-    } catch (const std::bad_alloc&) {
-        return VESKARY_CRYPTO_NO_MEMORY;
-    } catch (...) {
-        return VESKARY_CRYPTO_NO_KEY;
-    }
+    });
 }
 
 extern "C" int DecryptString(char* plainOut, const char* hexIn, int hexLength, const char* keyHex,
                              const char* ivHex) noexcept {
-    try {
+    return veskary::crypto::ResultOf([&] {
         SettleKeyFiles(keyHex, ivHex);
         return veskary::crypto::DecryptText(veskary::crypto::ProcessDefaultKey(), plainOut, hexIn, hexLength, keyHex,
                                             ivHex);
-    } catch (const std::bad_alloc&) {
-        return VESKARY_CRYPTO_NO_MEMORY;
-    } catch (...) {
-        return VESKARY_CRYPTO_NO_KEY;
-    }
+    });
 }

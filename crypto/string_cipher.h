@@ -1,6 +1,9 @@
 #pragma once
 
 #include "crypto/default_key.h"
+#include "crypto/veskary_crypto.h"
+
+#include <new>
 
 namespace veskary::crypto {
 
@@ -11,5 +14,18 @@ namespace veskary::crypto {
                               const char* keyHex, const char* ivHex);
 [[nodiscard]] int DecryptText(DefaultKey& defaults, char* plainOut, const char* hexIn, int hexLength,
                               const char* keyHex, const char* ivHex);
+
+// What call returns, or the result that stands for what it throws: nothing
+// may unwind into a C caller.
+template <typename Call>
+int ResultOf(Call&& call) noexcept {
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        return VESKARY_CRYPTO_NO_MEMORY;
+    } catch (...) {
+        return VESKARY_CRYPTO_FAILED;
+    }
+}
 
 }  // namespace veskary::crypto

@@ -47,6 +47,9 @@ extern "C" {
  * settings, no key files loaded); nothing was written. While none is
  * configured, every such call reads the deployment settings again. */
 #define VESKARY_CRYPTO_NO_KEY (-3)
+/* The call failed for a reason none of the above names (the system refused
+ * a lock the library needs, say); nothing was written. */
+#define VESKARY_CRYPTO_FAILED (-4)
 
 /* Sizes of the caller's buffers for a given length argument, in size_t so
  * that no length the interface takes can overflow them. */

@@ -37,7 +37,17 @@ void ChoiceListDigitTyping::Reset() {
     MarkFieldHint(m_list, nullptr);
 }
 
-bool ChoiceListDigitTyping::eventFilter(QObject* /*watched*/, QEvent* event) {
+bool ChoiceListDigitTyping::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && watched == m_list.view() && m_list.view()->isVisible()) {
+        // Enter in the open list chooses an item. The list closes before the
+        // window's shortcuts are looked at, so unless the key is claimed here
+        // Enter would run Go too, on an entry still being changed.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            event->accept();
+        }
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) {
         return false;
     }

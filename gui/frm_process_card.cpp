@@ -43,8 +43,6 @@
 
 namespace veskary::gui {
 
-TfrmProcessCard* frmProcessCard = nullptr;
-
 namespace {
 
 constexpr QPoint kDesignedPosition(207, 124);
@@ -284,7 +282,7 @@ void TfrmProcessCard::FocusField(cardentry::CardField field) {
 
 cardentry::CalendarDate TfrmProcessCard::Today() const {
     const QDate today = m_today();
-    return {today.year(), today.month(), today.day()};
+    return {today.year(), today.month()};
 }
 
 void TfrmProcessCard::FormShow() { SelectTodaysExpiry(); }

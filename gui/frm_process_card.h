@@ -111,8 +111,4 @@ private:
     bool m_placed = false;
 };
 
-// The program's main window, created first at start-up and alive until the
-// program ends.
-extern TfrmProcessCard* frmProcessCard;
-
 }  // namespace veskary::gui

@@ -29,7 +29,6 @@ int main(int argc, char** argv) {
         // The help window is made when first asked for: start-up need not
         // wait for a window the user may never open.
         const auto cardEntry = std::make_unique<TfrmProcessCard>();
-        veskary::gui::frmProcessCard = cardEntry.get();
 
         cardEntry->show();
         // Once the window is up: the settings are read after it appears, so
@@ -41,6 +40,8 @@ int main(int argc, char** argv) {
     } catch (...) {
         VeskaryApplication::ShowException(QStringLiteral("Unknown error"));
     }
-    veskary::gui::frmProcessCard = nullptr;
+    // The window is gone with every card it held; what its work left in
+    // stack frames goes too.
+    veskary::crypto::WipeUnusedStack();
     return 0;
 }

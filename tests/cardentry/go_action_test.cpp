@@ -122,10 +122,10 @@ struct ExpiryCase {
 
 TEST_F(GoAction, AnExpiryInTheCurrentMonthPassesAndOneBeforeItFails) {
     const ExpiryCase cases[] = {
-        {{2026, 12, 15}, "12", "2026", true},   {{2026, 12, 15}, "11", "2026", false},
-        {{2026, 12, 31}, "01", "2027", true},   {{2027, 1, 1}, "12", "2026", false},
-        {{2027, 1, 1}, "01", "2027", true},     {{2026, 12, 15}, "01", "2026", false},
-        {{2026, 12, 15}, "12", "2025", false},  {{2026, 6, 1}, "06", "2036", true},
+        {{2026, 12}, "12", "2026", true},   {{2026, 12}, "11", "2026", false},
+        {{2026, 12}, "01", "2027", true},   {{2027, 1}, "12", "2026", false},
+        {{2027, 1}, "01", "2027", true},     {{2026, 12}, "01", "2026", false},
+        {{2026, 12}, "12", "2025", false},  {{2026, 6}, "06", "2036", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.month) + "/" + c.year);

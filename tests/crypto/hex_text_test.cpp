@@ -45,8 +45,8 @@ TEST(HexText, DecodesLowercaseAndMapsOtherCharactersByTheirCodes) {
     }
 }
 
-// Long texts go through a faster path than the last few bytes; both must
-// follow the arithmetic exactly, for every character and at every length.
+// The reading side decodes any character by the same arithmetic as a digit:
+// every pair of characters must give its byte, at every length.
 TEST(HexText, DecodesEveryPairOfCharactersByTheArithmeticAtAnyLength) {
     const auto value = [](int c) {
         const int upper = (c >= 'a' && c <= 'z') ? c - 32 : c;

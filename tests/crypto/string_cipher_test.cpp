@@ -1,3 +1,4 @@
+#include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"
 #include "support/raw_des.h"
 #include "support/test_support.h"
@@ -9,7 +10,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -75,8 +78,8 @@ TEST(StringCipher, SamePlainKeyAndIvAlwaysGiveTheSameText) {
     EXPECT_NE(EncryptOrFail("0915552022012345555555554444", kFipsKey, "1234567890ABCDEE"), first);
 }
 
-// The schedule of a given key is kept between calls; it must never be used
-// for another key, whatever the order of keys and threads.
+// Each call builds the schedule of the key it is given: no call may encrypt
+// under another call's key, whatever the order of keys and threads.
 TEST(StringCipher, EveryCallUsesTheKeyItIsGivenWhenKeysAlternate) {
     const std::string block = "Now is t";
     const char* const keys[] = {kFipsKey, "133457799BBCDFF1", kFipsKey, "1123456789ABCDEF", "1123456789ABCDEF"};
@@ -173,6 +176,18 @@ TEST(StringCipher, LongTextsMatchOneDesCbcPassAcrossChunkBoundaries) {
                                      << std::mismatch(hex.begin(), hex.end(), expected.begin(), expected.end()).first - hex.begin();
         EXPECT_TRUE(DecryptOrFail(expected, kFipsKey, kFipsIv) == plain);
     }
+}
+
+// Whatever the library throws reaches a C caller as a result, and only a
+// failed allocation says NO_MEMORY: nothing else may pass for a missing key.
+TEST(StringCipher, EveryExceptionBecomesAResultThatSaysWhatHappened) {
+    EXPECT_EQ(crypto::ResultOf([] { return VESKARY_CRYPTO_NO_KEY; }), VESKARY_CRYPTO_NO_KEY);
+    EXPECT_EQ(crypto::ResultOf([]() -> int { throw std::bad_alloc(); }), VESKARY_CRYPTO_NO_MEMORY);
+    EXPECT_EQ(crypto::ResultOf([]() -> int {
+                  throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
+              }),
+              VESKARY_CRYPTO_FAILED);
+    EXPECT_EQ(crypto::ResultOf([]() -> int { throw 42; }), VESKARY_CRYPTO_FAILED);
 }
 
 TEST(StringCipher, RejectsBadArgumentsAndWritesNothing) {

@@ -119,7 +119,6 @@ void CardEntryWindowTest::init() {
     m_messages = std::make_unique<RecordingMessages>();
     m_window = std::make_unique<TfrmProcessCard>();
     m_window->SetDateSource([] { return kToday; });
-    veskary::gui::frmProcessCard = m_window.get();
     m_help = std::make_unique<TfrmVESKHelp>();
     m_help->SetHelpFolders([this] { return std::vector<std::filesystem::path>{m_helpDir.path()}; });
     veskary::gui::frmVESKHelp = m_help.get();
@@ -129,7 +128,6 @@ void CardEntryWindowTest::init() {
 
 void CardEntryWindowTest::cleanup() {
     veskary::gui::frmVESKHelp = nullptr;
-    veskary::gui::frmProcessCard = nullptr;
     m_help.reset();
     m_window.reset();
     m_messages.reset();
@@ -530,6 +528,12 @@ void CardEntryWindowTest::expiryDigitsInTheOpenListMoveItsHighlight() {
     QTest::keyClick(month->view(), Qt::Key_Escape);
     QTRY_VERIFY(!month->view()->isVisible());
     QCOMPARE(month->currentText(), QStringLiteral("06"));
+
+    // Enter there chooses, and is not Go as well.
+    month->showPopup();
+    QTRY_VERIFY(month->view()->isVisible());
+    QTest::keyClick(month->view(), Qt::Key_Return);
+    QVERIFY(m_messages->shown.empty());
 }
 
 void CardEntryWindowTest::loneAltAndEscFromTheMenuKeepTheKeyboardInTheField() {

@@ -101,7 +101,6 @@ void StartupTest::ctrlXInAnEditBoxEndsTheProgram() {
     veskary::test::RecordingMessages messages;
     messages.answer = answer;
     TfrmProcessCard cardEntry;
-    veskary::gui::frmProcessCard = &cardEntry;
     TfrmVESKHelp help;
     help.SetHelpFolders([] { return std::vector<std::filesystem::path>{}; });
     veskary::gui::frmVESKHelp = &help;
@@ -137,7 +136,6 @@ void StartupTest::ctrlXInAnEditBoxEndsTheProgram() {
         QCOMPARE(line->text(), text);
     }
     veskary::gui::frmVESKHelp = nullptr;
-    veskary::gui::frmProcessCard = nullptr;
 }
 
 void StartupTest::closingTheRealQuestionWithEscapeKeepsTheEntry() {

@@ -46,7 +46,7 @@ public:
     cardentry::CalendarDate Today() const override { return today; }
 
     int cardType = 0;
-    cardentry::CalendarDate today{2026, 12, 15};
+    cardentry::CalendarDate today{2026, 12};
     std::vector<std::string> resultLines;
     std::string clipboard = "clipboard before";
     std::vector<Message> messages;
