@@ -235,7 +235,11 @@ BENCHMARK(BM_DecodeAuthenticatedCardTexts)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeAuthenticatedAgainstDes)->Arg(1'000'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAuthenticatedAgainstDes)
+    ->Arg(1'000'000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace veskary::bench

@@ -88,6 +88,7 @@ CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths) {
     report.settings.valid = deployment.deployment.has_value();
     report.settings.reason = deployment.reason;
     if (load.settings) {
+        report.settings.format = crypto::CardTextFormatName(load.settings->format);
         // The table plays no part in the key check value.
         report.keyCheckValue = cardtext::KeyCheckValue(cardtext::Deployment{*load.settings, {}});
     }
@@ -117,6 +118,9 @@ std::string CheckReportText(const CheckReport& report) {
             "\n";
     if (!report.settings.warning.empty()) {
         text += "warning: " + report.settings.warning + "\n";
+    }
+    if (!report.settings.format.empty()) {
+        text += "format: " + report.settings.format + "\n";
     }
     if (!report.keyCheckValue.empty()) {
         text += "key check value: " + report.keyCheckValue + "\n";
@@ -158,6 +162,7 @@ std::string CheckReportJson(const CheckReport& report) {
     if (!report.settings.warning.empty()) {
         settings["warning"] = report.settings.warning;
     }
+    settings["format"] = NullWhenEmpty(report.settings.format);
     const auto& files = report.keyFiles;
     nlohmann::ordered_json keyFiles;
     keyFiles["index_file"] = files.indexFile;

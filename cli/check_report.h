@@ -22,6 +22,9 @@ struct CheckReport {
         std::string reason;
         // The warning the other commands print (a file others can read).
         std::string warning;
+        // The card text format the file names; empty when it could not be
+        // read that far.
+        std::string format;
     };
 
     struct KeyFiles {

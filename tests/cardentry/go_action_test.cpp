@@ -83,7 +83,8 @@ TEST_F(GoAction, SealsUnderTheAuthenticatedFormatWhenTheDeploymentSaysSo) {
         ++desCalls;
         return EncryptUnderTestKey(plain, hex, length, key, iv);
     };
-    auto deployments = cardtext::DeploymentSource([] { return cardtext::DeploymentLoad{AesTestDeployment(), {}, {}, {}}; });
+    auto deployments =
+        cardtext::DeploymentSource([] { return cardtext::DeploymentLoad{AesTestDeployment(), {}, {}, {}}; });
     form.cardType = 1;
     form.SetNumber("4222222222222").Set(CardField::Name, "LEE");
     ASSERT_TRUE(cardentry::RunGoAction(form, deployments, countingDes));

@@ -181,9 +181,9 @@ TEST(AuthenticatedCardText, AnAuthenticTextMustHoldAWellFormedRecordAndName) {
 TEST(AuthenticatedCardText, TheLongestEntryFitsAndReadsBack) {
     const auto deployment = AesTestDeployment();
     const std::string name(cardtext::kMaxPlaintextLength - cardtext::kShortVisaRecordLength, 'N');
-    const auto text = Seal(cardentry::BuildAuthenticatedPlaintext(
-        {cardtext::ComposeCardRecord(cardtext::kVisa, "2030", "123", "12", "4222222222222"), crypto::SecureString(name)},
-        deployment.table));
+    const cardentry::AcceptedEntry entry{
+        cardtext::ComposeCardRecord(cardtext::kVisa, "2030", "123", "12", "4222222222222"), crypto::SecureString(name)};
+    const auto text = Seal(cardentry::BuildAuthenticatedPlaintext(entry, deployment.table));
     EXPECT_EQ(text.size(), cardtext::kMaxAuthenticatedHexLength);
     const auto result = CardTextDecoder(deployment, DecryptUnderTestKey).Decode(text);
     ASSERT_TRUE(result.card) << result.error;

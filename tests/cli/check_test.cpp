@@ -120,7 +120,7 @@ TEST_F(Check, ShowsTheKeyCheckValueOfTheConfiguredKey) {
         EXPECT_EQ(text.status, 0) << text.out;
         EXPECT_EQ(text.err, "");
         EXPECT_EQ(text.out, "settings looked for: " + path + "\nsettings file: " + path +
-                                "\nsettings: valid\nkey check value: " + c.keyCheckValue +
+                                "\nsettings: valid\nformat: des-cbc\nkey check value: " + c.keyCheckValue +
                                 "\nkey files: absent (no ./VarData.kmd); the configured key applies\n"
                                 "table: keeps card lengths apart\na card can be encrypted\n");
         const auto document = CheckWith(path, {"--json"});
@@ -172,6 +172,22 @@ TEST_F(Check, WarnsAboutTheTableOnlyWhereTextsHaveNoLength) {
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out.find("table"), std::string::npos) << run.out;
     EXPECT_EQ(json::parse(CheckWith(path, {"--json"}).out).at("table"), nullptr);
+}
+
+// The format the settings name, and for aes-256-gcm the AES key check value
+// (the first three bytes of the AES-CMAC of a zero block, as openssl's
+// CMAC gives it for this key).
+TEST_F(Check, ShowsTheFormatAndTheAesKeyCheckValue) {
+    const auto path = WritePrivate("aes.conf", AesTestSettingsText());
+    const auto run = CheckWith(path);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("\nsettings: valid\nformat: aes-256-gcm\nkey check value: 1A0B2D\n"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find(kAesKeyHex), std::string::npos);
+    const auto report = json::parse(CheckWith(path, {"--json"}).out);
+    EXPECT_EQ(report.at("settings").at("format"), "aes-256-gcm");
+    EXPECT_EQ(report.at("key_check_value"), "1A0B2D");
+    EXPECT_EQ(report.at("can_encrypt"), true);
 }
 
 // In a folder with key files from veskary-cli keyfiles: the line they
