@@ -11,14 +11,7 @@
 namespace veskary::cardentry {
 namespace {
 
-struct PrefixRange {
-    int first;
-    int last;
-    int digits;
-};
-
-constexpr std::array<PrefixRange, 2> kMasterCardRanges{{{51, 55, 2}, {2221, 2720, 4}}};
-constexpr std::array<PrefixRange, 1> kVisaRanges{{{4, 4, 1}}};
+using cardtext::PrefixRange;
 
 // The lowest and highest numbers of width digits that begin with the given
 // digits (with their first width digits, when there are more).
@@ -61,10 +54,10 @@ std::optional<int> CertainCardType(std::string_view digits) {
     if (digits.empty() || !cardtext::IsAsciiDigits(digits)) {
         return std::nullopt;
     }
-    if (AllCompletionsIn(digits, kVisaRanges)) {
+    if (AllCompletionsIn(digits, cardtext::kVisaPrefixes)) {
         return cardtext::kVisa;
     }
-    if (AllCompletionsIn(digits, kMasterCardRanges)) {
+    if (AllCompletionsIn(digits, cardtext::kMasterCardPrefixes)) {
         return cardtext::kMasterCard;
     }
     return std::nullopt;
@@ -82,9 +75,9 @@ const char* CardNumberHint(std::string_view cardNumber, int cardType) {
         return CardNumberMessage(cardNumber, cardType);
     }
     if (cardType == cardtext::kMasterCard) {
-        return SomeCompletionIn(cardNumber, kMasterCardRanges) ? nullptr : messages::kNotMasterCard;
+        return SomeCompletionIn(cardNumber, cardtext::kMasterCardPrefixes) ? nullptr : messages::kNotMasterCard;
     }
-    return SomeCompletionIn(cardNumber, kVisaRanges) ? nullptr : messages::kNotVisa;
+    return SomeCompletionIn(cardNumber, cardtext::kVisaPrefixes) ? nullptr : messages::kNotVisa;
 }
 
 const char* CscHint(std::string_view csc) {

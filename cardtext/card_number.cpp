@@ -17,9 +17,13 @@ int LeadingNumber(std::string_view digits, std::size_t count) {
 }  // namespace
 
 bool HasMasterCardPrefix(std::string_view digits) {
-    const int two = LeadingNumber(digits, 2);
-    const int four = LeadingNumber(digits, 4);
-    return (two >= 51 && two <= 55) || (four >= 2221 && four <= 2720);
+    for (const auto& range : kMasterCardPrefixes) {
+        const int leading = LeadingNumber(digits, static_cast<std::size_t>(range.digits));
+        if (leading >= range.first && leading <= range.last) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool IsAsciiDigits(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace veskary::cardtext {
@@ -33,8 +34,20 @@ bool IsAsciiDigits(std::string_view text);
 // The Luhn check of ISO/IEC 7812-1 over ASCII digits.
 bool PassesLuhnCheck(std::string_view digits);
 
-// 51..55, and since 2017 also the 2-series 2221..2720; needs four digits
-// to tell the 2-series apart.
+// A range of leading numbers: the first digits of a card number, read as
+// one number, from first to last.
+struct PrefixRange {
+    int first;
+    int last;
+    int digits;
+};
+
+// MasterCard: 51..55, and since 2017 also the 2-series 2221..2720. Visa: 4.
+inline constexpr std::array<PrefixRange, 2> kMasterCardPrefixes{{{51, 55, 2}, {2221, 2720, 4}}};
+inline constexpr std::array<PrefixRange, 1> kVisaPrefixes{{{4, 4, 1}}};
+
+// Whether the number begins within one of kMasterCardPrefixes; needs four
+// digits to tell the 2-series apart.
 bool HasMasterCardPrefix(std::string_view digits);
 
 }  // namespace veskary::cardtext
