@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace veskary::test {
@@ -177,9 +178,14 @@ TEST_F(CliTest, DecodeWritesAFileOfTextsInLargeWrites) {
     if (!straceWorks) {
         GTEST_SKIP() << "strace cannot run here";
     }
+    auto setup = Setup("");
+    // LeakSanitizer cannot run under a tracer; the other checks can.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    setup.environment["ASAN_OPTIONS"] =
+        (sanitizerOptions != nullptr ? std::string(sanitizerOptions) + ":" : std::string()) + "detect_leaks=0";
     const auto run =
         RunProgram(kStrace, {"-o", trace.string(), "-e", "trace=write", VESKARY_CLI_PATH, "decode", "texts.txt"},
-                   Setup(""));
+                   setup);
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(JsonLines(run.out).size(), static_cast<std::size_t>(kTexts));
     std::ifstream log(trace);

@@ -17,4 +17,10 @@ done
 export DISPLAY=:$(head -n1 "$work/display")
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
+# Under AddressSanitizer: libxkbcommon-x11 gives strndup a name bounded by
+# its length but not terminated, which the strict string checks report
+# although strndup never reads past the length.
+if [[ -n ${ASAN_OPTIONS:-} ]]; then
+  export ASAN_OPTIONS=$ASAN_OPTIONS:intercept_strndup=0
+fi
 "$@"
