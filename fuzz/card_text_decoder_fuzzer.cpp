@@ -38,7 +38,8 @@ void CheckWellFormed(const cardtext::DecodeResult& result) {
     std::string ignored;
     Require(card.cardType == cardtext::kMasterCard || card.cardType == cardtext::kVisa, "unknown card type");
     Require(cardentry::ValidateCardNumber(card.number, card.cardType, ignored), "a card number that fails its checks");
-    Require(card.month.size() == 2 && card.month >= "01" && card.month <= "12", "a month outside 01..12");
+    const std::string_view month = card.month;
+    Require(month.size() == 2 && month >= "01" && month <= "12", "a month outside 01..12");
     Require(card.year.size() == 4 && cardtext::IsAsciiDigits(card.year), "a year that is not four digits");
     Require(card.csc.size() == 3, "a CSC that is not three characters");
     Require(!card.name.empty(), "an empty name");

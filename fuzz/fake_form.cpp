@@ -20,7 +20,12 @@ void FillForm(InputReader& input, test::FakeCardPlatform& form) {
         std::snprintf(yearText, sizeof yearText, "%04d", year % 10000);
     }
     form.Set(CardField::Year, yearText);
-    form.today = {2000 + input.Byte() % 60, 1 + input.Byte() % 12, 1 + input.Byte() % 28};
+    const int todayYear = 2000 + input.Byte() % 60;
+    const int todayMonth = 1 + input.Byte() % 12;
+    form.today = {todayYear, todayMonth};
+    // A day byte follows, which the expiry check never needs; it is still
+    // taken, so the seed inputs keep their fields where they are.
+    input.Byte();
     for (const CardField field : {CardField::Part1, CardField::Part2, CardField::Part3, CardField::Part4,
                                   CardField::Csc, CardField::Name}) {
         form.Set(field, input.Counted());
