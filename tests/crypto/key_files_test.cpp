@@ -409,7 +409,8 @@ TEST(ExportedInterface, OnlyTheFirstInitializeReadsTheKeyFiles) {
 
 // As a sending program meets it: the settings file is fixed after
 // InitializeCryptoInterface, and the next call already uses the key files.
-TEST(ExportedInterface, InitializeBeforeTheSettingsAreValidLoadsTheKeyFilesOnceTheyAre) {
+// The process reads the key files once, so this runs in a fresh process.
+std::string InitializeBeforeTheSettingsAreValid() {
     TempDir dir;
     UseTestSettings(dir);
     const auto settings = (dir / "veskary.conf").string();
@@ -417,13 +418,29 @@ TEST(ExportedInterface, InitializeBeforeTheSettingsAreValidLoadsTheKeyFilesOnceT
     ScopedWorkingDirectory here(dir.path());
     WriteFile(dir / "VarData.ind", IndexBytes(2));
     WriteFile(dir / "VarData.kmd", KeyMaterial(3));
-    EXPECT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
+    std::string faults;
+    const auto expect = [&](bool holds, const char* what) { faults += holds ? "" : std::string(what) + "\n"; };
+    expect(InitializeCryptoInterface() == VESKARY_CRYPTO_OK, "InitializeCryptoInterface did not return OK");
     char hex[VESKARY_CRYPTO_HEX_BUFFER_SIZE(sizeof kProbe)];
-    EXPECT_EQ(EncryptString(kProbe, hex, static_cast<int>(std::strlen(kProbe)), nullptr, nullptr),
-              VESKARY_CRYPTO_NO_KEY);
+    const int length = static_cast<int>(std::strlen(kProbe));
+    expect(EncryptString(kProbe, hex, length, nullptr, nullptr) == VESKARY_CRYPTO_NO_KEY,
+           "a key was used while the settings were not valid");
     ::chmod(settings.c_str(), 0600);
-    ASSERT_EQ(EncryptString(kProbe, hex, static_cast<int>(std::strlen(kProbe)), nullptr, nullptr), VESKARY_CRYPTO_OK);
-    EXPECT_EQ(std::string(hex), EncryptOrFail(kProbe, LineKey(2).c_str(), LineIv(2).c_str()));
+    expect(EncryptString(kProbe, hex, length, nullptr, nullptr) == VESKARY_CRYPTO_OK &&
+               std::string(hex) == EncryptOrFail(kProbe, LineKey(2).c_str(), LineIv(2).c_str()),
+           "once the settings were valid, the key files' key was not used");
+    return faults;
+}
+
+TEST(ExportedInterface, InitializeBeforeTheSettingsAreValidLoadsTheKeyFilesOnceTheyAre) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto faults = InitializeBeforeTheSettingsAreValid();
+            std::fputs(faults.c_str(), stderr);
+            std::exit(faults.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Settings for the authenticated format hold no DES key: the exported DES
