@@ -3,6 +3,7 @@
 #include "crypto/secure_string.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,11 @@ public:
     virtual int CardTypeIndex() const = 0;
     virtual void AppendResultLine(const std::string& line) = 0;
     virtual void SetClipboardText(const std::string& text) = 0;
-    // A box with the text, the caption and an OK button only.
-    virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+    // An "Error" box with the message and an OK button only; field, when the
+    // fault is in one, is where the user is taken back to.
+    virtual void ShowError(const std::string& message, std::optional<CardField> field) = 0;
+    // The "Success" box with the message and an OK button only.
+    virtual void ShowSuccess(const std::string& message) = 0;
     virtual CalendarDate Today() const = 0;
 };
 

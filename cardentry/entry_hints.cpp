@@ -88,24 +88,4 @@ const char* NameHint(std::string_view utf8Name) {
     return Utf8ToLatin1(utf8Name) ? nullptr : messages::kNameUnsupported;
 }
 
-std::optional<CardField> FieldOfMessage(std::string_view message) {
-    using namespace messages;
-    for (const char* numberMessage :
-         {kNotNumeric, kMasterCardTooShort, kNotMasterCard, kVisaLength, kNotVisa, kCheckDigit}) {
-        if (message == numberMessage) {
-            return CardField::Part1;
-        }
-    }
-    if (message == kExpired || message == kExpiryNotValid) {
-        return CardField::Month;
-    }
-    if (message == kCscIncomplete) {
-        return CardField::Csc;
-    }
-    if (message == kNameMissing || message == kNameUnsupported || message == kNameTooLong) {
-        return CardField::Name;
-    }
-    return std::nullopt;
-}
-
 }  // namespace veskary::cardentry

@@ -30,8 +30,4 @@ const char* CscHint(std::string_view csc);
 // For the name box: a character that has no single-byte form.
 const char* NameHint(std::string_view utf8Name);
 
-// The field an "Error" message is about, for putting the user back there;
-// nothing for a message about no field.
-std::optional<CardField> FieldOfMessage(std::string_view message);
-
 }  // namespace veskary::cardentry

@@ -28,10 +28,10 @@ bool HasZeroByte(std::string_view text) { return text.find('\0') != std::string_
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
-CheckedEntry Reject(const std::string& message) { return {std::nullopt, message}; }
+CheckedEntry Reject(const std::string& message, CardField field) { return {std::nullopt, message, field}; }
 
-bool Fail(CardEntryPlatform& platform, const std::string& message) {
-    platform.ShowMessage(message, messages::kErrorCaption);
+bool Fail(CardEntryPlatform& platform, const std::string& message, std::optional<CardField> field = std::nullopt) {
+    platform.ShowError(message, field);
     return false;
 }
 
@@ -46,33 +46,33 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     const int cardType = platform.CardTypeIndex();
     std::string message;
     if (!ValidateCardNumber(cardNumber, cardType, message)) {
-        return Reject(message);
+        return Reject(message, CardField::Part1);
     }
     const crypto::SecureString month = platform.FieldText(CardField::Month);
     const crypto::SecureString year = platform.FieldText(CardField::Year);
     if (IsExpired(platform, month, year)) {
-        return Reject(messages::kExpired);
+        return Reject(messages::kExpired, CardField::Month);
     }
     if (!cardtext::IsRecordMonth(month) || !cardtext::IsRecordYear(year)) {
-        return Reject(messages::kExpiryNotValid);
+        return Reject(messages::kExpiryNotValid, CardField::Month);
     }
     const crypto::SecureString csc = platform.FieldText(CardField::Csc);
     if (!IsValidCsc(csc)) {
-        return Reject(messages::kCscIncomplete);
+        return Reject(messages::kCscIncomplete, CardField::Csc);
     }
     const crypto::SecureString nameText = platform.FieldText(CardField::Name);
     if (IsBlank(nameText)) {
-        return Reject(messages::kNameMissing);
+        return Reject(messages::kNameMissing, CardField::Name);
     }
     auto name = Utf8ToLatin1(nameText);
     if (!name || HasZeroByte(*name)) {
-        return Reject(messages::kNameUnsupported);
+        return Reject(messages::kNameUnsupported, CardField::Name);
     }
     // Every card type but MasterCard is checked as Visa, so it is sent as one.
     const int recordType = cardType == cardtext::kMasterCard ? cardtext::kMasterCard : cardtext::kVisa;
     crypto::SecureString record = cardtext::ComposeCardRecord(recordType, year, csc, month, cardNumber);
     if (record.size() + name->size() > cardtext::kMaxPlaintextLength) {
-        return Reject(messages::kNameTooLong);
+        return Reject(messages::kNameTooLong, CardField::Name);
     }
     return {AcceptedEntry{std::move(record), std::move(*name)}, {}};
 }
@@ -88,7 +88,7 @@ crypto::SecureString BuildAuthenticatedPlaintext(const AcceptedEntry& entry, con
 bool RunGoAction(CardEntryPlatform& platform, cardtext::DeploymentSource& deployments, EncryptFunction encrypt) {
     const auto checked = CheckCardEntry(platform);
     if (!checked.entry) {
-        return Fail(platform, checked.message);
+        return Fail(platform, checked.message, checked.field);
     }
     const auto& load = deployments.Current();
     if (!load.deployment) {
@@ -119,7 +119,7 @@ bool RunGoAction(CardEntryPlatform& platform, cardtext::DeploymentSource& deploy
     }
     platform.AppendResultLine(hex);
     platform.SetClipboardText(hex);
-    platform.ShowMessage(messages::kSuccess, messages::kSuccessCaption);
+    platform.ShowSuccess(messages::kSuccess);
     return true;
 }
 

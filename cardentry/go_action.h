@@ -18,10 +18,12 @@ struct AcceptedEntry {
     crypto::SecureString name;
 };
 
-// Either the accepted entry, or the one message that explains why not.
+// Either the accepted entry, or the one message that explains why not and
+// the field at fault, when the fault is in one.
 struct CheckedEntry {
     std::optional<AcceptedEntry> entry;
     std::string message;
+    std::optional<CardField> field;
 };
 
 // Go's CSC rule, for every front end that asks for a CSC before Go: three

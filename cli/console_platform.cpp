@@ -40,20 +40,20 @@ void ConsoleCardEntryPlatform::AppendResultLine(const std::string& line) { m_out
 // hand-over.
 void ConsoleCardEntryPlatform::SetClipboardText(const std::string&) {}
 
-// The "Success" box only tells a window's user where the text went; on the
-// console the text on standard output says that already.
 // One line, like every other message of the tool: a box's second line (the
-// reason the key is missing) follows after a colon.
-void ConsoleCardEntryPlatform::ShowMessage(const std::string& text, const std::string& caption) {
-    if (caption != cardentry::messages::kErrorCaption) {
-        return;
-    }
-    std::string line = text;
+// reason the key is missing) follows after a colon. The entry came whole, so
+// there is no field to go back to.
+void ConsoleCardEntryPlatform::ShowError(const std::string& message, std::optional<cardentry::CardField>) {
+    std::string line = message;
     for (auto at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) {
         line.replace(at, 1, ": ");
     }
     m_err << kEncryptPrefix << line << '\n' << std::flush;
 }
+
+// The "Success" box only tells a window's user where the text went; on the
+// console the text on standard output says that already.
+void ConsoleCardEntryPlatform::ShowSuccess(const std::string&) {}
 
 cardentry::CalendarDate ConsoleCardEntryPlatform::Today() const { return LocalToday(); }
 

@@ -23,7 +23,8 @@ public:
     int CardTypeIndex() const override;
     void AppendResultLine(const std::string& line) override;
     void SetClipboardText(const std::string& text) override;
-    void ShowMessage(const std::string& text, const std::string& caption) override;
+    void ShowError(const std::string& message, std::optional<cardentry::CardField> field) override;
+    void ShowSuccess(const std::string& message) override;
     cardentry::CalendarDate Today() const override;
 
 private:

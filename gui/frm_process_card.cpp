@@ -253,13 +253,16 @@ void TfrmProcessCard::SetClipboardText(const std::string& text) {
     m_offeredCardText = offered;
 }
 
-void TfrmProcessCard::ShowMessage(const std::string& text, const std::string& caption) {
-    Messages().ShowMessage(this, QString::fromStdString(text), QString::fromStdString(caption));
-    if (caption == cardentry::messages::kErrorCaption) {
-        if (const auto field = cardentry::FieldOfMessage(text)) {
-            FocusField(*field);
-        }
+void TfrmProcessCard::ShowError(const std::string& message, std::optional<cardentry::CardField> field) {
+    Messages().ShowWarning(this, QString::fromStdString(message), QString::fromUtf8(cardentry::messages::kErrorCaption));
+    if (field) {
+        FocusField(*field);
     }
+}
+
+void TfrmProcessCard::ShowSuccess(const std::string& message) {
+    Messages().ShowInformation(this, QString::fromStdString(message),
+                               QString::fromUtf8(cardentry::messages::kSuccessCaption));
 }
 
 void TfrmProcessCard::FocusField(cardentry::CardField field) {
@@ -309,9 +312,9 @@ void TfrmProcessCard::ReportMissingSettings() {
     const auto& load = m_deployments.Current();
     ShowSettingsInUse();
     if (!load.deployment) {
-        ShowMessage(std::string(cardentry::messages::kKeyNotConfigured) + "\n" + load.reason + "\n" +
-                        cardentry::messages::kKeyNotConfiguredAdvice,
-                    cardentry::messages::kErrorCaption);
+        ShowError(std::string(cardentry::messages::kKeyNotConfigured) + "\n" + load.reason + "\n" +
+                      cardentry::messages::kKeyNotConfiguredAdvice,
+                  std::nullopt);
     }
 }
 

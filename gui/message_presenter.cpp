@@ -1,7 +1,5 @@
 #include "gui/message_presenter.h"
 
-#include "cardentry/card_messages.h"
-
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
@@ -31,9 +29,12 @@ void Show(QMessageBox::Icon icon, QWidget* parent, const QString& text, const QS
 
 class MessageBoxPresenter final : public MessagePresenter {
 public:
-    void ShowMessage(QWidget* parent, const QString& text, const QString& caption) override {
-        const bool isError = caption == QLatin1String(cardentry::messages::kErrorCaption);
-        Show(isError ? QMessageBox::Warning : QMessageBox::Information, parent, text, caption);
+    void ShowWarning(QWidget* parent, const QString& text, const QString& caption) override {
+        Show(QMessageBox::Warning, parent, text, caption);
+    }
+
+    void ShowInformation(QWidget* parent, const QString& text, const QString& caption) override {
+        Show(QMessageBox::Information, parent, text, caption);
     }
 
     void ShowError(QWidget* parent, const QString& text, const QString& caption) override {

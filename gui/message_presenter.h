@@ -12,9 +12,11 @@ class MessagePresenter {
 public:
     virtual ~MessagePresenter() = default;
 
-    // A box with the caption, the text and an OK button only; a warning icon
-    // for an "Error" caption, else an information icon.
-    virtual void ShowMessage(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // A box with the caption, the text and an OK button only: with a warning
+    // icon for an entry that cannot go through, with an information icon
+    // for a confirmation.
+    virtual void ShowWarning(QWidget* parent, const QString& text, const QString& caption) = 0;
+    virtual void ShowInformation(QWidget* parent, const QString& text, const QString& caption) = 0;
     // A failure nobody planned for: an error box with an OK button only.
     virtual void ShowError(QWidget* parent, const QString& text, const QString& caption) = 0;
     // A question with Yes and No, where No is the default and the answer to

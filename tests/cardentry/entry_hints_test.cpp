@@ -75,16 +75,6 @@ TEST(FieldHints, LettersInTheBoxesAndNamesWithoutASingleByteForm) {
     EXPECT_STREQ(NameHint("\xC5\x81UKASZ"), messages::kNameUnsupported);
 }
 
-TEST(FieldOfMessage, LeadsBackToTheFieldAtFault) {
-    EXPECT_EQ(FieldOfMessage(messages::kCheckDigit), CardField::Part1);
-    EXPECT_EQ(FieldOfMessage(messages::kMasterCardTooShort), CardField::Part1);
-    EXPECT_EQ(FieldOfMessage(messages::kExpired), CardField::Month);
-    EXPECT_EQ(FieldOfMessage(messages::kCscIncomplete), CardField::Csc);
-    EXPECT_EQ(FieldOfMessage(messages::kNameMissing), CardField::Name);
-    EXPECT_EQ(FieldOfMessage(messages::kNameTooLong), CardField::Name);
-    EXPECT_EQ(FieldOfMessage(messages::kEncryptionFailed), std::nullopt);
-    EXPECT_EQ(FieldOfMessage(messages::kSuccess), std::nullopt);
-}
 
 }  // namespace
 }  // namespace veskary::cardentry

@@ -154,10 +154,26 @@ struct FailingEntry {
 
 class GoActionFailure : public GoAction, public ::testing::WithParamInterface<FailingEntry> {};
 
+// Where the user is taken back to: the number starts in its first box, and
+// the expiry is judged from its month on.
+CardField FieldTakenBackTo(CardField changed) {
+    switch (changed) {
+    case CardField::Part2:
+    case CardField::Part3:
+    case CardField::Part4:
+        return CardField::Part1;
+    case CardField::Year:
+        return CardField::Month;
+    default:
+        return changed;
+    }
+}
+
 TEST_P(GoActionFailure, ShowsOneErrorAndChangesNothing) {
     const auto& c = GetParam();
     form.Set(c.field, c.text);
     ExpectOnlyError(c.message);
+    EXPECT_EQ(form.errorField, FieldTakenBackTo(c.field));
 }
 
 void PrintTo(const FailingEntry& c, std::ostream* os) { *os << c.what; }
@@ -235,6 +251,7 @@ TEST_F(GoAction, ACipherFailureIsReportedInsteadOfAnEmptyText) {
         form.messages.clear();
         EXPECT_FALSE(cardentry::RunGoAction(form, m_deployments, c.cipher));
         EXPECT_EQ(form.messages, (std::vector<FakeCardPlatform::Message>{{c.message, "Error"}}));
+        EXPECT_FALSE(form.errorField) << "a cipher failure is in no field";
         EXPECT_TRUE(form.resultLines.empty());
         EXPECT_EQ(form.clipboard, "clipboard before");
     }

@@ -24,7 +24,10 @@ public:
     RecordingMessages(const RecordingMessages&) = delete;
     RecordingMessages& operator=(const RecordingMessages&) = delete;
 
-    void ShowMessage(QWidget* /*parent*/, const QString& text, const QString& caption) override {
+    void ShowWarning(QWidget* /*parent*/, const QString& text, const QString& caption) override {
+        shown.push_back({text, caption, false});
+    }
+    void ShowInformation(QWidget* /*parent*/, const QString& text, const QString& caption) override {
         shown.push_back({text, caption, false});
     }
     void ShowError(QWidget* /*parent*/, const QString& text, const QString& caption) override {

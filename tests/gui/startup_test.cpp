@@ -200,13 +200,15 @@ void StartupTest::helpWindowIsMadeWhenFirstAskedFor() {
 
 void StartupTest::messageBoxesCarryTheirIcon_data() {
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("warning");
     QTest::addColumn<int>("icon");
-    QTest::newRow("Error") << "Error" << int(QMessageBox::Warning);
-    QTest::newRow("Success") << "Success" << int(QMessageBox::Information);
+    QTest::newRow("Error") << "Error" << true << int(QMessageBox::Warning);
+    QTest::newRow("Success") << "Success" << false << int(QMessageBox::Information);
 }
 
 void StartupTest::messageBoxesCarryTheirIcon() {
     QFETCH(QString, caption);
+    QFETCH(bool, warning);
     QFETCH(int, icon);
     QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
     int shownWidth = 0;
@@ -218,7 +220,11 @@ void StartupTest::messageBoxesCarryTheirIcon() {
             box->accept();
         }
     });
-    veskary::gui::Messages().ShowMessage(nullptr, QStringLiteral("Ok"), caption);
+    if (warning) {
+        veskary::gui::Messages().ShowWarning(nullptr, QStringLiteral("Ok"), caption);
+    } else {
+        veskary::gui::Messages().ShowInformation(nullptr, QStringLiteral("Ok"), caption);
+    }
     QCOMPARE(int(shownIcon), icon);
     const QFontMetrics metrics(QApplication::font());
     QVERIFY(shownWidth > metrics.horizontalAdvance(caption) + 4 * metrics.height());

@@ -3,6 +3,7 @@
 #include "cardentry/card_entry_platform.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,9 +41,11 @@ public:
     int CardTypeIndex() const override { return cardType; }
     void AppendResultLine(const std::string& line) override { resultLines.push_back(line); }
     void SetClipboardText(const std::string& text) override { clipboard = text; }
-    void ShowMessage(const std::string& text, const std::string& caption) override {
-        messages.push_back({text, caption});
+    void ShowError(const std::string& message, std::optional<cardentry::CardField> field) override {
+        messages.push_back({message, "Error"});
+        errorField = field;
     }
+    void ShowSuccess(const std::string& message) override { messages.push_back({message, "Success"}); }
     cardentry::CalendarDate Today() const override { return today; }
 
     int cardType = 0;
@@ -50,6 +53,7 @@ public:
     std::vector<std::string> resultLines;
     std::string clipboard = "clipboard before";
     std::vector<Message> messages;
+    std::optional<cardentry::CardField> errorField;
 
 private:
     std::map<cardentry::CardField, std::string> m_fields;
