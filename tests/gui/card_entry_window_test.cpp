@@ -340,9 +340,11 @@ void CardEntryWindowTest::fieldsThatCanNoLongerPassAreMarked() {
     QTest::keyClicks(part4, "5");
     QCOMPARE(part4->toolTip(), QStringLiteral("Invalid card number"));
     QCOMPARE(part2->toolTip(), QStringLiteral("Invalid card number"));
+    QCOMPARE(description(part4), QStringLiteral("Invalid card number"));
     part4->setText(QStringLiteral("4444"));
     QVERIFY(part4->styleSheet().isEmpty());
     QCOMPARE(part4->toolTip(), QString());
+    QCOMPARE(description(part4), QString());
 
     auto* csc = Control<QLineEdit>("edtCSC");
     QTest::keyClicks(csc, "1a");
