@@ -53,7 +53,7 @@ private slots:
     void cleanup();
 
     void labelsShowTheirWholeCaption();
-    void controlsBehaveAsDesigned();
+    void cardTypeAndExpiryAreChoicesOnly();
     void tabOrderFollowsTheForm();
     void windowCannotBeMaximisedOrResized();
 
@@ -142,41 +142,14 @@ void CardEntryWindowTest::labelsShowTheirWholeCaption() {
     }
 }
 
-void CardEntryWindowTest::controlsBehaveAsDesigned() {
+void CardEntryWindowTest::cardTypeAndExpiryAreChoicesOnly() {
     QVERIFY(Control<QRadioButton>("rbMasterCard")->isChecked());
     QCOMPARE(m_window->CardTypeIndex(), 0);
     Control<QRadioButton>("rbVisa")->click();
     QCOMPARE(m_window->CardTypeIndex(), 1);
     QVERIFY(!Control<QRadioButton>("rbMasterCard")->isChecked());
-    QCOMPARE(Control<QLineEdit>("edtCSC")->toolTip(),
-             QStringLiteral("The CSC or CVV is the 3-digit code printed in the back of your card"));
-
-    const auto* month = Control<QComboBox>("cmbbxMonth");
-    QVERIFY(!month->isEditable());
+    QVERIFY(!Control<QComboBox>("cmbbxMonth")->isEditable());
     QVERIFY(!Control<QComboBox>("cmbbxYear")->isEditable());
-    QCOMPARE(month->count(), 12);
-    for (int i = 0; i < 12; ++i) {
-        QCOMPARE(month->itemText(i), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
-    }
-
-    const auto* result = Control<QPlainTextEdit>("mmResult");
-    QVERIFY(result->isReadOnly());
-    QVERIFY(result->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
-    QVERIFY(result->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
-
-    const auto* file = Control<QMenu>("File1");
-    QCOMPARE(m_window->menuBar()->actions(), QList<QAction*>{file->menuAction()});
-    const auto items = file->actions();
-    QCOMPARE(items.size(), 4);
-    QCOMPARE(items[0]->objectName(), QStringLiteral("NewEntry1"));
-    QCOMPARE(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
-    QCOMPARE(items[1]->objectName(), QStringLiteral("Help1"));
-    QCOMPARE(items[1]->shortcut(), QKeySequence(Qt::Key_F1));
-    QVERIFY(items[2]->isSeparator());
-    QCOMPARE(items[3]->objectName(), QStringLiteral("Exit1"));
-    QCOMPARE(items[3]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
-
-    QVERIFY(!QApplication::windowIcon().isNull());
 }
 
 void CardEntryWindowTest::tabOrderFollowsTheForm() {

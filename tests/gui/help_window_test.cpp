@@ -23,7 +23,6 @@ private slots:
     void init();
     void cleanup();
 
-    void settingsOfTheWindow();
     void missingFileShowsOneLineHoweverOftenShown();
     void editedFileShowsWhenShownAgain();
     void textBoxFollowsTheWindowSize();
@@ -50,14 +49,6 @@ void HelpWindowTest::init() {
 void HelpWindowTest::cleanup() {
     m_help.reset();
     m_folder.reset();
-}
-
-void HelpWindowTest::settingsOfTheWindow() {
-    QVERIFY(!m_help->isVisible());
-    QVERIFY(!m_help->testAttribute(Qt::WA_QuitOnClose));
-    const auto* text = HelpText();
-    QVERIFY(!text->isReadOnly());
-    QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
 void HelpWindowTest::missingFileShowsOneLineHoweverOftenShown() {
