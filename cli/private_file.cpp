@@ -1,5 +1,7 @@
 #include "cli/private_file.h"
 
+#include "crypto/settings_file.h"
+
 #include <openssl/crypto.h>
 
 #include <fcntl.h>
@@ -249,25 +251,6 @@ std::string PrivateFile::Replace() {
 
 namespace {
 
-std::string KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "a directory";
-    }
-    if (S_ISLNK(mode)) {
-        return "a symbolic link";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a FIFO";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "a device";
-    }
-    if (S_ISSOCK(mode)) {
-        return "a socket";
-    }
-    return "not a regular file";
-}
-
 // Whether path holds a file to replace; a refusal when it holds one that
 // may not be replaced, or anything else.
 std::string LookAt(const fs::path& path, bool replace, bool& exists) {
@@ -277,7 +260,7 @@ std::string LookAt(const fs::path& path, bool replace, bool& exists) {
         return errno == ENOENT ? std::string() : Because("cannot create", path);
     }
     if (!S_ISREG(status.st_mode)) {
-        return path.string() + " is " + KindOf(status.st_mode) + ", not a file to replace; it is left as it is";
+        return path.string() + " is " + crypto::FileKindOf(status.st_mode) + ", not a file to replace; it is left as it is";
     }
     return replace ? std::string() : path.string() + " already exists; use --force to replace it";
 }

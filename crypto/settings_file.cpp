@@ -15,21 +15,6 @@
 namespace veskary::crypto {
 namespace {
 
-std::string KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "a directory";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a FIFO";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "a device";
-    }
-    if (S_ISSOCK(mode)) {
-        return "a socket";
-    }
-    return "not a regular file";
-}
 
 std::string TooLarge(const std::string& path, std::size_t maxSize, std::string_view role) {
     return path + " is larger than " + std::to_string(maxSize / 1024) + " KiB, not a " + std::string(role);
@@ -69,6 +54,25 @@ const char* PseudoFileSystemName(int fd) {
 }
 
 }  // namespace
+
+std::string FileKindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a directory";
+    }
+    if (S_ISLNK(mode)) {
+        return "a symbolic link";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "not a regular file";
+}
 
 FileDescriptor::~FileDescriptor() {
     if (m_fd >= 0) {
@@ -119,7 +123,7 @@ SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize, 
         return Refuse(path + ": cannot read: " + std::strerror(error), error);
     }
     if (!S_ISREG(status.st_mode)) {
-        return Refuse(path + " is " + KindOf(status.st_mode) + notOne);
+        return Refuse(path + " is " + FileKindOf(status.st_mode) + notOne);
     }
     if (const char* fileSystem = PseudoFileSystemName(file.get()); fileSystem != nullptr) {
         return Refuse(path + " is a file of the kernel's " + fileSystem + " file system" + notOne);

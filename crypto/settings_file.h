@@ -73,4 +73,8 @@ struct SettingsFileRead {
 SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize,
                                   std::string_view role = "settings file");
 
+// What a file that is not a regular file is, for a message that refuses it:
+// "a directory", "a symbolic link", "a FIFO", "a device", "a socket".
+std::string FileKindOf(mode_t mode);
+
 }  // namespace veskary::crypto
