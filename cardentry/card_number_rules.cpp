@@ -5,7 +5,7 @@
 
 namespace veskary::cardentry {
 
-const char* CardNumberMessage(std::string_view cardNumber, int cardType) {
+const char* ValidateCardNumber(std::string_view cardNumber, int cardType) {
     using cardtext::CardNumberFault;
     switch (cardtext::CheckCardNumber(cardNumber, cardType)) {
     case CardNumberFault::None:
@@ -24,15 +24,6 @@ const char* CardNumberMessage(std::string_view cardNumber, int cardType) {
         return messages::kCheckDigit;
     }
     return messages::kNotNumeric;
-}
-
-bool ValidateCardNumber(std::string_view cardNumber, int cardType, std::string& message) {
-    const char* const failure = CardNumberMessage(cardNumber, cardType);
-    if (failure != nullptr) {
-        message = failure;
-        return false;
-    }
-    return true;
 }
 
 }  // namespace veskary::cardentry

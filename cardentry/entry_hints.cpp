@@ -72,7 +72,7 @@ const char* CardNumberHint(std::string_view cardNumber, int cardType) {
         return messages::kNotNumeric;
     }
     if (cardNumber.size() >= cardtext::kCardNumberLength) {
-        return CardNumberMessage(cardNumber, cardType);
+        return ValidateCardNumber(cardNumber, cardType);
     }
     if (cardType == cardtext::kMasterCard) {
         return SomeCompletionIn(cardNumber, cardtext::kMasterCardPrefixes) ? nullptr : messages::kNotMasterCard;

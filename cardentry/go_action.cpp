@@ -44,8 +44,7 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
                                             platform.FieldText(CardField::Part2) +
                                             platform.FieldText(CardField::Part3) + platform.FieldText(CardField::Part4);
     const int cardType = platform.CardTypeIndex();
-    std::string message;
-    if (!ValidateCardNumber(cardNumber, cardType, message)) {
+    if (const char* message = ValidateCardNumber(cardNumber, cardType)) {
         return Reject(message, CardField::Part1);
     }
     const crypto::SecureString month = platform.FieldText(CardField::Month);

@@ -35,9 +35,8 @@ void CheckWellFormed(const cardtext::DecodeResult& result) {
         return;
     }
     const auto& card = *result.card;
-    std::string ignored;
     Require(card.cardType == cardtext::kMasterCard || card.cardType == cardtext::kVisa, "unknown card type");
-    Require(cardentry::ValidateCardNumber(card.number, card.cardType, ignored), "a card number that fails its checks");
+    Require(cardentry::ValidateCardNumber(card.number, card.cardType) == nullptr, "a card number that fails its checks");
     const std::string_view month = card.month;
     Require(month.size() == 2 && month >= "01" && month <= "12", "a month outside 01..12");
     Require(card.year.size() == 4 && cardtext::IsAsciiDigits(card.year), "a year that is not four digits");

@@ -59,14 +59,12 @@ class CardNumberRules : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(CardNumberRules, GiveTheFirstFailingRulesMessage) {
     const auto& c = GetParam();
-    std::string message = "untouched";
-    const bool passed = ValidateCardNumber(c.number, c.cardType, message);
+    const char* const message = ValidateCardNumber(c.number, c.cardType);
     if (c.message == nullptr) {
-        EXPECT_TRUE(passed);
-        EXPECT_EQ(message, "untouched");
+        EXPECT_EQ(message, nullptr);
     } else {
-        EXPECT_FALSE(passed);
-        EXPECT_EQ(message, c.message);
+        ASSERT_NE(message, nullptr);
+        EXPECT_STREQ(message, c.message);
     }
 }
 
