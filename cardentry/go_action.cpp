@@ -73,7 +73,7 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     if (record.size() + name->size() > cardtext::kMaxPlaintextLength) {
         return Reject(messages::kNameTooLong, CardField::Name);
     }
-    return {AcceptedEntry{std::move(record), std::move(*name)}, {}};
+    return {AcceptedEntry{std::move(record), std::move(*name)}, {}, std::nullopt};
 }
 
 crypto::SecureString BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table) {
