@@ -407,9 +407,28 @@ TEST(ExportedInterface, OnlyTheFirstInitializeReadsTheKeyFiles) {
     EXPECT_EQ(std::string(hex), EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex));
 }
 
+// The process reads its key and key files once: a test of what happens
+// the first time runs in a fresh process, where gtest's own checks do not
+// reach. run returns the faults it found, one a line; none passes.
+void ExpectNoFaultsInAFreshProcess(std::string (*run)()) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto faults = run();
+            std::fputs(faults.c_str(), stderr);
+            std::exit(faults.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Notes each check that does not hold, for ExpectNoFaultsInAFreshProcess.
+struct Faults {
+    void Expect(bool holds, const char* what) { text += holds ? "" : std::string(what) + "\n"; }
+    std::string text;
+};
+
 // As a sending program meets it: the settings file is fixed after
 // InitializeCryptoInterface, and the next call already uses the key files.
-// The process reads the key files once, so this runs in a fresh process.
 std::string InitializeBeforeTheSettingsAreValid() {
     TempDir dir;
     UseTestSettings(dir);
@@ -418,34 +437,25 @@ std::string InitializeBeforeTheSettingsAreValid() {
     ScopedWorkingDirectory here(dir.path());
     WriteFile(dir / "VarData.ind", IndexBytes(2));
     WriteFile(dir / "VarData.kmd", KeyMaterial(3));
-    std::string faults;
-    const auto expect = [&](bool holds, const char* what) { faults += holds ? "" : std::string(what) + "\n"; };
-    expect(InitializeCryptoInterface() == VESKARY_CRYPTO_OK, "InitializeCryptoInterface did not return OK");
+    Faults faults;
+    faults.Expect(InitializeCryptoInterface() == VESKARY_CRYPTO_OK, "InitializeCryptoInterface did not return OK");
     char hex[VESKARY_CRYPTO_HEX_BUFFER_SIZE(sizeof kProbe)];
     const int length = static_cast<int>(std::strlen(kProbe));
-    expect(EncryptString(kProbe, hex, length, nullptr, nullptr) == VESKARY_CRYPTO_NO_KEY,
-           "a key was used while the settings were not valid");
+    faults.Expect(EncryptString(kProbe, hex, length, nullptr, nullptr) == VESKARY_CRYPTO_NO_KEY,
+                  "a key was used while the settings were not valid");
     ::chmod(settings.c_str(), 0600);
-    expect(EncryptString(kProbe, hex, length, nullptr, nullptr) == VESKARY_CRYPTO_OK &&
-               std::string(hex) == EncryptOrFail(kProbe, LineKey(2).c_str(), LineIv(2).c_str()),
-           "once the settings were valid, the key files' key was not used");
-    return faults;
+    faults.Expect(EncryptString(kProbe, hex, length, nullptr, nullptr) == VESKARY_CRYPTO_OK &&
+                      std::string(hex) == EncryptOrFail(kProbe, LineKey(2).c_str(), LineIv(2).c_str()),
+                  "once the settings were valid, the key files' key was not used");
+    return faults.text;
 }
 
 TEST(ExportedInterface, InitializeBeforeTheSettingsAreValidLoadsTheKeyFilesOnceTheyAre) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const auto faults = InitializeBeforeTheSettingsAreValid();
-            std::fputs(faults.c_str(), stderr);
-            std::exit(faults.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    ExpectNoFaultsInAFreshProcess(InitializeBeforeTheSettingsAreValid);
 }
 
 // Settings for the authenticated format hold no DES key: the exported DES
-// functions then have no configured key, and key files cannot give one. The
-// process's key is read once, so this runs in a fresh process of its own.
+// functions then have no configured key, and key files cannot give one.
 std::string DesInterfaceUnderAuthenticatedSettings() {
     TempDir dir;
     WriteFile(dir / "veskary.conf", AesTestSettingsText());
@@ -454,36 +464,29 @@ std::string DesInterfaceUnderAuthenticatedSettings() {
     ScopedWorkingDirectory here(dir.path());
     WriteFile(dir / "VarData.ind", IndexBytes(0));
     WriteFile(dir / "VarData.kmd", KeyMaterial(3));
-    std::string faults;
-    const auto expect = [&](bool holds, const char* what) { faults += holds ? "" : std::string(what) + "\n"; };
-    expect(InitializeCryptoInterface() == VESKARY_CRYPTO_OK, "InitializeCryptoInterface did not return OK");
+    Faults faults;
+    faults.Expect(InitializeCryptoInterface() == VESKARY_CRYPTO_OK, "InitializeCryptoInterface did not return OK");
     char hex[VESKARY_CRYPTO_HEX_BUFFER_SIZE(sizeof kProbe)];
     const int length = static_cast<int>(std::strlen(kProbe));
     std::memset(hex, 0x7F, sizeof hex);
-    expect(EncryptString(kProbe, hex, length, nullptr, nullptr) == VESKARY_CRYPTO_NO_KEY, "no key: not NO_KEY");
-    expect(EncryptString(kProbe, hex, length, kWrapKey, nullptr) == VESKARY_CRYPTO_NO_KEY, "no IV: not NO_KEY");
-    expect(hex[0] == '\x7F', "output written without a key");
+    faults.Expect(EncryptString(kProbe, hex, length, nullptr, nullptr) == VESKARY_CRYPTO_NO_KEY, "no key: not NO_KEY");
+    faults.Expect(EncryptString(kProbe, hex, length, kWrapKey, nullptr) == VESKARY_CRYPTO_NO_KEY, "no IV: not NO_KEY");
+    faults.Expect(hex[0] == '\x7F', "output written without a key");
     char plain[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(sizeof hex)];
-    expect(DecryptString(plain, "0011223344556677", 16, nullptr, nullptr) == VESKARY_CRYPTO_NO_KEY,
-           "decrypt without a key: not NO_KEY");
-    expect(EncryptString(kProbe, hex, length, kWrapKey, kWrapIv) == VESKARY_CRYPTO_OK &&
-               std::string(hex) == RawDesCbcHex(kWrapKey, kWrapIv, std::string(kProbe) + std::string(1, '\0')),
-           "a given key and IV do not encrypt as DES-CBC");
-    expect(DecryptString(plain, hex, static_cast<int>(std::strlen(hex)), kWrapKey, kWrapIv) == VESKARY_CRYPTO_OK &&
-               std::string(plain) == kProbe,
-           "a given key and IV do not decrypt");
-    return faults;
+    faults.Expect(DecryptString(plain, "0011223344556677", 16, nullptr, nullptr) == VESKARY_CRYPTO_NO_KEY,
+                  "decrypt without a key: not NO_KEY");
+    faults.Expect(EncryptString(kProbe, hex, length, kWrapKey, kWrapIv) == VESKARY_CRYPTO_OK &&
+                      std::string(hex) == RawDesCbcHex(kWrapKey, kWrapIv, std::string(kProbe) + std::string(1, '\0')),
+                  "a given key and IV do not encrypt as DES-CBC");
+    const int hexLength = static_cast<int>(std::strlen(hex));
+    faults.Expect(DecryptString(plain, hex, hexLength, kWrapKey, kWrapIv) == VESKARY_CRYPTO_OK &&
+                      std::string(plain) == kProbe,
+                  "a given key and IV do not decrypt");
+    return faults.text;
 }
 
 TEST(ExportedInterface, AuthenticatedFormatSettingsLeaveTheDesInterfaceWithoutAKey) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const auto faults = DesInterfaceUnderAuthenticatedSettings();
-            std::fputs(faults.c_str(), stderr);
-            std::exit(faults.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    ExpectNoFaultsInAFreshProcess(DesInterfaceUnderAuthenticatedSettings);
 }
 
 }  // namespace
