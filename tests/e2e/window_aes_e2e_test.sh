@@ -21,6 +21,8 @@ done
 
 # shellcheck source=scripts/lib/work_session.sh
 source "$(dirname "$0")/../../scripts/lib/work_session.sh"
+# shellcheck source=tests/e2e/window_session.sh
+source "$(dirname "$0")/window_session.sh"
 
 start_xvfb 1280x800
 
@@ -30,34 +32,7 @@ printf 'format = aes-256-gcm\nkey = %s\nscramble = %s\n' "$key" "$table" > "$wor
 chmod 600 "$work/veskary.conf"
 export VESKARY_CONFIG=$work/veskary.conf
 
-wait_for_window() {
-  local found
-  found=$(timeout 20 xdotool search --sync --onlyvisible --name "$1") || return 1
-  printf '%s\n' "${found%%$'\n'*}"
-}
-
-# As in the DES end-to-end test: strndup's strict checks under
-# AddressSanitizer misread libxkbcommon-x11.
-program_asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strndup=0"
-(cd "$work" && ASAN_OPTIONS=$program_asan_options exec "$program") > "$work/veskary.log" 2>&1 &
-program_pid=$!
-started+=("$program_pid")
-
-main_window=$(wait_for_window '^Veskary$') || fail "the Veskary window did not appear: $(cat "$work/veskary.log")"
-xdotool windowfocus --sync "$main_window"
-
-accept_success() {
-  local box
-  box=$(wait_for_window '^Success$') || fail "no Success box appeared: $(cat "$work/veskary.log")"
-  xclip -o -selection clipboard
-  xdotool windowfocus --sync "$box"
-  xdotool key Return
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Success$' > /dev/null || return 0
-    sleep 0.1
-  done
-  fail "the Success box did not close"
-}
+start_window "$program"
 
 year=$(($(date +%Y) + 3))
 xdotool type 4222222222222
@@ -85,16 +60,6 @@ done
 [[ $first != "$second" ]] || fail "two Go presses on one entry gave the same text"
 
 # The entry is still on screen, so Ctrl+X asks first; Yes quits.
-xdotool windowfocus --sync "$main_window"
-xdotool key ctrl+x
-sleep 1
-question=$(timeout 20 xdotool search --sync --onlyvisible --name '^Veskary$' | grep -v -x "$main_window" | head -n 1)
-[[ -n $question ]] || fail "Ctrl+X did not ask before discarding the entry"
-xdotool windowfocus --sync "$question"
-xdotool key alt+y
-for _ in $(seq 200); do
-  kill -0 "$program_pid" 2> /dev/null || break
-  sleep 0.1
-done
-kill -0 "$program_pid" 2> /dev/null && fail "Ctrl+X did not end the program"
+answer_quit_question alt+y
+expect_program_ended
 echo "end-to-end (aes-256-gcm): ok"

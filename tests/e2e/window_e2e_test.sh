@@ -21,6 +21,8 @@ done
 
 # shellcheck source=scripts/lib/work_session.sh
 source "$(dirname "$0")/../../scripts/lib/work_session.sh"
+# shellcheck source=tests/e2e/window_session.sh
+source "$(dirname "$0")/window_session.sh"
 
 start_xvfb 1280x800
 
@@ -31,40 +33,7 @@ scramble = 5,12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,
 SETTINGS
 export VESKARY_CONFIG=$work/veskary.conf
 
-# The first visible window whose title matches, once there is one.
-wait_for_window() {
-  local found
-  found=$(timeout 20 xdotool search --sync --onlyvisible --name "$1") || return 1
-  printf '%s\n' "${found%%$'\n'*}"
-}
-
-# Under AddressSanitizer: libxkbcommon-x11 gives strndup a name bounded by
-# its length but not terminated, which the strict string checks report
-# although strndup never reads past the length.
-program_asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strndup=0"
-(cd "$work" && ASAN_OPTIONS=$program_asan_options exec "$program") > "$work/veskary.log" 2>&1 &
-program_pid=$!
-started+=("$program_pid")
-
-main_window=$(wait_for_window '^Veskary$') || fail "the Veskary window did not appear: $(cat "$work/veskary.log")"
-xdotool windowfocus --sync "$main_window"
-
-# Waits for the Success box, closes it with Enter and prints the clipboard.
-accept_success() {
-  local box
-  box=$(wait_for_window '^Success$') || fail "no Success box appeared"
-  local hint
-  hint=$(xclip -o -selection clipboard -t x-kde-passwordManagerHint)
-  [[ $hint == secret ]] || fail "the clipboard does not ask histories to skip the card text (hint '$hint')"
-  xclip -o -selection clipboard
-  xdotool windowfocus --sync "$box"
-  xdotool key Return
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Success$' > /dev/null || return 0
-    sleep 0.1
-  done
-  fail "the Success box did not close"
-}
+start_window "$program"
 
 expect_card_text() {
   [[ $1 =~ ^([0-9A-F]{16})+$ ]] || fail "the clipboard holds '$1', not a card text"
@@ -125,31 +94,9 @@ xdotool key End BackSpace
 # Ctrl+X from inside the name box, nothing selected: with card details on
 # screen the window first asks, No being the default; Escape keeps the
 # entry, Yes ends the program, help window and all.
-find_question() {
-  timeout 20 xdotool search --sync --onlyvisible --name '^Veskary$' | grep -v -x "$main_window" | head -n 1
-}
-xdotool key ctrl+x
-sleep 1
-kill -0 "$program_pid" 2> /dev/null || fail "Ctrl+X quit without asking while card details were on screen"
-question=$(find_question)
-[[ -n $question ]] || fail "Ctrl+X did not ask before discarding the entry"
-xdotool windowfocus --sync "$question"
-xdotool key Escape
+answer_quit_question Escape
 sleep 0.5
 kill -0 "$program_pid" 2> /dev/null || fail "Escape on the question did not keep the entry"
-xdotool windowfocus --sync "$main_window"
-xdotool key ctrl+x
-sleep 1
-question=$(find_question)
-[[ -n $question ]] || fail "Ctrl+X did not ask again"
-xdotool windowfocus --sync "$question"
-xdotool key alt+y
-for _ in $(seq 200); do
-  kill -0 "$program_pid" 2> /dev/null || break
-  sleep 0.1
-done
-kill -0 "$program_pid" 2> /dev/null && fail "Ctrl+X did not end the program"
-status=0
-wait "$program_pid" || status=$?
-[[ $status -eq 0 ]] || fail "the program ended with status $status: $(cat "$work/veskary.log")"
+answer_quit_question alt+y
+expect_program_ended
 echo "end-to-end: ok"

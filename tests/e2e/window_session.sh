@@ -1,0 +1,67 @@
+# SPDX-License-Identifier: Apache-2.0
+# The card entry window under the X server of work_session.sh, driven as a
+# clerk drives it. Sourced after work_session.sh by a script that defines
+# fail. start_window sets program_pid and main_window.
+
+# The first visible window whose title matches, once there is one.
+wait_for_window() {
+  local found
+  found=$(timeout 20 xdotool search --sync --onlyvisible --name "$1") || return 1
+  printf '%s\n' "${found%%$'\n'*}"
+}
+
+# Starts the program in the work folder and waits for its window.
+start_window() {
+  # Under AddressSanitizer: libxkbcommon-x11 gives strndup a name bounded by
+  # its length but not terminated, which the strict string checks report
+  # although strndup never reads past the length.
+  local asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strndup=0"
+  (cd "$work" && ASAN_OPTIONS=$asan_options exec "$1") > "$work/veskary.log" 2>&1 &
+  program_pid=$!
+  started+=("$program_pid")
+  main_window=$(wait_for_window '^Veskary$') || fail "the Veskary window did not appear: $(cat "$work/veskary.log")"
+  xdotool windowfocus --sync "$main_window"
+}
+
+# Waits for the Success box, closes it with Enter and prints the clipboard,
+# which must ask clipboard histories to skip it.
+accept_success() {
+  local box hint
+  box=$(wait_for_window '^Success$') || fail "no Success box appeared: $(cat "$work/veskary.log")"
+  hint=$(xclip -o -selection clipboard -t x-kde-passwordManagerHint)
+  [[ $hint == secret ]] || fail "the clipboard does not ask histories to skip the card text (hint '$hint')"
+  xclip -o -selection clipboard
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Success$' > /dev/null || return 0
+    sleep 0.1
+  done
+  fail "the Success box did not close"
+}
+
+# Ctrl+X in the main window while card details are on screen: the window
+# must ask before it quits; the question is answered with the given key.
+answer_quit_question() {
+  local question
+  xdotool windowfocus --sync "$main_window"
+  xdotool key ctrl+x
+  sleep 1
+  kill -0 "$program_pid" 2> /dev/null || fail "Ctrl+X quit without asking while card details were on screen"
+  question=$(timeout 20 xdotool search --sync --onlyvisible --name '^Veskary$' | grep -v -x "$main_window" | head -n 1)
+  [[ -n $question ]] || fail "Ctrl+X did not ask before discarding the entry"
+  xdotool windowfocus --sync "$question"
+  xdotool key "$1"
+}
+
+# Waits for the program to end, and fails when it does not or fails.
+expect_program_ended() {
+  local status=0
+  for _ in $(seq 200); do
+    kill -0 "$program_pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$program_pid" 2> /dev/null && fail "Ctrl+X did not end the program"
+  wait "$program_pid" || status=$?
+  [[ $status -eq 0 ]] || fail "the program ended with status $status: $(cat "$work/veskary.log")"
+}
