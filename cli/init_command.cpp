@@ -4,6 +4,7 @@
 #include "cli/non_empty_path.h"
 #include "cli/private_file.h"
 #include "cli/secure_random.h"
+#include "cli/standard_streams.h"
 #include "cardtext/deployment.h"
 #include "crypto/deployment_settings.h"
 
@@ -82,13 +83,16 @@ int RunInitCommand(const InitOptions& options) {
         return kExitFailure;
     }
     const PrivateFileContent file{path, text};
-    const auto failure = WritePrivateFiles({&file, 1}, options.force);
+    // A file whose path and key check value nobody saw is taken back.
+    const auto failure = WritePrivateFiles({&file, 1}, options.force, [&] {
+        std::cout << path << '\n';
+        std::cout << "key check value: " << cardtext::KeyCheckValue(*written.deployment) << '\n';
+        return FlushStandardOutput();
+    });
     if (!failure.empty()) {
         std::cerr << "veskary-cli init: " << failure << '\n';
         return kExitFailure;
     }
-    std::cout << path << '\n';
-    std::cout << "key check value: " << cardtext::KeyCheckValue(*written.deployment) << '\n';
     return kExitSuccess;
 }
 

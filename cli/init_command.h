@@ -20,8 +20,8 @@ struct InitOptions {
 CLI::App* AddInitCommand(CLI::App& parent, InitOptions& options);
 
 // Writes a new deployment settings file with a random key, IV and table (no
-// IV for aes-256-gcm) and prints its path, and for aes-256-gcm the key check
-// value. Returns the exit status.
+// IV for aes-256-gcm) and prints its path and the key check value of its
+// key. Returns the exit status.
 int RunInitCommand(const InitOptions& options);
 
 }  // namespace veskary::cli

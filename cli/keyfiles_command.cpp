@@ -5,6 +5,7 @@
 #include "cli/non_empty_path.h"
 #include "cli/private_file.h"
 #include "cli/secure_random.h"
+#include "cli/standard_streams.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/key_files.h"
 #include "crypto/little_endian.h"
@@ -137,11 +138,12 @@ int RunKeyFilesCommand(const KeyFilesOptions& options) {
     // its index beside it (see WritePrivateFiles).
     const std::string index = IndexBytes(options.index);
     const PrivateFileContent files[] = {{indexPath, index}, {materialPath, texts.material}};
-    if (const auto failure = WritePrivateFiles(files, options.force); !failure.empty()) {
-        return Fail(failure);
-    }
-    std::cout << indexPath.string() << '\n' << materialPath.string() << '\n';
-    return kExitSuccess;
+    // Files whose paths nobody saw are taken back.
+    const auto failure = WritePrivateFiles(files, options.force, [&] {
+        std::cout << indexPath.string() << '\n' << materialPath.string() << '\n';
+        return FlushStandardOutput();
+    });
+    return failure.empty() ? kExitSuccess : Fail(failure);
 }
 
 }  // namespace veskary::cli

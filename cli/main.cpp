@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <iostream>
 
 namespace {
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
     KeepStandardStreamsTaken();
+    // Past a file-size limit a write then fails with EFBIG and is reported
+    // and undone like any other failed write; the signal would end the
+    // program part way through, with no word of what was lost.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The decoder streams millions of lines; C stdio is never used alongside.
     std::ios::sync_with_stdio(false);
     WipeStandardOutputAsItGoes();

@@ -31,9 +31,13 @@ std::string Because(const std::string& what, const fs::path& path, int error = e
 bool WriteAll(int fd, std::string_view content) {
     while (!content.empty()) {
         const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            // A write that moves nothing would otherwise be tried forever.
+            if (written == 0) {
+                errno = ENOSPC;
             }
             return false;
         }
@@ -281,6 +285,15 @@ std::string RemoveName(const fs::path& path, bool& removed) {
     return removed || errno == ENOENT ? std::string() : Because("cannot remove", path);
 }
 
+// "a", "a and b", "a, b and c".
+std::string NamesOf(std::span<const PrivateFileContent> files) {
+    std::string names;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        names += (i == 0 ? "" : i + 1 == files.size() ? " and " : ", ") + files[i].path.string();
+    }
+    return names;
+}
+
 struct FileSlot {
     std::unique_ptr<PrivateFile> fresh;
     std::unique_ptr<PrivateFile> copyOfOld;
@@ -318,7 +331,8 @@ std::string PutBack(std::vector<FileSlot>& slots, const fs::path& folder) {
 
 }  // namespace
 
-std::string WritePrivateFiles(std::span<const PrivateFileContent> files, bool replace) {
+std::string WritePrivateFiles(std::span<const PrivateFileContent> files, bool replace,
+                              const std::function<std::string()>& announce) {
     if (files.empty()) {
         return {};
     }
@@ -379,11 +393,16 @@ std::string WritePrivateFiles(std::span<const PrivateFileContent> files, bool re
     if (failure.empty()) {
         failure = SyncFolder(folder);
     }
+    if (failure.empty() && announce) {
+        failure = announce();
+    }
     if (failure.empty()) {
         return {};
     }
     if (auto trouble = PutBack(slots, folder); !trouble.empty()) {
         failure += "; putting the old files back failed too: " + trouble;
+    } else {
+        failure += "; " + NamesOf(files) + (files.size() == 1 ? " is left as it was" : " are left as they were");
     }
     return failure;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,7 +77,11 @@ struct PrivateFileContent {
 // file is replaced in one step. Only a regular file is replaced, and only
 // when replace is set; anything else at a name is refused and left alone.
 // On failure every file is left as it was, the old ones written back from
-// copies taken before the first change. Returns why not, or an empty text.
-std::string WritePrivateFiles(std::span<const PrivateFileContent> files, bool replace);
+// copies taken before the first change. announce, when given, runs last,
+// once every file has its name and the folder is synced; when it fails
+// (it could not tell the user), that is a failure like any other. Returns
+// why not, or an empty text.
+std::string WritePrivateFiles(std::span<const PrivateFileContent> files, bool replace,
+                              const std::function<std::string()>& announce = {});
 
 }  // namespace veskary::cli

@@ -16,12 +16,16 @@ namespace {
 // Standard output through a buffer of the program's own, wiped as soon as
 // its bytes are written: the library's own buffer would keep the last
 // decoded cards until the process ends. Writes stop at the first failure,
-// whose errno stays for the caller to report.
+// whose errno the buffer keeps: by the time the loss is reported, other
+// calls have long changed errno.
 class WipedOutputBuffer : public std::streambuf {
 public:
     WipedOutputBuffer() { setp(m_bytes, m_bytes + sizeof m_bytes); }
     WipedOutputBuffer(const WipedOutputBuffer&) = delete;
     WipedOutputBuffer& operator=(const WipedOutputBuffer&) = delete;
+
+    // Why the last write that failed did, or 0.
+    int error() const { return m_error; }
 
 protected:
     int_type overflow(int_type character) override {
@@ -47,6 +51,8 @@ private:
                 continue;
             }
             if (written <= 0) {
+                // A write that moves nothing sets no errno of its own.
+                m_error = written == 0 ? ENOSPC : errno;
                 break;
             }
             next += written;
@@ -58,7 +64,12 @@ private:
     }
 
     char m_bytes[64 * 1024];
+    int m_error = 0;
 };
+
+std::string OutputLost(int error) {
+    return std::string("cannot write standard output") + (error != 0 ? std::string(": ") + std::strerror(error) : "");
+}
 
 }  // namespace
 
@@ -80,19 +91,26 @@ void KeepStandardStreamsTaken() {
     }
 }
 
+std::string FlushStandardOutput() {
+    if (std::cout.flush()) {
+        return {};
+    }
+    const auto* buffer = dynamic_cast<const WipedOutputBuffer*>(std::cout.rdbuf());
+    const int error = buffer != nullptr ? buffer->error() : 0;
+    // Reported by the caller: what was lost is gone, and nothing waits.
+    std::cout.clear();
+    return OutputLost(error);
+}
+
 bool FinishStandardOutput(const std::string& prefix) {
-    errno = 0;
-    const bool flushed = static_cast<bool>(std::cout.flush());
-    const int flushError = errno;
-    if (flushed && ::close(STDOUT_FILENO) == 0) {
+    auto problem = FlushStandardOutput();
+    if (problem.empty() && ::close(STDOUT_FILENO) != 0) {
+        problem = OutputLost(errno);
+    }
+    if (problem.empty()) {
         return true;
     }
-    const int error = flushed ? errno : flushError;
-    std::cerr << prefix << "cannot write standard output";
-    if (error != 0) {
-        std::cerr << ": " << std::strerror(error);
-    }
-    std::cerr << '\n' << std::flush;
+    std::cerr << prefix << problem << '\n' << std::flush;
     return false;
 }
 

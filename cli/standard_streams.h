@@ -14,6 +14,10 @@ void KeepStandardStreamsTaken();
 // no card data waits in memory after it went out. Call before any output.
 void WipeStandardOutputAsItGoes();
 
+// Sends what waits for standard output on its way. Returns why it could
+// not, for the caller to report, or an empty text.
+std::string FlushStandardOutput();
+
 // Flushes and closes standard output. When anything written to it was lost,
 // says so on standard error under prefix and returns false.
 bool FinishStandardOutput(const std::string& prefix);

@@ -53,7 +53,11 @@ protected:
     }
 
     ProgramSetup Setup(const std::string& input) const {
-        return {input, {{"VESKARY_CONFIG", m_settingsPath}}, m_dir.path(), {}, false};
+        ProgramSetup setup;
+        setup.input = input;
+        setup.environment["VESKARY_CONFIG"] = m_settingsPath;
+        setup.workingDirectory = m_dir.path();
+        return setup;
     }
 
     // The hex text of one entry; fails the test when there is none.
@@ -80,15 +84,16 @@ protected:
     }
 
     // veskary-cli run under strace with a fault injected, or nothing when
-    // strace cannot run here.
+    // strace cannot run here. strace's log, where each injected call is
+    // marked "(INJECTED)", goes to log.
     std::optional<ProgramRun> CliWithFault(const std::string& injection, const std::vector<std::string>& arguments,
-                                           const std::string& input = "") const {
+                                           const std::string& input = "", const std::string& log = "/dev/null") const {
         static const bool straceWorks =
             std::filesystem::exists(kStrace) && RunProgram(kStrace, {"-o", "/dev/null", "/bin/true"}, {}).status == 0;
         if (!straceWorks) {
             return std::nullopt;
         }
-        std::vector<std::string> straceArguments{"-f", "-o", "/dev/null", "-e", "inject=" + injection, VESKARY_CLI_PATH};
+        std::vector<std::string> straceArguments{"-f", "-o", log, "-e", "inject=" + injection, VESKARY_CLI_PATH};
         straceArguments.insert(straceArguments.end(), arguments.begin(), arguments.end());
         auto setup = Setup(input);
         // LeakSanitizer cannot work under ptrace and would fail every run.

@@ -3,14 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 namespace veskary::test {
 namespace {
 
-namespace fs = std::filesystem;
 namespace messages = cardentry::messages;
 
 TEST_F(CliTest, EncryptProducesTheGoActionsText) {
@@ -257,47 +254,6 @@ TEST_F(CliTest, DecodeHelpShowsItsFileArguments) {
     const auto run = Cli({"decode", "--help"});
     EXPECT_NE(run.out.find("Usage: veskary-cli decode [OPTIONS] [FILE...]"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("TEXT"), std::string::npos) << run.out;
-}
-
-// Every command, help included, says so when what it wrote to standard
-// output was lost, to a full disk or a closed stream.
-TEST_F(CliTest, LostOutputIsAnErrorForEveryCommand) {
-    struct Case {
-        std::vector<std::string> arguments;
-        std::string input;
-    };
-    const Case cases[] = {
-        {{"encrypt"}, CardInput{}.Text()},
-        {{"decode"}, GoActionText() + "\n"},
-        {{"init", "--output", "new.conf"}, ""},
-        {{"keyfiles", "--index", "0"}, ""},
-        {{"check"}, ""},
-        {{"check", "--json"}, ""},
-        {{"--help"}, ""},
-        {{"--version"}, ""},
-    };
-    // libfaketime, preloaded to run the tests with the clock years ahead,
-    // opens its shared memory before main on the lowest free descriptor:
-    // there, standard output cannot be closed when the program starts.
-    const char* preload = std::getenv("LD_PRELOAD");
-    const bool canClose = preload == nullptr || std::strstr(preload, "faketime") == nullptr;
-    for (const bool closed : {false, true}) {
-        if (closed && !canClose) {
-            continue;
-        }
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.arguments.front() + (closed ? " closed" : " full"));
-            fs::remove(m_dir / "new.conf");
-            fs::remove(m_dir / "VarData.ind");
-            fs::remove(m_dir / "VarData.kmd");
-            auto setup = Setup(c.input);
-            setup.outputFile = "/dev/full";
-            setup.outputClosed = closed;
-            const auto run = RunProgram(VESKARY_CLI_PATH, c.arguments, setup);
-            EXPECT_EQ(run.status, 1);
-            EXPECT_NE(run.err.find("cannot write standard output"), std::string::npos) << run.err;
-        }
-    }
 }
 
 }  // namespace

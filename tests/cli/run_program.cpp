@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,49 +119,72 @@ void Exchange(Pipe& input, Pipe& out, Pipe& err, const std::string& text, Progra
 
 namespace {
 
-// Starts program with standard input and error on the given pipes and
-// standard output where setup says (its pipe when nothing else is set).
-pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, const ProgramSetup& setup,
-            Pipe& input, Pipe& out, Pipe& err) {
-    // A program that exits without reading all its input must not take the
-    // test down with it.
-    std::signal(SIGPIPE, SIG_IGN);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input.read(), STDIN_FILENO);
-    if (setup.outputClosed) {
-        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-    } else if (!setup.outputFile.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, setup.outputFile.c_str(), O_WRONLY, 0);
-    } else {
-        posix_spawn_file_actions_adddup2(&actions, out.write(), STDOUT_FILENO);
-    }
-    posix_spawn_file_actions_adddup2(&actions, err.write(), STDERR_FILENO);
-    if (!setup.workingDirectory.empty()) {
-        posix_spawn_file_actions_addchdir_np(&actions, setup.workingDirectory.c_str());
-    }
-    std::vector<std::string> argumentTexts{program};
-    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
-    auto environmentTexts = Environment(setup);
-    const auto argv = Pointers(argumentTexts);
-    const auto envp = Pointers(environmentTexts);
-    pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
-    }
-    input.CloseRead();
-    out.CloseWrite();
-    err.CloseWrite();
-    return child;
-}
-
 int WaitFor(pid_t child) {
     int waitStatus = 0;
     while (::waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+}
+
+// Starts program with standard input and error on the given pipes and
+// standard output where setup says (its pipe when nothing else is set).
+// fork, not posix_spawn: a file-size limit can only be set in the child.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, const ProgramSetup& setup,
+            Pipe& input, Pipe& out, Pipe& err) {
+    // A program that exits without reading all its input must not take the
+    // test down with it.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string> argumentTexts{program};
+    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+    auto environmentTexts = Environment(setup);
+    const auto argv = Pointers(argumentTexts);
+    const auto envp = Pointers(environmentTexts);
+    // The child's errno when it cannot start the program, in place of its
+    // output.
+    Pipe failure;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    }
+    if (child == 0) {
+        // Only async-signal-safe calls from here to exec.
+        bool ready = ::dup2(input.read(), STDIN_FILENO) >= 0 && ::dup2(err.write(), STDERR_FILENO) >= 0;
+        if (setup.outputClosed) {
+            ::close(STDOUT_FILENO);
+        } else if (!setup.outputFile.empty()) {
+            const int fd = ::open(setup.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ready = ready && fd >= 0 && ::dup2(fd, STDOUT_FILENO) >= 0;
+        } else {
+            ready = ready && ::dup2(out.write(), STDOUT_FILENO) >= 0;
+        }
+        if (!setup.workingDirectory.empty()) {
+            ready = ready && ::chdir(setup.workingDirectory.c_str()) == 0;
+        }
+        if (setup.fileSizeLimit) {
+            const rlimit limit{*setup.fileSizeLimit, *setup.fileSizeLimit};
+            ready = ready && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+            ready = ready && ::signal(SIGXFSZ, setup.fileSizeSignalIgnored ? SIG_IGN : SIG_DFL) != SIG_ERR;
+        }
+        if (ready) {
+            ::execve(program.c_str(), argv.data(), envp.data());
+        }
+        const int error = errno;
+        [[maybe_unused]] const ssize_t reported = ::write(failure.write(), &error, sizeof error);
+        ::_exit(127);
+    }
+    failure.CloseWrite();
+    input.CloseRead();
+    out.CloseWrite();
+    err.CloseWrite();
+    int error = 0;
+    ssize_t count = 0;
+    while ((count = ::read(failure.read(), &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    if (count > 0) {
+        WaitFor(child);
+        throw std::runtime_error("cannot start " + program + ": " + std::strerror(error));
+    }
+    return child;
 }
 
 }  // namespace

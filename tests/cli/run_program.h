@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -24,9 +25,14 @@ struct ProgramSetup {
     std::map<std::string, std::optional<std::string>> environment;
     std::filesystem::path workingDirectory;
     // Where standard output goes instead of the pipe the run collects:
-    // a file opened for writing, or, when outputClosed, nowhere at all.
+    // a file opened for writing (created, or emptied), or, when
+    // outputClosed, nowhere at all.
     std::filesystem::path outputFile;
     bool outputClosed = false;
+    // The largest file the program may write (RLIMIT_FSIZE), set in the
+    // child before it starts, with SIGXFSZ ignored or at its default.
+    std::optional<rlim_t> fileSizeLimit;
+    bool fileSizeSignalIgnored = false;
 };
 
 // Runs program with arguments, feeds it input on standard input and collects

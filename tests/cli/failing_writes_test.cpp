@@ -1,0 +1,259 @@
+#include "cli/cli_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <tuple>
+
+// Every writer of the console tool, its files and its standard output, with
+// each way a write can fail: an error injected on each write in turn, a
+// write that moves nothing, a file-size limit (and the short write that
+// crosses it), a full device and a closed stream. Whatever fails, the run
+// exits 1 with one message that names what could not be written, and leaves
+// its files as they were: absent when it was to create them, byte for byte
+// the old ones when it was to replace them, and nothing beside them.
+
+namespace veskary::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Input { None, Entry, CardTexts };
+
+struct Writer {
+    const char* name;
+    std::vector<std::string> arguments;
+    Input input;
+    // The files it writes in the working directory; none for a command that
+    // writes only standard output.
+    std::vector<std::string> files;
+    // Whether files by those names are there before, for it to replace.
+    bool replacing;
+    // What its message names: a file, or standard output.
+    const char* names;
+};
+
+const Writer kWriters[] = {
+    {"InitNewFile", {"init", "--output", "site.conf"}, Input::None, {"site.conf"}, false, "site.conf"},
+    {"InitForce", {"init", "--output", "site.conf", "--force"}, Input::None, {"site.conf"}, true, "site.conf"},
+    {"KeyFilesNew", {"keyfiles", "--index", "1"}, Input::None, {"VarData.ind", "VarData.kmd"}, false, "VarData."},
+    {"KeyFilesForce",
+     {"keyfiles", "--index", "2", "--force"},
+     Input::None,
+     {"VarData.ind", "VarData.kmd"},
+     true,
+     "VarData."},
+    {"Encrypt", {"encrypt"}, Input::Entry, {}, false, "standard output"},
+    // Output over more than one buffer, so a write in the middle fails too.
+    {"Decode", {"decode"}, Input::CardTexts, {}, false, "standard output"},
+    {"Check", {"check"}, Input::None, {}, false, "standard output"},
+    {"CheckJson", {"check", "--json"}, Input::None, {}, false, "standard output"},
+    {"Help", {"--help"}, Input::None, {}, false, "standard output"},
+    {"CommandHelp", {"init", "--help"}, Input::None, {}, false, "standard output"},
+    {"Version", {"--version"}, Input::None, {}, false, "standard output"},
+};
+
+enum class Fault {
+    EachWriteNoSpace,
+    EachWriteIoError,
+    EachWriteMovesNothing,
+    FileSizeLimitSignalIgnored,
+    FileSizeLimitSignalDefault,
+    OutputToFullDevice,
+    OutputClosed,
+};
+
+struct FaultKind {
+    Fault fault;
+    const char* name;
+    // The strace injection of a fault on one write, the when= to follow.
+    const char* injection;
+    const char* reason;
+};
+
+const FaultKind kFaults[] = {
+    {Fault::EachWriteNoSpace, "EachWriteNoSpace", "write:error=ENOSPC", "No space left on device"},
+    {Fault::EachWriteIoError, "EachWriteIoError", "write:error=EIO", "Input/output error"},
+    // What a write that returns 0 means is up to the writer; looping on it
+    // would never end.
+    {Fault::EachWriteMovesNothing, "EachWriteMovesNothing", "write:retval=0", "No space left on device"},
+    {Fault::FileSizeLimitSignalIgnored, "FileSizeLimitSignalIgnored", nullptr, "File too large"},
+    {Fault::FileSizeLimitSignalDefault, "FileSizeLimitSignalDefault", nullptr, "File too large"},
+    {Fault::OutputToFullDevice, "OutputToFullDevice", nullptr, "No space left on device"},
+    {Fault::OutputClosed, "OutputClosed", nullptr, "Bad file descriptor"},
+};
+
+// Below every writer's output and file, above the 4-byte index, so the first
+// write that crosses it is cut short and the next one refused.
+constexpr rlim_t kFileSizeLimit = 8;
+// More writes than any writer makes.
+constexpr int kMostWrites = 12;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Every entry of a folder with its content (a folder's is empty).
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        contents[entry.path().filename().string()] = entry.is_regular_file() ? ReadText(entry.path()) : "";
+    }
+    return contents;
+}
+
+// The descriptor whose write strace failed, as its log tells, or -1 when
+// the run made fewer writes than when= counted.
+int InjectedDescriptor(const fs::path& log) {
+    static const std::regex injected(R"(write\((\d+),.*\(INJECTED\))");
+    std::ifstream file(log);
+    for (std::string line; std::getline(file, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, injected)) {
+            return std::stoi(match[1]);
+        }
+    }
+    return -1;
+}
+
+class FailingWrite : public CliTest, public ::testing::WithParamInterface<std::tuple<Writer, FaultKind>> {
+protected:
+    const Writer& writer() const { return std::get<0>(GetParam()); }
+    const FaultKind& fault() const { return std::get<1>(GetParam()); }
+
+    std::string InputText() const {
+        switch (writer().input) {
+        case Input::None:
+            return "";
+        case Input::Entry:
+            return CardInput{}.Text();
+        case Input::CardTexts: {
+            const auto line = GoActionText() + "\n";
+            std::string text;
+            for (int i = 0; i < 1000; ++i) {
+                text += line;
+            }
+            return text;
+        }
+        }
+        return "";
+    }
+
+    // The folder as each run finds it: the settings file and, when the
+    // writer replaces files, the old ones.
+    std::map<std::string, std::string> Prepare() const {
+        for (const auto& entry : fs::directory_iterator(m_dir.path())) {
+            if (entry.path() != m_settingsPath) {
+                fs::remove_all(entry.path());
+            }
+        }
+        if (writer().replacing) {
+            for (const auto& file : writer().files) {
+                WriteFile(m_dir / file, "the old " + file + ", which must stay\n");
+            }
+        }
+        return Contents(m_dir.path());
+    }
+
+    // One failed run: exit 1, one message naming what could not be written
+    // and why, no success claimed, and the folder as it was.
+    void ExpectFailedCleanly(const ProgramRun& run, const std::map<std::string, std::string>& before,
+                             bool outputCollected) const {
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.rfind("veskary-cli", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(writer().names), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(fault().reason), std::string::npos) << run.err;
+        if (outputCollected && !writer().files.empty()) {
+            EXPECT_EQ(run.out, "") << "a path printed for a file that is not there";
+        }
+        EXPECT_EQ(Contents(m_dir.path()), before);
+    }
+
+    // Fails each write the run makes in turn, until a run makes fewer writes
+    // than the count and succeeds.
+    void FailEachWrite() {
+        const TempDir logs;
+        const auto log = logs / "strace.log";
+        std::vector<int> faulted;
+        for (int when = 1; when <= kMostWrites; ++when) {
+            SCOPED_TRACE("write " + std::to_string(when));
+            const auto before = Prepare();
+            const auto run = CliWithFault(std::string(fault().injection) + ":when=" + std::to_string(when),
+                                          writer().arguments, InputText(), log.string());
+            if (!run) {
+                GTEST_SKIP() << "strace cannot run here";
+            }
+            const int fd = InjectedDescriptor(log);
+            if (fd < 0) {
+                EXPECT_EQ(run->status, 0) << run->err;
+                break;
+            }
+            faulted.push_back(fd);
+            // Standard error is written only once something failed, so a
+            // fault there is a runtime's own write.
+            if (fd != STDERR_FILENO) {
+                ExpectFailedCleanly(*run, before, true);
+            }
+        }
+        EXPECT_LT(faulted.size(), static_cast<std::size_t>(kMostWrites)) << "the runs never succeeded";
+        // The faults reached every kind of write the writer makes.
+        EXPECT_NE(std::find(faulted.begin(), faulted.end(), STDOUT_FILENO), faulted.end());
+        if (!writer().files.empty()) {
+            EXPECT_TRUE(std::any_of(faulted.begin(), faulted.end(), [](int fd) { return fd > STDERR_FILENO; }));
+        }
+    }
+};
+
+TEST_P(FailingWrite, ExitsOneNamingWhatWasLostAndLeavesTheFilesAsTheyWere) {
+    switch (fault().fault) {
+    case Fault::EachWriteNoSpace:
+    case Fault::EachWriteIoError:
+    case Fault::EachWriteMovesNothing:
+        FailEachWrite();
+        return;
+    case Fault::FileSizeLimitSignalIgnored:
+    case Fault::FileSizeLimitSignalDefault:
+    case Fault::OutputToFullDevice:
+    case Fault::OutputClosed:
+        break;
+    }
+    const TempDir elsewhere;
+    auto setup = Setup(InputText());
+    if (fault().fault == Fault::OutputClosed) {
+        // libfaketime, preloaded to run the tests with the clock years
+        // ahead, opens its shared memory before main on the lowest free
+        // descriptor: there, standard output cannot be closed when the
+        // program starts.
+        const char* preload = std::getenv("LD_PRELOAD");
+        if (preload != nullptr && std::strstr(preload, "faketime") != nullptr) {
+            GTEST_SKIP() << "standard output cannot start closed under libfaketime";
+        }
+        setup.outputClosed = true;
+    } else if (fault().fault == Fault::OutputToFullDevice) {
+        setup.outputFile = "/dev/full";
+    } else {
+        // Standard output too goes to a file, which the limit cuts short
+        // where the writer has no file of its own.
+        setup.outputFile = elsewhere / "output";
+        setup.fileSizeLimit = kFileSizeLimit;
+        setup.fileSizeSignalIgnored = fault().fault == Fault::FileSizeLimitSignalIgnored;
+    }
+    const auto before = Prepare();
+    ExpectFailedCleanly(RunProgram(VESKARY_CLI_PATH, writer().arguments, setup), before, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, FailingWrite, ::testing::Combine(::testing::ValuesIn(kWriters),
+                                                                       ::testing::ValuesIn(kFaults)),
+                         [](const ::testing::TestParamInfo<FailingWrite::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+}  // namespace
+}  // namespace veskary::test
