@@ -88,6 +88,10 @@ const FaultKind kFaults[] = {
     {Fault::OutputClosed, "OutputClosed", nullptr, "Bad file descriptor"},
 };
 
+// Test names, not bytes, in the failure messages.
+void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
+void PrintTo(const FaultKind& fault, std::ostream* out) { *out << fault.name; }
+
 // Below every writer's output and file, above the 4-byte index, so the first
 // write that crosses it is cut short and the next one refused.
 constexpr rlim_t kFileSizeLimit = 8;
@@ -239,14 +243,16 @@ TEST_P(FailingWrite, ExitsOneNamingWhatWasLostAndLeavesTheFilesAsTheyWere) {
     } else if (fault().fault == Fault::OutputToFullDevice) {
         setup.outputFile = "/dev/full";
     } else {
-        // Standard output too goes to a file, which the limit cuts short
-        // where the writer has no file of its own.
-        setup.outputFile = elsewhere / "output";
+        // Where the writer has no file of its own, standard output goes to
+        // one, for the limit to cut short.
+        if (writer().files.empty()) {
+            setup.outputFile = elsewhere / "output";
+        }
         setup.fileSizeLimit = kFileSizeLimit;
         setup.fileSizeSignalIgnored = fault().fault == Fault::FileSizeLimitSignalIgnored;
     }
     const auto before = Prepare();
-    ExpectFailedCleanly(RunProgram(VESKARY_CLI_PATH, writer().arguments, setup), before, false);
+    ExpectFailedCleanly(RunProgram(VESKARY_CLI_PATH, writer().arguments, setup), before, setup.outputFile.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, FailingWrite, ::testing::Combine(::testing::ValuesIn(kWriters),
