@@ -66,15 +66,28 @@ TEST(CardNumberHint, OnlyForANumberThatCanNoLongerPass) {
 }
 
 TEST(FieldHints, LettersInTheBoxesAndNamesWithoutASingleByteForm) {
-    EXPECT_EQ(NumberBoxHint("12"), nullptr);
-    EXPECT_EQ(NumberBoxHint(""), nullptr);
-    EXPECT_STREQ(NumberBoxHint("1 2"), messages::kNotNumeric);
-    EXPECT_EQ(CscHint("12"), nullptr);
-    EXPECT_STREQ(CscHint("1a"), messages::kCscIncomplete);
-    EXPECT_EQ(NameHint("JOS\xC3\x89"), nullptr);
-    EXPECT_STREQ(NameHint("\xC5\x81UKASZ"), messages::kNameUnsupported);
+    struct Case {
+        const char* what;
+        const char* (*hint)(std::string_view);
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"number box of digits", NumberBoxHint, "12", nullptr},
+        {"empty number box", NumberBoxHint, "", nullptr},
+        {"number box with a space", NumberBoxHint, "1 2", messages::kNotNumeric},
+        {"unfinished CSC", CscHint, "12", nullptr},
+        {"CSC with a letter", CscHint, "1a", messages::kCscIncomplete},
+        {"Latin-1 name", NameHint, "JOS\xC3\x89", nullptr},
+        {"name with no single-byte form", NameHint, "\xC5\x81UKASZ", messages::kNameUnsupported},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* hint = c.hint(c.text);
+        EXPECT_EQ(hint == nullptr ? std::string("none") : std::string(hint),
+                  c.expected == nullptr ? std::string("none") : std::string(c.expected));
+    }
 }
-
 
 }  // namespace
 }  // namespace veskary::cardentry

@@ -66,14 +66,6 @@ TEST_F(GoAction, HandsTheEncryptedEntryOverThreeWays) {
     EXPECT_EQ(hex, "3A5F93B4CB0D98527BC0B5F9643EECEB10406D0CF70D60AF45E7BAB3216E336A501375B99DBBC86B");
 }
 
-TEST_F(GoAction, EncryptsAThirteenDigitVisaWithAShortName) {
-    form.cardType = 1;
-    form.SetNumber("4222222222222").Set(CardField::Name, "LEE");
-    ASSERT_TRUE(Go());
-    EXPECT_EQ(form.resultLines.at(0).size(), 64u);
-    EXPECT_EQ(RecordAndName(form.resultLines.at(0), 25), "0912027123124222222222222LEE");
-}
-
 // Under aes-256-gcm settings the DES cipher is never called; the text is
 // handed over the same three ways and reads back, and every press seals
 // afresh.
@@ -216,17 +208,36 @@ TEST_F(GoAction, TheFirstFailingCheckIsTheOneReported) {
     ExpectOnlyError(messages::kNotMasterCard);
 }
 
-TEST_F(GoAction, Latin1NamesAreAccepted) {
-    form.Set(CardField::Name, " JOS\xC3\x89 M\xC3\x9CLLER");
-    ASSERT_TRUE(Go());
-    // The name travels as single bytes, spaces and all.
-    EXPECT_EQ(RecordAndName(form.resultLines.at(0), 28), "0902027123125555555555554444 JOS\xC9 M\xDCLLER");
-}
-
-TEST_F(GoAction, TheLongestNameStillFitsTheOutput) {
-    form.Set(CardField::Name, std::string(2012, 'N'));
-    ASSERT_TRUE(Go());
-    EXPECT_EQ(form.resultLines.at(0).size(), 4080u);
+// The record and the name as they travel, for each length the text can
+// take.
+TEST_F(GoAction, EncryptsTheRecordAndTheNameOfEachEntry) {
+    struct Case {
+        const char* what;
+        int cardType;
+        const char* number;
+        std::string name;
+        std::size_t recordLength;
+        std::size_t hexLength;
+        std::string recordAndName;
+    };
+    const Case cases[] = {
+        {"a 13-digit Visa with a short name", 1, "4222222222222", "LEE", 25, 64, "0912027123124222222222222LEE"},
+        // The name travels as single bytes, spaces and all.
+        {"a Latin-1 name", 0, "5555555555554444", " JOS\xC3\x89 M\xC3\x9CLLER", 28, 80,
+         "0902027123125555555555554444 JOS\xC9 M\xDCLLER"},
+        {"the longest name", 0, "5555555555554444", std::string(2012, 'N'), 28, 4080,
+         "0902027123125555555555554444" + std::string(2012, 'N')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form.cardType = c.cardType;
+        form.SetNumber(c.number).Set(CardField::Name, c.name);
+        form.resultLines.clear();
+        ASSERT_TRUE(Go());
+        ASSERT_EQ(form.resultLines.size(), 1u);
+        EXPECT_EQ(form.resultLines[0].size(), c.hexLength);
+        EXPECT_EQ(RecordAndName(form.resultLines[0], c.recordLength), c.recordAndName);
+    }
 }
 
 // Each result of the cipher but success is an error the clerk can act on,

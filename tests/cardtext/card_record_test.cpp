@@ -15,21 +15,25 @@ TEST(CardRecord, HoldsTheFieldsAtTheirFixedPositions) {
     EXPECT_EQ(ComposeCardRecord(1, "2030", "abc", "11", "4222222222222"), "0912030abc114222222222222");
 }
 
-TEST(CardRecord, ScramblesA28CharacterRecordByTheTable) {
-    const std::string record = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01";
-    const auto scrambled = ScrambleCardRecord(record, kScrambleTable);
-    EXPECT_EQ(scrambled, "ELA1SGZCNVIQBYKTF0OHWDMRJXPU");
-    EXPECT_TRUE(std::is_permutation(scrambled.begin(), scrambled.end(), record.begin()));
-    EXPECT_EQ(UnscrambleCardRecord(scrambled, record.size(), kScrambleTable), record);
-}
-
-TEST(CardRecord, AShortVisaRecordSkipsThePositionsPastItsEnd) {
-    const std::string record = "ABCDEFGHIJKLMNOPQRSTUVWXY";
-    const auto scrambled = ScrambleCardRecord(record, kScrambleTable);
-    // The entries 28, 26 and 27 add nothing; the rest keep the table's order.
-    EXPECT_EQ(scrambled, "ELASGCNVIQBYKTFOHWDMRJXPU");
-    EXPECT_EQ(scrambled.size(), kShortVisaRecordLength);
-    EXPECT_EQ(UnscrambleCardRecord(scrambled, record.size(), kScrambleTable), record);
+// A short Visa record skips the table's entries past its end (28, 26 and
+// 27); the rest keep the table's order.
+TEST(CardRecord, ScramblesEachRecordLengthByTheTableAndBack) {
+    struct Case {
+        const char* what;
+        std::string record;
+        std::string scrambled;
+    };
+    const Case cases[] = {
+        {"28 characters", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01", "ELA1SGZCNVIQBYKTF0OHWDMRJXPU"},
+        {"25 characters, a 13-digit Visa", "ABCDEFGHIJKLMNOPQRSTUVWXY", "ELASGCNVIQBYKTFOHWDMRJXPU"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto scrambled = ScrambleCardRecord(c.record, kScrambleTable);
+        EXPECT_EQ(scrambled, c.scrambled);
+        EXPECT_TRUE(std::is_permutation(scrambled.begin(), scrambled.end(), c.record.begin(), c.record.end()));
+        EXPECT_EQ(UnscrambleCardRecord(scrambled, c.record.size(), kScrambleTable), c.record);
+    }
 }
 
 }  // namespace

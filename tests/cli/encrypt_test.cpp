@@ -146,21 +146,28 @@ TEST_F(CliTest, EncryptSaysWhichLineOfTheEntryIsMissing) {
     }
 }
 
-TEST_F(CliTest, EncryptTakesBothCardTypesByNameOrIndex) {
-    const CardInput visa{"visa", "4111111111111111"};
-    const auto byName = Encrypt(visa);
-    EXPECT_EQ(Encrypt({"1", "4111111111111111"}), byName);
-    EXPECT_EQ(Encrypt({"VISA", "4111111111111111"}), byName);
-    EXPECT_EQ(Encrypt({"0"}), Encrypt({"MasterCard"}));
-}
-
-TEST_F(CliTest, EncryptTakesTheNumberInTheFormsThePasteTakes) {
-    const auto plain = Encrypt({});
-    for (const char* number :
-         {"5555 5555 5555 4444", "5555-5555-5555-4444", "5555.5555.5555.4444", "5555555555554444"}) {
-        EXPECT_EQ(Encrypt(With(&CardInput::number, number)), plain) << number;
+// Each form the window's lists and paste take gives the text of the plain
+// form.
+TEST_F(CliTest, EncryptTakesEachFormOfTheCardTypeAndNumber) {
+    struct Case {
+        const char* what;
+        CardInput form;
+        CardInput plain;
+    };
+    const Case cases[] = {
+        {"Visa by its index", {"1", "4111111111111111"}, {"visa", "4111111111111111"}},
+        {"Visa in capitals", {"VISA", "4111111111111111"}, {"visa", "4111111111111111"}},
+        {"MasterCard by its index", {"0"}, {"MasterCard"}},
+        {"a number grouped by spaces", With(&CardInput::number, "5555 5555 5555 4444"), {}},
+        {"a number grouped by dashes", With(&CardInput::number, "5555-5555-5555-4444"), {}},
+        {"a number grouped by dots", With(&CardInput::number, "5555.5555.5555.4444"), {}},
+        {"a number not grouped", With(&CardInput::number, "5555555555554444"), {}},
+        {"a 13-digit number grouped", {"visa", "4222 2222 22222"}, {"visa", "4222222222222"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Encrypt(c.form), Encrypt(c.plain));
     }
-    EXPECT_EQ(Encrypt({"visa", "4222 2222 22222"}), Encrypt({"visa", "4222222222222"}));
 }
 
 TEST_F(CliTest, EncryptTakesThisYearAndTheNineAfterIt) {

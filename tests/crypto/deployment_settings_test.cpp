@@ -114,24 +114,31 @@ TEST(DeploymentSettings, RefusesAFormatItDoesNotKnowAndKeysOrIvsThatDoNotFitTheF
 }
 
 TEST(DeploymentSettings, LooksInTheExplicitPathThenTheUserThenTheSystemFile) {
-    {
-        ScopedEnv config("VESKARY_CONFIG", "/srv/veskary.conf");
-        EXPECT_EQ(DeploymentSettingsCandidates(), std::vector<std::string>{"/srv/veskary.conf"});
-    }
-    ScopedEnv config("VESKARY_CONFIG", nullptr);
+    struct Case {
+        const char* what;
+        const char* config;
+        const char* configHome;
+        std::vector<std::string> candidates;
+    };
+    const Case cases[] = {
+        {"VESKARY_CONFIG alone", "/srv/veskary.conf", "/cfg", {"/srv/veskary.conf"}},
+        {"XDG_CONFIG_HOME", nullptr, "/cfg", {"/cfg/veskary/veskary.conf", "/etc/veskary/veskary.conf"}},
+        {"HOME without XDG_CONFIG_HOME",
+         nullptr,
+         nullptr,
+         {"/home/pat/.config/veskary/veskary.conf", "/etc/veskary/veskary.conf"}},
+        {"HOME with an empty XDG_CONFIG_HOME",
+         nullptr,
+         "",
+         {"/home/pat/.config/veskary/veskary.conf", "/etc/veskary/veskary.conf"}},
+    };
     ScopedEnv home("HOME", "/home/pat");
-    {
-        ScopedEnv xdg("XDG_CONFIG_HOME", "/cfg");
-        EXPECT_EQ(DeploymentSettingsCandidates(),
-                  (std::vector<std::string>{"/cfg/veskary/veskary.conf", "/etc/veskary/veskary.conf"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv config("VESKARY_CONFIG", c.config);
+        ScopedEnv configHome("XDG_CONFIG_HOME", c.configHome);
+        EXPECT_EQ(DeploymentSettingsCandidates(), c.candidates);
     }
-    {
-        ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
-        EXPECT_EQ(DeploymentSettingsCandidates(),
-                  (std::vector<std::string>{"/home/pat/.config/veskary/veskary.conf", "/etc/veskary/veskary.conf"}));
-    }
-    ScopedEnv xdg("XDG_CONFIG_HOME", "");
-    EXPECT_EQ(DeploymentSettingsCandidates().front(), "/home/pat/.config/veskary/veskary.conf");
 }
 
 TEST(DeploymentSettings, TakesTheUserFileWhenItExists) {
