@@ -42,6 +42,15 @@ std::string SettingsWith(const std::string& keyHex, const std::string& scramble)
     return "key = " + keyHex + "\niv = " + kSettingsIvHex + "\nscramble = " + scramble + "\n";
 }
 
+// 1,2,...,28: a table under which 16-digit texts read as 13-digit ones too.
+std::string IdentityTable() {
+    std::string table;
+    for (int i = 1; i <= 28; ++i) {
+        table += (i == 1 ? "" : ",") + std::to_string(i);
+    }
+    return table;
+}
+
 class Check : public CliTest {
 protected:
     ProgramRun CheckWith(const std::string& configPath, const std::vector<std::string>& options = {}) const {
@@ -138,10 +147,7 @@ TEST_F(Check, ShowsTheKeyCheckValueOfTheConfiguredKey) {
 }
 
 TEST_F(Check, PassesOnTheWarningsOfTheOtherCommands) {
-    std::string table;
-    for (int i = 1; i <= 28; ++i) {
-        table += (i == 1 ? "" : ",") + std::to_string(i);
-    }
+    const auto table = IdentityTable();
     const auto path = WritePrivate("open.conf", SettingsWith(kSettingsKeyHex, table), 0644);
     const auto run = CheckWith(path);
     EXPECT_EQ(run.status, 0);
@@ -161,10 +167,7 @@ TEST_F(Check, PassesOnTheWarningsOfTheOtherCommands) {
 // The authenticated format carries every number at full length: no table
 // can mix lengths there.
 TEST_F(Check, WarnsAboutTheTableOnlyWhereTextsHaveNoLength) {
-    std::string table;
-    for (int i = 1; i <= 28; ++i) {
-        table += (i == 1 ? "" : ",") + std::to_string(i);
-    }
+    const auto table = IdentityTable();
     const auto path = WritePrivate(
         "aes.conf", "format = aes-256-gcm\nkey = 603DEB1015CA71BE2B73AEF0857D77811F352C073B6108D72D9810A30914DFF4\n"
                     "scramble = " + table + "\n");

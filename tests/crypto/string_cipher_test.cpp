@@ -109,12 +109,26 @@ TEST(StringCipher, IgnoresKeyParityBitsAndAcceptsWeakKeys) {
     EXPECT_EQ(EncryptOrFail(kFipsPlain, "0123456789abcdef-and-more", "1234567890abcdefXYZ"), kFipsCipher);
 }
 
-TEST(StringCipher, DecryptIgnoresAnOddTrailingCharacterSuchAsALineBreak) {
-    const auto hex = EncryptOrFail("32 bytes of card text, exactly!!", kFipsKey, kFipsIv);
-    ASSERT_EQ(hex.size(), 64u);
-    char plain[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(65)];
-    ASSERT_EQ(DecryptString(plain, (hex + "\n").c_str(), 65, kFipsKey, kFipsIv), VESKARY_CRYPTO_OK);
-    EXPECT_STREQ(plain, "32 bytes of card text, exactly!!");
+// The plaintext always ends in a terminator, right after the last byte
+// that is not padding, whatever follows in the buffer.
+TEST(StringCipher, DecryptGivesATerminatedPlaintext) {
+    struct Case {
+        const char* what;
+        std::string hex;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"a text that fills its last block", kFipsCipher, kFipsPlain},
+        {"an odd trailing character such as a line break", std::string(kFipsCipher) + "\n", kFipsPlain},
+        {"a single character, which holds no byte", "A", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char> plain(VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(c.hex.size()), '\x7F');
+        ASSERT_EQ(DecryptString(plain.data(), c.hex.c_str(), static_cast<int>(c.hex.size()), kFipsKey, kFipsIv),
+                  VESKARY_CRYPTO_OK);
+        EXPECT_EQ(std::string(plain.data(), std::strlen(c.plain) + 1), std::string(c.plain) + '\0');
+    }
 }
 
 TEST(StringCipher, DecryptStopsAtTheTerminatorWhenTheLengthIsLarger) {
@@ -129,19 +143,6 @@ TEST(StringCipher, DecryptStopsAtTheTerminatorWhenTheLengthIsLarger) {
     ASSERT_EQ(DecryptString(shorter, padded.c_str(), 64, kFipsKey, kFipsIv), VESKARY_CRYPTO_OK);
     EXPECT_EQ(std::memcmp(longer, shorter, sizeof longer), 0);
     EXPECT_STREQ(longer, "ABCDEFG");
-}
-
-TEST(StringCipher, DecryptAlwaysTerminatesItsOutput) {
-    const auto hex = EncryptOrFail("ABCDEFGH", kFipsKey, kFipsIv);
-    char plain[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(16)];
-    std::memset(plain, 0x7F, sizeof plain);
-    ASSERT_EQ(DecryptString(plain, hex.c_str(), 16, kFipsKey, kFipsIv), VESKARY_CRYPTO_OK);
-    EXPECT_EQ(plain[8], '\0');
-    EXPECT_STREQ(plain, "ABCDEFGH");
-
-    char empty[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(1)] = {'\x7F'};
-    ASSERT_EQ(DecryptString(empty, "A", 1, kFipsKey, kFipsIv), VESKARY_CRYPTO_OK);
-    EXPECT_EQ(empty[0], '\0');
 }
 
 TEST(StringCipher, DecodesNonHexCharactersByTheSameArithmetic) {
