@@ -30,7 +30,8 @@ bool DecodeStream(LineReader& input, const std::string* file, const cardtext::Ca
     const std::string tooLong = "line longer than " + std::to_string(kMaxLineLength) + " bytes";
     bool allDecoded = true;
     std::size_t lineNumber = 0;
-    for (auto read = input.Next(); read != LineReader::Result::End; read = input.Next()) {
+    // Once an answer is lost, no one reads the rest: decoding stops there.
+    for (auto read = input.Next(); read != LineReader::Result::End && std::cout; read = input.Next()) {
         if (read == LineReader::Result::Failed) {
             std::cerr << "veskary-cli decode: cannot read " << NameOf(file) << ": " << std::strerror(input.error())
                       << '\n';
@@ -55,9 +56,10 @@ bool DecodeStream(LineReader& input, const std::string* file, const cardtext::Ca
 
 // Each answer goes out before the decoder waits for more input, so a
 // program that feeds it a line at a time gets the answer at once, while a
-// batch that is all there goes out in full buffers.
+// batch that is all there goes out in full buffers. When it cannot go out,
+// the decoder does not wait for lines whose answers would be lost too.
 void AnswerBeforeWaiting(LineReader& input) {
-    input.SetBeforeWait([] { std::cout.flush(); });
+    input.SetBeforeWait([] { return static_cast<bool>(std::cout.flush()); });
 }
 
 bool DecodeFile(const std::string& file, const cardtext::CardTextDecoder& decoder) {
@@ -156,6 +158,9 @@ int RunDecodeCommand(const DecodeOptions& options) {
         allDecoded = DecodeStream(standardInput, nullptr, decoder);
     }
     for (const auto& file : options.files) {
+        if (!std::cout) {
+            break;
+        }
         const bool decoded =
             file == kStandardInputName ? DecodeStream(standardInput, &file, decoder) : DecodeFile(file, decoder);
         allDecoded = decoded && allDecoded;

@@ -41,8 +41,9 @@ bool LineReader::Fill() {
     OPENSSL_cleanse(m_chunk.get(), m_chunkEnd);
     m_chunkStart = 0;
     m_chunkEnd = 0;
-    if (m_beforeWait && !InputIsReady(m_fd)) {
-        m_beforeWait();
+    if (m_beforeWait && !InputIsReady(m_fd) && !m_beforeWait()) {
+        m_ended = true;
+        return false;
     }
     while (true) {
         const ssize_t count = ::read(m_fd, m_chunk.get(), kChunkSize);

@@ -31,8 +31,9 @@ public:
 
     // Runs beforeWait whenever the next read would wait for more input,
     // with nothing more ready yet: the moment to hand over what is done.
-    // Never for a regular file, which has its bytes ready.
-    void SetBeforeWait(std::function<void()> beforeWait) { m_beforeWait = std::move(beforeWait); }
+    // Never for a regular file, which has its bytes ready. When it returns
+    // false, the input ends there instead of waiting.
+    void SetBeforeWait(std::function<bool()> beforeWait) { m_beforeWait = std::move(beforeWait); }
 
     Result Next();
     std::string_view line() const { return {m_line.get(), m_lineLength}; }
@@ -48,7 +49,7 @@ private:
     bool SkipRestOfLine();
 
     int m_fd;
-    std::function<void()> m_beforeWait;
+    std::function<bool()> m_beforeWait;
     std::unique_ptr<char[]> m_chunk;
     std::size_t m_chunkStart = 0;
     std::size_t m_chunkEnd = 0;

@@ -163,6 +163,19 @@ TEST_F(CliTest, DecodeAnswersEachLineWhileItsInputStaysOpen) {
     EXPECT_EQ(rest.out, "");
 }
 
+// ...and when its answers cannot go out, the decoder says so and ends,
+// rather than wait for lines whose answers would be lost too.
+TEST_F(CliTest, DecodeEndsAsSoonAsAnAnswerIsLost) {
+    auto setup = Setup("");
+    setup.outputFile = "/dev/full";
+    RunningProgram decoder(VESKARY_CLI_PATH, {"decode"}, setup);
+    ASSERT_TRUE(decoder.Write(Encrypt({}) + "\n"));
+    EXPECT_TRUE(decoder.EndsWithin(20000)) << "still waiting for input";
+    const auto run = decoder.Finish();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "veskary-cli decode: cannot write standard output: No space left on device\n");
+}
+
 // ...while a file that is all there goes out in full buffers, not a write
 // per line.
 TEST_F(CliTest, DecodeWritesAFileOfTextsInLargeWrites) {

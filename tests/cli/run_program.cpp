@@ -119,11 +119,13 @@ void Exchange(Pipe& input, Pipe& out, Pipe& err, const std::string& text, Progra
 
 namespace {
 
+int StatusOf(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
+
 int WaitFor(pid_t child) {
     int waitStatus = 0;
     while (::waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    return StatusOf(waitStatus);
 }
 
 // Starts program with standard input and error on the given pipes and
@@ -253,12 +255,26 @@ std::optional<std::string> RunningProgram::ReadLine(int timeoutMs) {
     return line;
 }
 
+bool RunningProgram::EndsWithin(int timeoutMs) {
+    constexpr int kStepMs = 10;
+    for (int waited = 0; m_child > 0 && waited <= timeoutMs; waited += kStepMs) {
+        int waitStatus = 0;
+        if (::waitpid(m_child, &waitStatus, WNOHANG) == m_child) {
+            m_status = StatusOf(waitStatus);
+            m_child = -1;
+            break;
+        }
+        ::usleep(kStepMs * 1000);
+    }
+    return m_child < 0;
+}
+
 ProgramRun RunningProgram::Finish() {
     ProgramRun run;
     run.out = std::move(m_out);
     m_out.clear();
     Exchange(m_pipes->input, m_pipes->out, m_pipes->err, "", run);
-    run.status = WaitFor(m_child);
+    run.status = m_child > 0 ? WaitFor(m_child) : m_status;
     m_child = -1;
     return run;
 }

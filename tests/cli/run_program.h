@@ -54,6 +54,9 @@ public:
     // The next line of standard output, without its line break, or nothing
     // when none comes within timeoutMs.
     std::optional<std::string> ReadLine(int timeoutMs);
+    // Whether the program exits on its own within timeoutMs, its standard
+    // input still open.
+    bool EndsWithin(int timeoutMs);
     // Ends standard input and collects everything else until the program
     // exits.
     ProgramRun Finish();
@@ -62,6 +65,8 @@ private:
     struct Pipes;
     std::unique_ptr<Pipes> m_pipes;
     pid_t m_child;
+    // The exit status, once EndsWithin saw the program end.
+    int m_status = -1;
     std::string m_out;
 };
 
