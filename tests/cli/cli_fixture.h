@@ -83,9 +83,10 @@ protected:
         return form.resultLines.empty() ? std::string() : form.resultLines.front();
     }
 
-    // veskary-cli run under strace with a fault injected, or nothing when
-    // strace cannot run here. strace's log, where each injected call is
-    // marked "(INJECTED)", goes to log.
+    // veskary-cli run under strace with a fault injected (none when
+    // injection is empty), or nothing when strace cannot run here. strace's
+    // log, where each injected call is marked "(INJECTED)" and each
+    // descriptor names its file, goes to log.
     std::optional<ProgramRun> CliWithFault(const std::string& injection, const std::vector<std::string>& arguments,
                                            const std::string& input = "", const std::string& log = "/dev/null") const {
         static const bool straceWorks =
@@ -93,7 +94,11 @@ protected:
         if (!straceWorks) {
             return std::nullopt;
         }
-        std::vector<std::string> straceArguments{"-f", "-o", log, "-e", "inject=" + injection, VESKARY_CLI_PATH};
+        std::vector<std::string> straceArguments{"-f", "-y", "-o", log};
+        if (!injection.empty()) {
+            straceArguments.insert(straceArguments.end(), {"-e", "inject=" + injection});
+        }
+        straceArguments.push_back(VESKARY_CLI_PATH);
         straceArguments.insert(straceArguments.end(), arguments.begin(), arguments.end());
         auto setup = Setup(input);
         // LeakSanitizer cannot work under ptrace and would fail every run.

@@ -95,8 +95,6 @@ void PrintTo(const FaultKind& fault, std::ostream* out) { *out << fault.name; }
 // Below every writer's output and file, above the 4-byte index, so the first
 // write that crosses it is cut short and the next one refused.
 constexpr rlim_t kFileSizeLimit = 8;
-// More writes than any writer makes.
-constexpr int kMostWrites = 12;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -112,18 +110,36 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
     return contents;
 }
 
-// The descriptor whose write strace failed, as its log tells, or -1 when
-// the run made fewer writes than when= counted.
-int InjectedDescriptor(const fs::path& log) {
-    static const std::regex injected(R"(write\((\d+),.*\(INJECTED\))");
+// Where a write went, as strace -y names the file behind each descriptor.
+enum class Target {
+    Output,  // standard output
+    File,    // a file in the writer's folder
+    Other,   // anything else: standard error, or a sanitizer's own pipe
+};
+
+struct Write {
+    Target target;
+    bool injected;
+};
+
+// The writes in strace's log, in order.
+std::vector<Write> WritesIn(const fs::path& log, const fs::path& folder) {
+    // "1234  write(3</folder/#56>(deleted), ...": the pid, the
+    // descriptor and the file behind it.
+    static const std::regex write(R"(^\d+ +write\((\d+)(<([^>]*)>)?)");
+    std::vector<Write> writes;
     std::ifstream file(log);
     for (std::string line; std::getline(file, line);) {
         std::smatch match;
-        if (std::regex_search(line, match, injected)) {
-            return std::stoi(match[1]);
+        if (!std::regex_search(line, match, write)) {
+            continue;
         }
+        const auto target = std::stoi(match[1]) == STDOUT_FILENO                  ? Target::Output
+                             : match[3].str().rfind(folder.string() + "/", 0) == 0 ? Target::File
+                                                                                   : Target::Other;
+        writes.push_back({target, line.find("(INJECTED)") != std::string::npos});
     }
-    return -1;
+    return writes;
 }
 
 class FailingWrite : public CliTest, public ::testing::WithParamInterface<std::tuple<Writer, FaultKind>> {
@@ -180,37 +196,40 @@ protected:
         EXPECT_EQ(Contents(m_dir.path()), before);
     }
 
-    // Fails each write the run makes in turn, until a run makes fewer writes
-    // than the count and succeeds.
+    // Fails each write the run makes to a file or standard output in turn.
+    // A sanitizer's runtime makes writes of its own, which are left alone.
     void FailEachWrite() {
         const TempDir logs;
         const auto log = logs / "strace.log";
-        std::vector<int> faulted;
-        for (int when = 1; when <= kMostWrites; ++when) {
-            SCOPED_TRACE("write " + std::to_string(when));
+        Prepare();
+        const auto plain = CliWithFault("", writer().arguments, InputText(), log.string());
+        if (!plain) {
+            GTEST_SKIP() << "strace cannot run here";
+        }
+        ASSERT_EQ(plain->status, 0) << plain->err;
+        const auto writes = WritesIn(log, m_dir.path());
+        std::vector<Target> faulted;
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            if (writes[i].target == Target::Other) {
+                continue;
+            }
+            SCOPED_TRACE("write " + std::to_string(i + 1));
             const auto before = Prepare();
-            const auto run = CliWithFault(std::string(fault().injection) + ":when=" + std::to_string(when),
+            const auto run = CliWithFault(std::string(fault().injection) + ":when=" + std::to_string(i + 1),
                                           writer().arguments, InputText(), log.string());
-            if (!run) {
-                GTEST_SKIP() << "strace cannot run here";
-            }
-            const int fd = InjectedDescriptor(log);
-            if (fd < 0) {
-                EXPECT_EQ(run->status, 0) << run->err;
-                break;
-            }
-            faulted.push_back(fd);
-            // Standard error is written only once something failed, so a
-            // fault there is a runtime's own write.
-            if (fd != STDERR_FILENO) {
-                ExpectFailedCleanly(*run, before, true);
+            ASSERT_TRUE(run);
+            // The same write, unless the input arrived in other pieces.
+            for (const auto& write : WritesIn(log, m_dir.path())) {
+                if (write.injected && write.target != Target::Other) {
+                    faulted.push_back(write.target);
+                    ExpectFailedCleanly(*run, before, true);
+                }
             }
         }
-        EXPECT_LT(faulted.size(), static_cast<std::size_t>(kMostWrites)) << "the runs never succeeded";
         // The faults reached every kind of write the writer makes.
-        EXPECT_NE(std::find(faulted.begin(), faulted.end(), STDOUT_FILENO), faulted.end());
+        EXPECT_NE(std::find(faulted.begin(), faulted.end(), Target::Output), faulted.end());
         if (!writer().files.empty()) {
-            EXPECT_TRUE(std::any_of(faulted.begin(), faulted.end(), [](int fd) { return fd > STDERR_FILENO; }));
+            EXPECT_NE(std::find(faulted.begin(), faulted.end(), Target::File), faulted.end());
         }
     }
 };
