@@ -67,8 +67,6 @@ private slots:
     void retypingTheNumberAfterAnErrorReplacesEveryBox();
     void cardTypeFollowsTheDigitsUntilChosenByHand();
     void fieldsThatCanNoLongerPassAreMarked();
-    void enterRunsGoAndAnErrorLeadsBackToItsField_data();
-    void enterRunsGoAndAnErrorLeadsBackToItsField();
     void newEntryReturnsTheFormToItsStart();
     void cardTextLeavesTheClipboardWhenItsEntryChanges_data();
     void cardTextLeavesTheClipboardWhenItsEntryChanges();
@@ -88,8 +86,8 @@ private slots:
     void yearListShowsAllFourDigits();
 
     void goWithAValidEntryGivesLineClipboardAndSuccess();
-    void goWithAFaultyEntryChangesNothing_data();
-    void goWithAFaultyEntryChangesNothing();
+    void faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField_data();
+    void faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField();
     void twoGoodPressesAddTwoLines();
 
     void pastingAWholeCardNumberFillsAllFourBoxes_data();
@@ -354,32 +352,6 @@ void CardEntryWindowTest::fieldsThatCanNoLongerPassAreMarked() {
 
     // Marks are hints only: Go is still what refuses.
     QVERIFY(m_messages->shown.empty());
-}
-
-void CardEntryWindowTest::enterRunsGoAndAnErrorLeadsBackToItsField_data() {
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("focused");
-    QTest::newRow("number") << "Part3" << "555" << "Part1";
-    QTest::newRow("CSC") << "edtCSC" << "12" << "edtCSC";
-    QTest::newRow("name of spaces") << "edtName" << "   " << "edtName";
-}
-
-void CardEntryWindowTest::enterRunsGoAndAnErrorLeadsBackToItsField() {
-    QFETCH(QString, box);
-    QFETCH(QString, text);
-    QFETCH(QString, focused);
-    FillValidEntry();
-    auto* edit = Control<QLineEdit>(box.toLatin1().constData());
-    edit->setText(text);
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_Return);
-
-    QCOMPARE(m_messages->shown.size(), 1u);
-    QCOMPARE(m_messages->shown[0].caption, QStringLiteral("Error"));
-    auto* target = Control<QLineEdit>(focused.toLatin1().constData());
-    QCOMPARE(QApplication::focusWidget(), target);
-    QCOMPARE(target->selectedText(), target->text());
 }
 
 void CardEntryWindowTest::newEntryReturnsTheFormToItsStart() {
@@ -718,20 +690,26 @@ void CardEntryWindowTest::goWithAValidEntryGivesLineClipboardAndSuccess() {
     QVERIFY(!m_messages->shown[0].isError);
 }
 
-void CardEntryWindowTest::goWithAFaultyEntryChangesNothing_data() {
+void CardEntryWindowTest::faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("letter in the number") << "Part2" << "55a5" << "Card number is not numeric. Only digits allowed";
-    QTest::newRow("wrong check digit") << "Part4" << "4445" << "Invalid card number";
-    QTest::newRow("short CSC") << "edtCSC" << "12" << "CSC code missing or incomplete";
-    QTest::newRow("no name") << "edtName" << "" << "Name must be filled in";
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("letter in the number")
+        << "Part2" << "55a5" << "Card number is not numeric. Only digits allowed" << "Part1";
+    QTest::newRow("wrong check digit") << "Part4" << "4445" << "Invalid card number" << "Part1";
+    QTest::newRow("short number") << "Part3" << "555" << "Card number too short" << "Part1";
+    QTest::newRow("short CSC") << "edtCSC" << "12" << "CSC code missing or incomplete" << "edtCSC";
+    QTest::newRow("no name") << "edtName" << "" << "Name must be filled in" << "edtName";
+    QTest::newRow("name of spaces") << "edtName" << "   " << "Name must be filled in" << "edtName";
 }
 
-void CardEntryWindowTest::goWithAFaultyEntryChangesNothing() {
+// Go by Enter, from the box just changed.
+void CardEntryWindowTest::faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField() {
     QFETCH(QString, box);
     QFETCH(QString, text);
     QFETCH(QString, message);
+    QFETCH(QString, focused);
     FillValidEntry();
     PressGo();
     const QString firstResult = Control<QPlainTextEdit>("mmResult")->toPlainText();
@@ -742,13 +720,17 @@ void CardEntryWindowTest::goWithAFaultyEntryChangesNothing() {
     QTest::keyClicks(edit, text);
     const QString firstClipboard = QStringLiteral("copied elsewhere");
     QGuiApplication::clipboard()->setText(firstClipboard);
-    PressGo();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
 
     QCOMPARE(m_messages->shown.size(), 1u);
     QCOMPARE(m_messages->shown[0].caption, QStringLiteral("Error"));
     QCOMPARE(m_messages->shown[0].text, message);
     QCOMPARE(Control<QPlainTextEdit>("mmResult")->toPlainText(), firstResult);
     QCOMPARE(QGuiApplication::clipboard()->text(), firstClipboard);
+    auto* target = Control<QLineEdit>(focused.toLatin1().constData());
+    QCOMPARE(QApplication::focusWidget(), target);
+    QCOMPARE(target->selectedText(), target->text());
 }
 
 void CardEntryWindowTest::twoGoodPressesAddTwoLines() {

@@ -202,15 +202,16 @@ void StartupTest::helpWindowIsMadeWhenFirstAskedFor() {
 
 void StartupTest::messageBoxesCarryTheirIcon_data() {
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<bool>("warning");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("icon");
-    QTest::newRow("Error") << "Error" << true << int(QMessageBox::Warning);
-    QTest::newRow("Success") << "Success" << false << int(QMessageBox::Information);
+    QTest::newRow("entry refused") << "Error" << "warning" << int(QMessageBox::Warning);
+    QTest::newRow("card text made") << "Success" << "information" << int(QMessageBox::Information);
+    QTest::newRow("failure nobody planned for") << "Veskary" << "error" << int(QMessageBox::Critical);
 }
 
 void StartupTest::messageBoxesCarryTheirIcon() {
     QFETCH(QString, caption);
-    QFETCH(bool, warning);
+    QFETCH(QString, kind);
     QFETCH(int, icon);
     QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
     int shownWidth = 0;
@@ -222,10 +223,13 @@ void StartupTest::messageBoxesCarryTheirIcon() {
             box->accept();
         }
     });
-    if (warning) {
-        veskary::gui::Messages().ShowWarning(nullptr, QStringLiteral("Ok"), caption);
+    auto& messages = veskary::gui::Messages();
+    if (kind == QLatin1String("warning")) {
+        messages.ShowWarning(nullptr, QStringLiteral("Ok"), caption);
+    } else if (kind == QLatin1String("information")) {
+        messages.ShowInformation(nullptr, QStringLiteral("Ok"), caption);
     } else {
-        veskary::gui::Messages().ShowInformation(nullptr, QStringLiteral("Ok"), caption);
+        messages.ShowError(nullptr, QStringLiteral("Ok"), caption);
     }
     QCOMPARE(int(shownIcon), icon);
     const QFontMetrics metrics(QApplication::font());
