@@ -24,13 +24,14 @@ class SettingsStatusLine;
 // The card entry window: the user fills in the card, presses Go and gets the
 // encrypted text. The checks and the encryption live in the Go action, which
 // reaches the window's fields, result box, clipboard and message boxes
-// through the window's card entry platform. The window helps the user type: straight through the number boxes, the card type
-// taken from the digits, the expiry typed as printed, a mark on a field that
-// can no longer pass, Enter for Go, and after an error the focus back on the
-// field at fault. The card text it puts on the clipboard stays there only
-// while the entry it came from is on screen, and the foot of the window
-// says which settings file the texts are made under. It owns the one help
-// window, made the first time the user asks for help.
+// through the window's card entry platform. The window helps the user type:
+// straight through the number boxes, the card type taken from the digits,
+// the expiry typed as printed, a mark on a field that can no longer pass,
+// Enter for Go, and after an error the focus back on the field at fault. The
+// card text it puts on the clipboard stays there only while the entry it
+// came from is on screen, and the foot of the window says which settings
+// file the texts are made under. It owns the one help window, made the first
+// time the user asks for help.
 class TfrmProcessCard : public QMainWindow {
     Q_OBJECT
 
