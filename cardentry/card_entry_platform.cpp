@@ -4,8 +4,8 @@
 
 namespace veskary::cardentry {
 
-crypto::SecureString JoinedCardNumber(const CardEntryPlatform& platform) {
-    crypto::SecureString number;
+secure::SecureString JoinedCardNumber(const CardEntryPlatform& platform) {
+    secure::SecureString number;
     for (const CardField box : kNumberBoxFields) {
         number += platform.FieldText(box);
     }

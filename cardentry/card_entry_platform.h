@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crypto/secure_string.h"
+#include "secure/secure_string.h"
 
 #include <array>
 #include <cstddef>
@@ -41,7 +41,7 @@ class CardEntryPlatform {
 public:
     virtual ~CardEntryPlatform() = default;
 
-    virtual crypto::SecureString FieldText(CardField field) const = 0;
+    virtual secure::SecureString FieldText(CardField field) const = 0;
     // 0 MasterCard, 1 Visa.
     virtual int CardTypeIndex() const = 0;
     virtual void AppendResultLine(const std::string& line) = 0;
@@ -55,7 +55,7 @@ public:
 };
 
 // The card number as typed: the number boxes' texts joined in order.
-crypto::SecureString JoinedCardNumber(const CardEntryPlatform& platform);
+secure::SecureString JoinedCardNumber(const CardEntryPlatform& platform);
 
 // The whole text as a decimal integer, or defaultValue when it is not one.
 int StrToIntDef(std::string_view text, int defaultValue);

@@ -16,7 +16,7 @@ WindowCardEntryPlatform::WindowCardEntryPlatform(QWidget& window, const CardForm
 
 void WindowCardEntryPlatform::SetDateSource(DateSource today) { m_today = std::move(today); }
 
-crypto::SecureString WindowCardEntryPlatform::FieldText(cardentry::CardField field) const {
+secure::SecureString WindowCardEntryPlatform::FieldText(cardentry::CardField field) const {
     return SecureUtf8(m_form.Text(field));
 }
 

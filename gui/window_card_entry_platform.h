@@ -28,7 +28,7 @@ public:
     // Today's date; tests fix it.
     void SetDateSource(DateSource today);
 
-    crypto::SecureString FieldText(cardentry::CardField field) const override;
+    secure::SecureString FieldText(cardentry::CardField field) const override;
     int CardTypeIndex() const override;
     void AppendResultLine(const std::string& line) override;
     void SetClipboardText(const std::string& text) override;
