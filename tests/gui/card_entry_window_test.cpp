@@ -187,7 +187,7 @@ void CardEntryWindowTest::eachFieldIsReadFromItsOwnControl() {
         if (auto* list = qobject_cast<QComboBox*>(control)) {
             list->setCurrentText(QString::fromLatin1(entry.text));
         } else {
-            Control<QLineEdit>(entry.control)->setText(QString::fromLatin1(entry.text));
+            qobject_cast<QLineEdit*>(control)->setText(QString::fromLatin1(entry.text));
         }
     }
     for (const auto& entry : fields) {
