@@ -31,7 +31,7 @@ protected:
     // The plaintext a hex text carries, with the record put back in order.
     static std::string RecordAndName(const std::string& hex, std::size_t recordLength) {
         const auto plain = DecryptOrFail(hex, kSettingsKeyHex, kSettingsIvHex);
-        return cardtext::UnscrambleCardRecord(plain.substr(0, recordLength), recordLength, kScrambleTable) +
+        return std::string(cardtext::UnscrambleCardRecord(plain.substr(0, recordLength), recordLength, kScrambleTable)) +
                plain.substr(recordLength);
     }
 
