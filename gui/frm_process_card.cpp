@@ -18,6 +18,7 @@
 #include "gui/narrow_combo_arrow_style.h"
 #include "gui/number_box_type_through.h"
 #include "gui/screen_fit.h"
+#include "gui/secure_utf8.h"
 #include "gui/settings_status_line.h"
 #include "gui/upper_case_validator.h"
 #include "gui/veskary_application.h"
@@ -137,9 +138,9 @@ void TfrmProcessCard::SetUpTyping() {
     }
     connect(m_ui->rbMasterCard, &QRadioButton::toggled, this, &TfrmProcessCard::UpdateCardNumberHints);
     connect(m_ui->edtCSC, &QLineEdit::textChanged, this,
-            [this](const QString& text) { MarkFieldHint(*m_ui->edtCSC, cardentry::CscHint(text.toStdString())); });
+            [this](const QString& text) { MarkFieldHint(*m_ui->edtCSC, cardentry::CscHint(SecureUtf8(text))); });
     connect(m_ui->edtName, &QLineEdit::textChanged, this,
-            [this](const QString& text) { MarkFieldHint(*m_ui->edtName, cardentry::NameHint(text.toStdString())); });
+            [this](const QString& text) { MarkFieldHint(*m_ui->edtName, cardentry::NameHint(SecureUtf8(text))); });
 
     auto* enterRunsGo = new QShortcut(this);
     enterRunsGo->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
@@ -184,7 +185,7 @@ bool TfrmProcessCard::HoldsTypedCardDetails() const {
 }
 
 void TfrmProcessCard::CardNumberChanged() {
-    const auto detected = cardentry::CertainCardType(m_form->CardNumber().toStdString());
+    const auto detected = cardentry::CertainCardType(SecureUtf8(m_form->CardNumber()));
     if (detected && detected != m_detectedCardType) {
         m_form->ChooseCardType(*detected);
     }
@@ -193,9 +194,9 @@ void TfrmProcessCard::CardNumberChanged() {
 }
 
 void TfrmProcessCard::UpdateCardNumberHints() {
-    const char* numberHint = cardentry::CardNumberHint(m_form->CardNumber().toStdString(), m_form->CardTypeIndex());
+    const char* numberHint = cardentry::CardNumberHint(SecureUtf8(m_form->CardNumber()), m_form->CardTypeIndex());
     for (QLineEdit* box : m_form->NumberBoxes()) {
-        const char* boxHint = cardentry::NumberBoxHint(box->text().toStdString());
+        const char* boxHint = cardentry::NumberBoxHint(SecureUtf8(box->text()));
         // Letters mark only the box that holds them; any other fault is the
         // number's as a whole, and marks every box that holds part of it.
         const bool sharesNumberHint = numberHint != cardentry::messages::kNotNumeric && !box->text().isEmpty();
