@@ -1,6 +1,7 @@
 #include "gui_test_support.h"
 
 #include "crypto/veskary_crypto.h"
+#include "gui/frm_vesk_help.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -23,6 +24,16 @@ bool ShowActive(QWidget& window) {
     window.show();
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
+}
+
+std::vector<gui::TfrmVESKHelp*> HelpWindows() {
+    std::vector<gui::TfrmVESKHelp*> found;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* help = qobject_cast<gui::TfrmVESKHelp*>(window)) {
+            found.push_back(help);
+        }
+    }
+    return found;
 }
 
 }  // namespace veskary::test

@@ -8,6 +8,11 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+namespace veskary::gui {
+class TfrmVESKHelp;
+}
 
 namespace veskary::test {
 
@@ -27,5 +32,8 @@ QString ExpectedHexText(const std::string& plaintext);
 
 // Shows the window and makes it the active one, as a user's click would.
 bool ShowActive(QWidget& window);
+
+// Every help window there is, shown or hidden.
+std::vector<gui::TfrmVESKHelp*> HelpWindows();
 
 }  // namespace veskary::test
