@@ -101,11 +101,16 @@ std::string ReadText(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Every entry of a folder with its content (a folder's is empty).
-std::map<std::string, std::string> Contents(const fs::path& folder) {
-    std::map<std::string, std::string> contents;
+// Every entry of a folder with its mode and content (a folder's is empty),
+// as one text.
+using FolderContents = std::map<std::string, std::string>;
+
+FolderContents Contents(const fs::path& folder) {
+    FolderContents contents;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        contents[entry.path().filename().string()] = entry.is_regular_file() ? ReadText(entry.path()) : "";
+        const auto mode = static_cast<unsigned>(fs::symlink_status(entry.path()).permissions());
+        contents[entry.path().filename().string()] =
+            "mode " + std::to_string(mode) + ": " + (entry.is_regular_file() ? ReadText(entry.path()) : "");
     }
     return contents;
 }
@@ -166,8 +171,8 @@ protected:
     }
 
     // The folder as each run finds it: the settings file and, when the
-    // writer replaces files, the old ones.
-    std::map<std::string, std::string> Prepare() const {
+    // writer replaces files, the old ones, of a mode the writer never gives.
+    FolderContents Prepare() const {
         for (const auto& entry : fs::directory_iterator(m_dir.path())) {
             if (entry.path() != m_settingsPath) {
                 fs::remove_all(entry.path());
@@ -176,6 +181,7 @@ protected:
         if (writer().replacing) {
             for (const auto& file : writer().files) {
                 WriteFile(m_dir / file, "the old " + file + ", which must stay\n");
+                fs::permissions(m_dir / file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
             }
         }
         return Contents(m_dir.path());
@@ -183,8 +189,7 @@ protected:
 
     // One failed run: exit 1, one message naming what could not be written
     // and why, no success claimed, and the folder as it was.
-    void ExpectFailedCleanly(const ProgramRun& run, const std::map<std::string, std::string>& before,
-                             bool outputCollected) const {
+    void ExpectFailedCleanly(const ProgramRun& run, const FolderContents& before, bool outputCollected) const {
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(run.err.rfind("veskary-cli", 0), 0u) << run.err;
