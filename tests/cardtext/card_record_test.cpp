@@ -8,7 +8,7 @@
 namespace veskary::cardtext {
 namespace {
 
-using test::kScrambleTable;
+using test::TestScrambleTable;
 
 TEST(CardRecord, HoldsTheFieldsAtTheirFixedPositions) {
     EXPECT_EQ(ComposeCardRecord(0, "2027", "123", "03", "5555555555554444"), "0902027123035555555555554444");
@@ -17,19 +17,19 @@ TEST(CardRecord, HoldsTheFieldsAtTheirFixedPositions) {
 
 TEST(CardRecord, ScramblesA28CharacterRecordByTheTable) {
     const std::string record = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01";
-    const auto scrambled = ScrambleCardRecord(record, kScrambleTable);
+    const auto scrambled = ScrambleCardRecord(record, TestScrambleTable());
     EXPECT_EQ(scrambled, "ELA1SGZCNVIQBYKTF0OHWDMRJXPU");
     EXPECT_TRUE(std::is_permutation(scrambled.begin(), scrambled.end(), record.begin()));
-    EXPECT_EQ(UnscrambleCardRecord(scrambled, record.size(), kScrambleTable), record);
+    EXPECT_EQ(UnscrambleCardRecord(scrambled, record.size(), TestScrambleTable()), record);
 }
 
 TEST(CardRecord, AShortVisaRecordSkipsThePositionsPastItsEnd) {
     const std::string record = "ABCDEFGHIJKLMNOPQRSTUVWXY";
-    const auto scrambled = ScrambleCardRecord(record, kScrambleTable);
+    const auto scrambled = ScrambleCardRecord(record, TestScrambleTable());
     // The entries 28, 26 and 27 add nothing; the rest keep the table's order.
     EXPECT_EQ(scrambled, "ELASGCNVIQBYKTFOHWDMRJXPU");
     EXPECT_EQ(scrambled.size(), kShortVisaRecordLength);
-    EXPECT_EQ(UnscrambleCardRecord(scrambled, record.size(), kScrambleTable), record);
+    EXPECT_EQ(UnscrambleCardRecord(scrambled, record.size(), TestScrambleTable()), record);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ std::vector<std::string> Lines(const fs::path& path) {
 }
 
 std::string SettingsWith(const std::string& keyHex, const std::string& scramble) {
-    return "key = " + keyHex + "\niv = " + kSettingsIvHex + "\nscramble = " + scramble + "\n";
+    return "key = " + keyHex + "\niv = " + TestIvHex() + "\nscramble = " + scramble + "\n";
 }
 
 class Check : public CliTest {
@@ -81,7 +81,7 @@ TEST_F(Check, ReportsEachSettingsFaultThatTheOtherCommandsRefuse) {
         (m_dir / "directory.conf").string(),
         (m_dir / "fifo.conf").string(),
         WritePrivate("loose.conf", TestSettingsText(), 0620),
-        WritePrivate("table.conf", SettingsWith(kSettingsKeyHex, "1,2,3")),
+        WritePrivate("table.conf", SettingsWith(TestKeyHex(), "1,2,3")),
     };
     for (const auto& path : paths) {
         SCOPED_TRACE(path);
@@ -107,7 +107,7 @@ TEST_F(Check, ShowsTheKeyCheckValueOfTheConfiguredKey) {
         std::string keyCheckValue;
     };
     const Case cases[] = {
-        {kSettingsKeyHex, "948A43"},
+        {TestKeyHex(), "948A43"},
         // The same key with every parity bit flipped.
         {"123456789ABCDEF0", "948A43"},
         {"0123456789ABCDEF", "D5D44F"},
@@ -132,7 +132,7 @@ TEST_F(Check, ShowsTheKeyCheckValueOfTheConfiguredKey) {
         EXPECT_EQ(report.at("can_encrypt"), true);
         for (const auto* out : {&text.out, &document.out}) {
             EXPECT_EQ(out->find(c.keyHex), std::string::npos);
-            EXPECT_EQ(out->find(kSettingsIvHex), std::string::npos);
+            EXPECT_EQ(out->find(TestIvHex()), std::string::npos);
         }
     }
 }
@@ -142,7 +142,7 @@ TEST_F(Check, PassesOnTheWarningsOfTheOtherCommands) {
     for (int i = 1; i <= 28; ++i) {
         table += (i == 1 ? "" : ",") + std::to_string(i);
     }
-    const auto path = WritePrivate("open.conf", SettingsWith(kSettingsKeyHex, table), 0644);
+    const auto path = WritePrivate("open.conf", SettingsWith(TestKeyHex(), table), 0644);
     const auto run = CheckWith(path);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("\nwarning: " + path + " can be read by other users; run: chmod 600 " + path + "\n"),
@@ -183,7 +183,7 @@ TEST_F(Check, ShowsTheFormatAndTheAesKeyCheckValue) {
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("\nsettings: valid\nformat: aes-256-gcm\nkey check value: 1A0B2D\n"), std::string::npos)
         << run.out;
-    EXPECT_EQ(run.out.find(kAesKeyHex), std::string::npos);
+    EXPECT_EQ(run.out.find(AesTestKeyHex()), std::string::npos);
     const auto report = json::parse(CheckWith(path, {"--json"}).out);
     EXPECT_EQ(report.at("settings").at("format"), "aes-256-gcm");
     EXPECT_EQ(report.at("key_check_value"), "1A0B2D");
@@ -196,7 +196,7 @@ TEST_F(Check, ShowsTheKeyTheKeyFilesSelect) {
     ASSERT_EQ(Cli({"keyfiles", "--index", "5", "--lines", "10"}).status, 0);
     const auto lines = Lines(m_dir / "VarData.kmd");
     ASSERT_EQ(lines.size(), 11u);
-    const auto wrapping = DecryptOrFail(lines[0], kSettingsKeyHex, kSettingsIvHex);
+    const auto wrapping = DecryptOrFail(lines[0], TestKeyHex(), TestIvHex());
     const auto selected = DecryptOrFail(lines[6], wrapping.substr(16).c_str(), wrapping.substr(0, 16).c_str());
     ASSERT_EQ(selected.size(), 32u);
     const auto keyCheckValue = RawKeyCheckValue(selected.substr(16));
