@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-License-Identifier: Apache-2.0
 # Sourced by the shell tests and scripts/fuzz.sh: reads the known-answer
 # file (tests/data/known_answers.txt) named by VESKARY_KNOWN_ANSWERS, which
