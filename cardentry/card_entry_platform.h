@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crypto/secure_string.h"
+#include "secure/secure_string.h"
 
 #include <cstddef>
 #include <optional>
@@ -32,7 +32,7 @@ class CardEntryPlatform {
 public:
     virtual ~CardEntryPlatform() = default;
 
-    virtual crypto::SecureString FieldText(CardField field) const = 0;
+    virtual secure::SecureString FieldText(CardField field) const = 0;
     // 0 MasterCard, 1 Visa.
     virtual int CardTypeIndex() const = 0;
     virtual void AppendResultLine(const std::string& line) = 0;

@@ -1,7 +1,7 @@
 #include "cardentry/card_number_paste.h"
 
 #include "cardtext/card_number.h"
-#include "crypto/text_trim.h"
+#include "secure/trim_space.h"
 
 namespace veskary::cardentry {
 namespace {
@@ -12,11 +12,11 @@ bool IsGroupSeparator(char c) { return c == ' ' || c == '-' || c == '.'; }
 }  // namespace
 
 std::optional<CardNumberBoxes> SplitWholeCardNumber(std::string_view pasted) {
-    const std::string_view text = crypto::TrimSpace(pasted);
+    const std::string_view text = secure::TrimSpace(pasted);
     if (text.empty() || !IsDigit(text.front()) || !IsDigit(text.back())) {
         return std::nullopt;
     }
-    crypto::SecureString digits;
+    secure::SecureString digits;
     for (const char c : text) {
         if (IsDigit(c)) {
             digits.push_back(c);

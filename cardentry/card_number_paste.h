@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cardentry/card_entry_platform.h"
-#include "crypto/secure_string.h"
+#include "secure/secure_string.h"
 
 #include <array>
 #include <optional>
@@ -10,7 +10,7 @@
 namespace veskary::cardentry {
 
 // What the four number boxes hold after a whole card number is pasted.
-using CardNumberBoxes = std::array<crypto::SecureString, kNumberBoxes>;
+using CardNumberBoxes = std::array<secure::SecureString, kNumberBoxes>;
 
 // A pasted text is a whole card number when, apart from white space around
 // it, it is 13 to 16 ASCII digits, optionally grouped by spaces, dashes or dots, as

@@ -40,26 +40,26 @@ bool Fail(CardEntryPlatform& platform, const std::string& message, std::optional
 bool IsValidCsc(std::string_view cscText) { return cscText.size() == 3 && cardtext::IsAsciiDigits(cscText); }
 
 CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
-    const crypto::SecureString cardNumber = platform.FieldText(CardField::Part1) +
+    const secure::SecureString cardNumber = platform.FieldText(CardField::Part1) +
                                             platform.FieldText(CardField::Part2) +
                                             platform.FieldText(CardField::Part3) + platform.FieldText(CardField::Part4);
     const int cardType = platform.CardTypeIndex();
     if (const char* message = ValidateCardNumber(cardNumber, cardType)) {
         return Reject(message, CardField::Part1);
     }
-    const crypto::SecureString month = platform.FieldText(CardField::Month);
-    const crypto::SecureString year = platform.FieldText(CardField::Year);
+    const secure::SecureString month = platform.FieldText(CardField::Month);
+    const secure::SecureString year = platform.FieldText(CardField::Year);
     if (IsExpired(platform, month, year)) {
         return Reject(messages::kExpired, CardField::Month);
     }
     if (!cardtext::IsRecordMonth(month) || !cardtext::IsRecordYear(year)) {
         return Reject(messages::kExpiryNotValid, CardField::Month);
     }
-    const crypto::SecureString csc = platform.FieldText(CardField::Csc);
+    const secure::SecureString csc = platform.FieldText(CardField::Csc);
     if (!IsValidCsc(csc)) {
         return Reject(messages::kCscIncomplete, CardField::Csc);
     }
-    const crypto::SecureString nameText = platform.FieldText(CardField::Name);
+    const secure::SecureString nameText = platform.FieldText(CardField::Name);
     if (IsBlank(nameText)) {
         return Reject(messages::kNameMissing, CardField::Name);
     }
@@ -69,18 +69,18 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     }
     // Every card type but MasterCard is checked as Visa, so it is sent as one.
     const int recordType = cardType == cardtext::kMasterCard ? cardtext::kMasterCard : cardtext::kVisa;
-    crypto::SecureString record = cardtext::ComposeCardRecord(recordType, year, csc, month, cardNumber);
+    secure::SecureString record = cardtext::ComposeCardRecord(recordType, year, csc, month, cardNumber);
     if (record.size() + name->size() > cardtext::kMaxPlaintextLength) {
         return Reject(messages::kNameTooLong, CardField::Name);
     }
     return {AcceptedEntry{std::move(record), std::move(*name)}, {}, std::nullopt};
 }
 
-crypto::SecureString BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table) {
+secure::SecureString BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table) {
     return cardtext::ScrambleCardRecord(entry.record, table) + entry.name;
 }
 
-crypto::SecureString BuildAuthenticatedPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table) {
+secure::SecureString BuildAuthenticatedPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table) {
     return cardtext::ScrambleCardRecord(cardtext::PadCardRecord(entry.record), table) + entry.name;
 }
 
@@ -96,14 +96,14 @@ bool RunGoAction(CardEntryPlatform& platform, cardtext::DeploymentSource& deploy
     const auto& deployment = *load.deployment;
     std::string hex;
     if (deployment.settings.format == crypto::CardTextFormat::Aes256Gcm) {
-        const crypto::SecureString plaintext = BuildAuthenticatedPlaintext(*checked.entry, deployment.table);
+        const secure::SecureString plaintext = BuildAuthenticatedPlaintext(*checked.entry, deployment.table);
         auto sealed = cardtext::SealCardText(plaintext, deployment.settings.aesKey);
         if (!sealed) {
             return Fail(platform, messages::kEncryptionFailed);
         }
         hex = std::move(*sealed);
     } else {
-        const crypto::SecureString plaintext = BuildPlaintext(*checked.entry, deployment.table);
+        const secure::SecureString plaintext = BuildPlaintext(*checked.entry, deployment.table);
         const auto key = cardtext::CipherKeyTextsOf(deployment.settings);
         std::array<char, kOutputBufferSize> hexText{};
         const int result = encrypt(plaintext.c_str(), hexText.data(), static_cast<int>(plaintext.size()),

@@ -3,7 +3,7 @@
 #include "cardentry/card_entry_platform.h"
 #include "cardtext/card_record.h"
 #include "cardtext/deployment.h"
-#include "crypto/secure_string.h"
+#include "secure/secure_string.h"
 #include "crypto/veskary_crypto.h"
 
 #include <optional>
@@ -14,8 +14,8 @@ namespace veskary::cardentry {
 
 // An entry that passed every check, in the single-byte form it is sent in.
 struct AcceptedEntry {
-    crypto::SecureString record;
-    crypto::SecureString name;
+    secure::SecureString record;
+    secure::SecureString name;
 };
 
 // Either the accepted entry, or the one message that explains why not and
@@ -36,11 +36,11 @@ bool IsValidCsc(std::string_view cscText);
 [[nodiscard]] CheckedEntry CheckCardEntry(const CardEntryPlatform& platform);
 
 // The text that is encrypted: the scrambled record, then the name.
-crypto::SecureString BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table);
+secure::SecureString BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table);
 
 // The same for the authenticated format, whose record is always 28
 // characters: a 13-digit number is padded with spaces before scrambling.
-crypto::SecureString BuildAuthenticatedPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table);
+secure::SecureString BuildAuthenticatedPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table);
 
 // The signature of EncryptString, so tests can stand in a failing cipher.
 using EncryptFunction = int (*)(const char*, char*, int, const char*, const char*);

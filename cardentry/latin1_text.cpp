@@ -14,8 +14,8 @@ constexpr unsigned char kCaseDistance = 0x20;
 
 }  // namespace
 
-std::optional<crypto::SecureString> Utf8ToLatin1(std::string_view utf8) {
-    crypto::SecureString latin1;
+std::optional<secure::SecureString> Utf8ToLatin1(std::string_view utf8) {
+    secure::SecureString latin1;
     latin1.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -37,8 +37,8 @@ std::optional<crypto::SecureString> Utf8ToLatin1(std::string_view utf8) {
     return latin1;
 }
 
-crypto::SecureString UpperCaseLatin1Letters(std::string_view utf8) {
-    crypto::SecureString upper(utf8);
+secure::SecureString UpperCaseLatin1Letters(std::string_view utf8) {
+    secure::SecureString upper(utf8);
     for (std::size_t i = 0; i < upper.size(); ++i) {
         const auto byte = static_cast<unsigned char>(upper[i]);
         if (byte >= 'a' && byte <= 'z') {

@@ -1,9 +1,8 @@
 #include "cardtext/authenticated_card_text.h"
 
 #include "crypto/hex_text.h"
-#include "crypto/wiped_buffer.h"
+#include "secure/wipe.h"
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <sys/random.h>
@@ -96,7 +95,7 @@ std::optional<std::string> SealCardText(std::string_view plaintext, const AesKey
 
 std::optional<std::string> SealCardText(std::string_view plaintext, const AesKey& key) {
     GcmNonce nonce;
-    crypto::WipeOnExit wipeNonce(nonce);
+    secure::WipeOnExit wipeNonce(nonce);
     if (!FillFromSystem(nonce)) {
         return std::nullopt;
     }
@@ -138,13 +137,13 @@ CardTextOpener::Outcome CardTextOpener::Open(std::string_view hexText, std::span
         EVP_DecryptUpdate(m_context, plain, &written, ciphertext, Length(ciphertextSize)) != 1 ||
         EVP_CIPHER_CTX_ctrl(m_context, EVP_CTRL_GCM_SET_TAG, Length(kGcmTagSize),
                             const_cast<std::uint8_t*>(ciphertext + ciphertextSize)) != 1) {
-        OPENSSL_cleanse(plain, ciphertextSize);
+        secure::Wipe(plain, ciphertextSize);
         return Outcome::Failed;
     }
     // The tag is checked here: until then the plaintext is unverified and
     // must not be looked at.
     if (EVP_DecryptFinal_ex(m_context, plain + written, &finalWritten) != 1) {
-        OPENSSL_cleanse(plain, ciphertextSize);
+        secure::Wipe(plain, ciphertextSize);
         return Outcome::NotACardText;
     }
     plainLength = ciphertextSize;

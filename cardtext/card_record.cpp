@@ -10,9 +10,9 @@ bool IsRecordMonth(std::string_view text) {
 
 bool IsRecordYear(std::string_view text) { return text.size() == 4 && IsAsciiDigits(text); }
 
-crypto::SecureString ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,
+secure::SecureString ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,
                                        std::string_view monthText, std::string_view cardNumber) {
-    crypto::SecureString record(kRecordTag);
+    secure::SecureString record(kRecordTag);
     record += std::to_string(cardType);
     record += yearText;
     record += cscText;
@@ -21,16 +21,16 @@ crypto::SecureString ComposeCardRecord(int cardType, std::string_view yearText, 
     return record;
 }
 
-crypto::SecureString PadCardRecord(std::string_view record) {
-    crypto::SecureString padded(record);
+secure::SecureString PadCardRecord(std::string_view record) {
+    secure::SecureString padded(record);
     if (padded.size() < kFullRecordLength) {
         padded.append(kFullRecordLength - padded.size(), ' ');
     }
     return padded;
 }
 
-crypto::SecureString ScrambleCardRecord(std::string_view record, const ScrambleTable& table) {
-    crypto::SecureString scrambled;
+secure::SecureString ScrambleCardRecord(std::string_view record, const ScrambleTable& table) {
+    secure::SecureString scrambled;
     scrambled.reserve(table.size());
     for (const int position : table) {
         if (position >= 1 && static_cast<std::size_t>(position) <= record.size()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crypto/secure_string.h"
+#include "secure/secure_string.h"
 
 #include <array>
 #include <string>
@@ -27,17 +27,17 @@ bool IsRecordYear(std::string_view text);
 
 // "09", the card type index, then year, CSC, month and card number, exactly
 // as the fields hold them.
-crypto::SecureString ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,
+secure::SecureString ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,
                                        std::string_view monthText, std::string_view cardNumber);
 
 // The record with a 13-digit number padded by spaces to 16 digits' width, as
 // the authenticated format sends it: always 28 characters, so the reader
 // never has to guess where the number ends.
-crypto::SecureString PadCardRecord(std::string_view record);
+secure::SecureString PadCardRecord(std::string_view record);
 
 // The record's characters in table order; positions past the end of a short
 // record contribute nothing.
-crypto::SecureString ScrambleCardRecord(std::string_view record, const ScrambleTable& table);
+secure::SecureString ScrambleCardRecord(std::string_view record, const ScrambleTable& table);
 
 // The inverse of ScrambleCardRecord for a record of recordLength characters,
 // as the reading side needs it.

@@ -3,8 +3,7 @@
 #include "cardtext/card_number.h"
 #include "crypto/hex_text.h"
 #include "crypto/veskary_crypto.h"
-
-#include <openssl/crypto.h>
+#include "secure/wipe.h"
 
 #include <array>
 #include <cstring>
@@ -91,13 +90,13 @@ bool CardTextDecoder::Read(std::string_view plaintext, const RecordLayout& layou
     if (wellFormed) {
         auto& card = result.card.emplace();
         card.cardType = cardType;
-        card.number = crypto::SecureString(number);
-        card.month = crypto::SecureString(month);
-        card.year = crypto::SecureString(year);
-        card.csc = crypto::SecureString(record.substr(kCscAt, kCscLength));
-        card.name = crypto::SecureString(plaintext.substr(layout.length));
+        card.number = secure::SecureString(number);
+        card.month = secure::SecureString(month);
+        card.year = secure::SecureString(year);
+        card.csc = secure::SecureString(record.substr(kCscAt, kCscLength));
+        card.name = secure::SecureString(plaintext.substr(layout.length));
     }
-    OPENSSL_cleanse(inOrder.data(), layout.length);
+    secure::Wipe(inOrder.data(), layout.length);
     return wellFormed;
 }
 
@@ -145,7 +144,7 @@ DecodeResult CardTextDecoder::DecodeDes(std::string_view hexText) const {
     } else {
         result = std::move(readsFull ? full : shortVisa);
     }
-    OPENSSL_cleanse(plain.data(), plainSize + 1);
+    secure::Wipe(plain.data(), plainSize + 1);
     return result;
 }
 
@@ -172,7 +171,7 @@ DecodeResult CardTextDecoder::DecodeAuthenticated(std::string_view hexText) cons
     if (!Read(plaintext, m_full, true, result) || result.card->name.find('\0') != std::string::npos) {
         result = Failure("does not decrypt to a card record");
     }
-    OPENSSL_cleanse(plain.data(), plainLength);
+    secure::Wipe(plain.data(), plainLength);
     return result;
 }
 

@@ -3,7 +3,7 @@
 #include "cardtext/authenticated_card_text.h"
 #include "cardtext/card_record.h"
 #include "cardtext/deployment.h"
-#include "crypto/secure_string.h"
+#include "secure/secure_string.h"
 
 #include <array>
 #include <cstddef>
@@ -19,7 +19,7 @@ namespace veskary::cardtext {
 // (ISO-8859-1) characters as they were sent, wiped when they are released.
 struct DecodedCard {
     int cardType;
-    crypto::SecureString number, month, year, csc, name;
+    secure::SecureString number, month, year, csc, name;
 };
 
 // Either the card, or a short text saying why the card text holds none.

@@ -11,8 +11,8 @@
 namespace veskary::cardtext {
 namespace {
 
-crypto::SecureString HexOf(const std::uint8_t* bytes, std::size_t count) {
-    crypto::SecureString text(2 * count, '\0');
+secure::SecureString HexOf(const std::uint8_t* bytes, std::size_t count) {
+    secure::SecureString text(2 * count, '\0');
     crypto::BytesToHex(bytes, count, text.data());
     return text;
 }

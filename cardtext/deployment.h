@@ -2,7 +2,7 @@
 
 #include "cardtext/card_record.h"
 #include "crypto/deployment_settings.h"
-#include "crypto/secure_string.h"
+#include "secure/secure_string.h"
 
 #include <functional>
 #include <optional>
@@ -31,8 +31,8 @@ struct DeploymentLoad {
 
 // The DES key and IV as the cipher takes them: 16 hex digits each.
 struct CipherKeyTexts {
-    crypto::SecureString key;
-    crypto::SecureString iv;
+    secure::SecureString key;
+    secure::SecureString iv;
 };
 
 // The deployment of loaded settings: their key and IV with the table their

@@ -1,6 +1,6 @@
 #include "cardtext/scramble_table.h"
 
-#include "crypto/text_trim.h"
+#include "secure/trim_space.h"
 
 #include <algorithm>
 #include <array>
@@ -83,7 +83,7 @@ ScrambleTableLoad ScrambleTableFromSettings(const crypto::DeploymentSettingsLoad
     std::size_t count = 0;
     while (true) {
         const auto comma = value.find(',');
-        const auto item = crypto::TrimSpace(value.substr(0, comma));
+        const auto item = secure::TrimSpace(value.substr(0, comma));
         int position = 0;
         const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), position);
         if (item.empty() || error != std::errc() || end != item.data() + item.size() || count == table.size()) {

@@ -58,12 +58,12 @@ bool IsYearItem(std::string_view text, int currentYear) {
 // A number as printed on a card, in groups, reads as the window's paste
 // reads it into the boxes: their texts joined, or nothing when the text is
 // not a whole number.
-std::optional<crypto::SecureString> PastedNumber(std::string_view text) {
+std::optional<secure::SecureString> PastedNumber(std::string_view text) {
     const auto boxes = cardentry::SplitWholeCardNumber(text);
     if (!boxes) {
         return std::nullopt;
     }
-    crypto::SecureString digits;
+    secure::SecureString digits;
     digits.reserve(kNumberBoxes * kNumberBoxLength);
     for (const auto& box : *boxes) {
         digits += box;
@@ -130,7 +130,7 @@ void SetField(ConsoleEntry& entry, EntryField field, std::string_view text) {
         break;
     case EntryField::Number: {
         auto pasted = PastedNumber(text);
-        entry.number = pasted ? std::move(*pasted) : crypto::SecureString(text);
+        entry.number = pasted ? std::move(*pasted) : secure::SecureString(text);
         break;
     }
     case EntryField::Month:
@@ -140,7 +140,7 @@ void SetField(ConsoleEntry& entry, EntryField field, std::string_view text) {
         entry.year = text;
         break;
     case EntryField::Csc:
-        entry.csc = crypto::SecureString(text);
+        entry.csc = secure::SecureString(text);
         break;
     case EntryField::Name:
         entry.name = cardentry::UpperCaseLatin1Letters(text);

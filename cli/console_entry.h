@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crypto/secure_string.h"
+#include "secure/secure_string.h"
 
 #include <optional>
 #include <string>
@@ -12,11 +12,11 @@ namespace veskary::cli {
 // hold. The card data is wiped when the entry goes.
 struct ConsoleEntry {
     int cardType = 0;
-    crypto::SecureString number;
+    secure::SecureString number;
     std::string month;
     std::string year;
-    crypto::SecureString csc;
-    crypto::SecureString name;
+    secure::SecureString csc;
+    secure::SecureString name;
 };
 
 enum class EntryField { Type, Number, Month, Year, Csc, Name };

@@ -9,7 +9,7 @@ namespace veskary::cli {
 ConsoleCardEntryPlatform::ConsoleCardEntryPlatform(const ConsoleEntry& entry, std::ostream& out, std::ostream& err)
     : m_entry(entry), m_out(out), m_err(err) {}
 
-crypto::SecureString ConsoleCardEntryPlatform::FieldText(cardentry::CardField field) const {
+secure::SecureString ConsoleCardEntryPlatform::FieldText(cardentry::CardField field) const {
     using cardentry::CardField;
     switch (field) {
     case CardField::Part1:
@@ -21,9 +21,9 @@ crypto::SecureString ConsoleCardEntryPlatform::FieldText(cardentry::CardField fi
     case CardField::Part4:
         return NumberBox(3);
     case CardField::Month:
-        return crypto::SecureString(m_entry.month);
+        return secure::SecureString(m_entry.month);
     case CardField::Year:
-        return crypto::SecureString(m_entry.year);
+        return secure::SecureString(m_entry.year);
     case CardField::Csc:
         return m_entry.csc;
     case CardField::Name:
@@ -66,8 +66,8 @@ cardentry::CalendarDate LocalToday() {
 
 // The number is split over the four boxes of four characters in order, as
 // typing it into the window would.
-crypto::SecureString ConsoleCardEntryPlatform::NumberBox(std::size_t box) const {
-    return crypto::SecureString(Utf8Slice(m_entry.number, box * cardentry::kNumberBoxLength, cardentry::kNumberBoxLength));
+secure::SecureString ConsoleCardEntryPlatform::NumberBox(std::size_t box) const {
+    return secure::SecureString(Utf8Slice(m_entry.number, box * cardentry::kNumberBoxLength, cardentry::kNumberBoxLength));
 }
 
 }  // namespace veskary::cli

@@ -19,7 +19,7 @@ class ConsoleCardEntryPlatform final : public cardentry::CardEntryPlatform {
 public:
     ConsoleCardEntryPlatform(const ConsoleEntry& entry, std::ostream& out, std::ostream& err);
 
-    crypto::SecureString FieldText(cardentry::CardField field) const override;
+    secure::SecureString FieldText(cardentry::CardField field) const override;
     int CardTypeIndex() const override;
     void AppendResultLine(const std::string& line) override;
     void SetClipboardText(const std::string& text) override;
@@ -28,7 +28,7 @@ public:
     cardentry::CalendarDate Today() const override;
 
 private:
-    crypto::SecureString NumberBox(std::size_t box) const;
+    secure::SecureString NumberBox(std::size_t box) const;
 
     const ConsoleEntry& m_entry;
     std::ostream& m_out;

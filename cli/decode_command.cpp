@@ -6,7 +6,7 @@
 #include "cli/exit_status.h"
 #include "cli/line_reader.h"
 #include "crypto/key_files.h"
-#include "crypto/text_trim.h"
+#include "secure/trim_space.h"
 #include "crypto/veskary_crypto.h"
 
 #include <fcntl.h>
@@ -42,7 +42,7 @@ bool DecodeStream(LineReader& input, const std::string* file, const cardtext::Ca
             allDecoded = false;
             continue;
         }
-        const auto hexText = crypto::TrimSpace(input.line());
+        const auto hexText = secure::TrimSpace(input.line());
         if (hexText.empty()) {
             continue;
         }

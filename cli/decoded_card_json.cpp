@@ -30,7 +30,7 @@ const char* ShortEscape(unsigned char byte) {
 // Appends latin1 as a JSON string in UTF-8. Written here rather than through
 // the JSON library, whose strings and serializer buffers are released
 // without being wiped: these are card data.
-void AppendJsonString(crypto::SecureString& out, std::string_view latin1) {
+void AppendJsonString(secure::SecureString& out, std::string_view latin1) {
     out += '"';
     for (const char c : latin1) {
         const auto byte = static_cast<unsigned char>(c);
@@ -55,7 +55,7 @@ void AppendJsonString(crypto::SecureString& out, std::string_view latin1) {
 
 }  // namespace
 
-crypto::SecureString DecodedCardJson(const std::string* file, std::size_t lineNumber,
+secure::SecureString DecodedCardJson(const std::string* file, std::size_t lineNumber,
                                      const cardtext::DecodeResult& result) {
     // Ordered, so every line reads in the same order a person expects.
     nlohmann::ordered_json head;
@@ -68,12 +68,12 @@ crypto::SecureString DecodedCardJson(const std::string* file, std::size_t lineNu
     }
     // A file name or a settings path in an error need not be UTF-8.
     const std::string headText = head.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    crypto::SecureString line(headText);
+    secure::SecureString line(headText);
     if (result.card) {
         const auto& card = *result.card;
         line.pop_back();  // the closing brace; the card's fields follow
         line += card.cardType == cardtext::kMasterCard ? R"(,"type":"MasterCard")" : R"(,"type":"Visa")";
-        const std::pair<const char*, const crypto::SecureString*> fields[] = {
+        const std::pair<const char*, const secure::SecureString*> fields[] = {
             {",\"number\":", &card.number}, {",\"month\":", &card.month}, {",\"year\":", &card.year},
             {",\"csc\":", &card.csc},       {",\"name\":", &card.name},
         };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cardtext/card_text_decoder.h"
-#include "crypto/secure_string.h"
+#include "secure/secure_string.h"
 
 #include <cstddef>
 #include <string>
@@ -11,7 +11,7 @@ namespace veskary::cli {
 // The JSON object, on one line, that reports the card text on line lineNumber
 // (of file, when the texts come from named files). Single-byte texts of the
 // card become UTF-8. It holds card data: it is wiped when released.
-crypto::SecureString DecodedCardJson(const std::string* file, std::size_t lineNumber,
+secure::SecureString DecodedCardJson(const std::string* file, std::size_t lineNumber,
                                      const cardtext::DecodeResult& result);
 
 }  // namespace veskary::cli

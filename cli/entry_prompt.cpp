@@ -3,7 +3,7 @@
 #include "cardentry/card_messages.h"
 #include "cardentry/go_action.h"
 #include "cli/echo_off.h"
-#include "crypto/text_trim.h"
+#include "secure/trim_space.h"
 
 #include <cstring>
 #include <optional>
@@ -73,7 +73,7 @@ EntryRead PromptForEntry(LineReader& input, std::ostream& prompts, int terminalF
                 prompts << "the answer is longer than " << kMaxLineLength << " bytes\n";
                 continue;
             }
-            const auto answer = crypto::TrimSpace(input.line());
+            const auto answer = secure::TrimSpace(input.line());
             if (const auto problem = AnswerProblem(field, answer, currentYear)) {
                 prompts << *problem << '\n';
                 continue;

@@ -1,6 +1,6 @@
 #include "cli/entry_reader.h"
 
-#include "crypto/text_trim.h"
+#include "secure/trim_space.h"
 
 #include <cstring>
 #include <set>
@@ -31,7 +31,7 @@ EntryRead ReadEntryLines(LineReader& input, int currentYear) {
                             " bytes",
                         false);
         }
-        const auto text = crypto::TrimSpace(input.line());
+        const auto text = secure::TrimSpace(input.line());
         if (text.empty() || text.front() == '#') {
             continue;
         }
@@ -39,8 +39,8 @@ EntryRead ReadEntryLines(LineReader& input, int currentYear) {
         if (equals == std::string_view::npos) {
             return LineError(lineNumber, "expected name=value");
         }
-        const auto name = crypto::TrimSpace(text.substr(0, equals));
-        const auto value = crypto::TrimSpace(text.substr(equals + 1));
+        const auto name = secure::TrimSpace(text.substr(0, equals));
+        const auto value = secure::TrimSpace(text.substr(equals + 1));
         const auto field = FieldNamed(name);
         if (!field) {
             return LineError(lineNumber, "unknown field '" + std::string(name) +

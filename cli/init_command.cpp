@@ -7,7 +7,6 @@
 #include "cardtext/deployment.h"
 #include "crypto/deployment_settings.h"
 
-#include <openssl/crypto.h>
 
 #include <iostream>
 
@@ -56,13 +55,13 @@ int RunInitCommand(const InitOptions& options) {
                             : crypto::CardTextFormat::DesCbc;
     const bool authenticated = format == crypto::CardTextFormat::Aes256Gcm;
     auto key = RandomKeyHex(authenticated ? crypto::kAesKeySize : 8);
-    auto iv = authenticated ? std::optional<crypto::SecureString>(crypto::SecureString()) : RandomKeyHex();
+    auto iv = authenticated ? std::optional<secure::SecureString>(secure::SecureString()) : RandomKeyHex();
     const auto table = RandomScrambleTable();
     if (!key || !iv || !table) {
         std::cerr << "veskary-cli init: the random generator failed; nothing was written\n";
         return kExitFailure;
     }
-    crypto::SecureString text("# Veskary deployment settings, written by veskary-cli init.\n"
+    secure::SecureString text("# Veskary deployment settings, written by veskary-cli init.\n"
                               "# Shared with the party that reads the card texts back and with nobody else.\n");
     if (authenticated) {
         text += std::string("format = ") + crypto::CardTextFormatName(format) + "\n";

@@ -28,7 +28,7 @@ constexpr int kLinePlainLength = crypto::kKeyLineLength;
 
 // The hex text of one key line's plaintext under keyHex and ivHex, or
 // nothing when the cipher fails.
-std::optional<std::string> EncryptLine(const crypto::SecureString& plain, const char* keyHex, const char* ivHex) {
+std::optional<std::string> EncryptLine(const secure::SecureString& plain, const char* keyHex, const char* ivHex) {
     std::string hex(VESKARY_CRYPTO_HEX_BUFFER_SIZE(kLinePlainLength), '\0');
     if (EncryptString(plain.c_str(), hex.data(), kLinePlainLength, keyHex, ivHex) != VESKARY_CRYPTO_OK) {
         return std::nullopt;
@@ -39,9 +39,9 @@ std::optional<std::string> EncryptLine(const crypto::SecureString& plain, const 
 
 // The key texts this command builds, wiped however it ends.
 struct KeyTexts {
-    crypto::SecureString wrapIv;
-    crypto::SecureString wrapKey;
-    crypto::SecureString material;
+    secure::SecureString wrapIv;
+    secure::SecureString wrapKey;
+    secure::SecureString material;
 };
 
 // Line 1 wraps a fresh IV and key under the deployment key; every further
@@ -58,7 +58,7 @@ bool BuildKeyMaterial(int keyLines, const cardtext::CipherKeyTexts& deploymentKe
     if (!wrapLine) {
         return false;
     }
-    texts.material = crypto::SecureString(*wrapLine) + "\n";
+    texts.material = secure::SecureString(*wrapLine) + "\n";
     for (int line = 0; line < keyLines; ++line) {
         auto iv = RandomKeyHex();
         auto key = RandomKeyHex();

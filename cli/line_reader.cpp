@@ -1,6 +1,7 @@
 #include "cli/line_reader.h"
 
-#include <openssl/crypto.h>
+#include "secure/wipe.h"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -21,16 +22,10 @@ bool InputIsReady(int fd) {
 
 }  // namespace
 
-LineReader::LineReader(int fd)
-    : m_fd(fd), m_chunk(std::make_unique<char[]>(kChunkSize)), m_line(std::make_unique<char[]>(kMaxLineLength)) {}
-
-LineReader::~LineReader() {
-    OPENSSL_cleanse(m_chunk.get(), kChunkSize);
-    OPENSSL_cleanse(m_line.get(), kMaxLineLength);
-}
+LineReader::LineReader(int fd) : m_fd(fd), m_chunk(kChunkSize, '\0'), m_line(kMaxLineLength, '\0') {}
 
 void LineReader::WipeLine() {
-    OPENSSL_cleanse(m_line.get(), m_lineLength);
+    secure::Wipe(m_line.data(), m_lineLength);
     m_lineLength = 0;
 }
 
@@ -38,14 +33,14 @@ bool LineReader::Fill() {
     if (m_ended) {
         return false;
     }
-    OPENSSL_cleanse(m_chunk.get(), m_chunkEnd);
+    secure::Wipe(m_chunk.data(), m_chunkEnd);
     m_chunkStart = 0;
     m_chunkEnd = 0;
     if (m_beforeWait && !InputIsReady(m_fd)) {
         m_beforeWait();
     }
     while (true) {
-        const ssize_t count = ::read(m_fd, m_chunk.get(), kChunkSize);
+        const ssize_t count = ::read(m_fd, m_chunk.data(), kChunkSize);
         if (count > 0) {
             m_chunkEnd = static_cast<std::size_t>(count);
             return true;
@@ -61,7 +56,7 @@ bool LineReader::Fill() {
 
 bool LineReader::SkipRestOfLine() {
     while (m_chunkStart < m_chunkEnd || Fill()) {
-        const char* const start = m_chunk.get() + m_chunkStart;
+        const char* const start = m_chunk.data() + m_chunkStart;
         const void* const lineBreak = std::memchr(start, '\n', m_chunkEnd - m_chunkStart);
         if (lineBreak != nullptr) {
             m_chunkStart += static_cast<std::size_t>(static_cast<const char*>(lineBreak) - start) + 1;
@@ -90,7 +85,7 @@ LineReader::Result LineReader::Next() {
             return sawAnything ? Result::Line : Result::End;
         }
         sawAnything = true;
-        const char* const start = m_chunk.get() + m_chunkStart;
+        const char* const start = m_chunk.data() + m_chunkStart;
         const std::size_t available = m_chunkEnd - m_chunkStart;
         const void* const lineBreak = std::memchr(start, '\n', available);
         const std::size_t taken =
@@ -102,7 +97,7 @@ LineReader::Result LineReader::Next() {
             m_skipping = true;
             return Result::TooLong;
         }
-        std::memcpy(m_line.get() + m_lineLength, start, taken);
+        std::memcpy(m_line.data() + m_lineLength, start, taken);
         m_lineLength += taken;
         if (lineBreak != nullptr) {
             m_chunkStart += taken + 1;

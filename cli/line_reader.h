@@ -1,8 +1,9 @@
 #pragma once
 
+#include "secure/secure_string.h"
+
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -13,8 +14,8 @@ namespace veskary::cli {
 inline constexpr std::size_t kMaxLineLength = 64 * 1024;
 
 // Reads lines from a file descriptor through buffers of fixed size, so a
-// huge line costs no memory, and wipes the buffers when it goes, as they may
-// have held card data.
+// huge line costs no memory. The buffers may hold card data: each line and
+// each chunk is wiped once it is done with, and the rest when it goes.
 class LineReader {
 public:
     enum class Result {
@@ -25,7 +26,6 @@ public:
     };
 
     explicit LineReader(int fd);
-    ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
@@ -35,7 +35,7 @@ public:
     void SetBeforeWait(std::function<void()> beforeWait) { m_beforeWait = std::move(beforeWait); }
 
     Result Next();
-    std::string_view line() const { return {m_line.get(), m_lineLength}; }
+    std::string_view line() const { return {m_line.data(), m_lineLength}; }
     int error() const { return m_error; }
 
 private:
@@ -49,10 +49,10 @@ private:
 
     int m_fd;
     std::function<void()> m_beforeWait;
-    std::unique_ptr<char[]> m_chunk;
+    secure::SecureString m_chunk;
     std::size_t m_chunkStart = 0;
     std::size_t m_chunkEnd = 0;
-    std::unique_ptr<char[]> m_line;
+    secure::SecureString m_line;
     std::size_t m_lineLength = 0;
     bool m_ended = false;
     bool m_skipping = false;

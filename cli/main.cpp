@@ -6,7 +6,7 @@
 #include "cli/init_command.h"
 #include "cli/keyfiles_command.h"
 #include "cli/standard_streams.h"
-#include "crypto/process_hardening.h"
+#include "secure/process_hardening.h"
 
 #include <CLI/CLI.hpp>
 
@@ -72,7 +72,7 @@ int Run(CLI::App& app, int argc, char** argv, const DecodeOptions& decodeOptions
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!veskary::crypto::HardenProcess()) {
+    if (!veskary::secure::HardenProcess()) {
         std::cerr << "veskary-cli: cannot keep card data out of core dumps and away from other processes; "
                      "not starting\n";
         return kExitFailure;
@@ -105,6 +105,6 @@ int main(int argc, char** argv) {
     const bool outputWritten = FinishStandardOutput(PrefixOf(app));
     // After the last output: writing it copies card data through registers
     // that the first call of a library function saves on the stack.
-    veskary::crypto::WipeUnusedStack();
+    veskary::secure::WipeUnusedStack();
     return outputWritten ? status : kExitFailure;
 }

@@ -1,8 +1,7 @@
 #include "cli/private_file.h"
 
 #include "crypto/settings_file.h"
-
-#include <openssl/crypto.h>
+#include "secure/wipe.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,12 +55,6 @@ struct ClosedOnExit {
     ClosedOnExit(const ClosedOnExit&) = delete;
     ClosedOnExit& operator=(const ClosedOnExit&) = delete;
     int fd;
-};
-
-// Key material passes through it on its way to a copy.
-struct WipedCopyBuffer {
-    ~WipedCopyBuffer() { OPENSSL_cleanse(bytes, sizeof bytes); }
-    char bytes[kCopyBufferSize];
 };
 
 // Whether open() refused O_TMPFILE because the file system lacks it.
@@ -157,9 +150,11 @@ std::string PrivateFile::WriteCopyOfCurrent() {
     if (status.st_uid != ::geteuid() || status.st_gid != ::getegid()) {
         [[maybe_unused]] const int ignored = ::fchown(m_fd, status.st_uid, status.st_gid);
     }
-    WipedCopyBuffer buffer;
+    // Key material passes through it on its way to the copy.
+    char buffer[kCopyBufferSize];
+    const secure::WipeOnExit wipeBuffer(buffer);
     for (;;) {
-        const ssize_t count = ::read(source.fd, buffer.bytes, sizeof buffer.bytes);
+        const ssize_t count = ::read(source.fd, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -169,7 +164,7 @@ std::string PrivateFile::WriteCopyOfCurrent() {
         if (count == 0) {
             break;
         }
-        if (!WriteAll(m_fd, {buffer.bytes, static_cast<std::size_t>(count)})) {
+        if (!WriteAll(m_fd, {buffer, static_cast<std::size_t>(count)})) {
             return Because("cannot write a copy of", m_path);
         }
     }

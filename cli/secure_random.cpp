@@ -5,7 +5,7 @@
 #include "crypto/hex_text.h"
 #include "crypto/little_endian.h"
 
-#include <openssl/crypto.h>
+#include "secure/wipe.h"
 #include <openssl/rand.h>
 
 #include <array>
@@ -63,16 +63,16 @@ std::optional<cardtext::ScrambleTable> RandomScrambleTable() {
     }
 }
 
-std::optional<crypto::SecureString> RandomKeyHex(std::size_t byteCount) {
+std::optional<secure::SecureString> RandomKeyHex(std::size_t byteCount) {
     std::array<std::uint8_t, crypto::kAesKeySize> bytes;
+    const secure::WipeOnExit wipeBytes(bytes);
     if (byteCount > bytes.size()) {
         return std::nullopt;
     }
     const std::span<std::uint8_t> key(bytes.data(), byteCount);
     const bool filled = FillRandom(key);
-    crypto::SecureString hex(2 * byteCount, '\0');
+    secure::SecureString hex(2 * byteCount, '\0');
     crypto::BytesToHex(key.data(), key.size(), hex.data());
-    OPENSSL_cleanse(bytes.data(), bytes.size());
     if (!filled) {
         return std::nullopt;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cardtext/card_record.h"
-#include "crypto/secure_string.h"
+#include "secure/secure_string.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +21,6 @@ std::optional<cardtext::ScrambleTable> RandomScrambleTable();
 
 // Random bytes as uppercase hex digits: by default eight, for a DES key or
 // IV.
-std::optional<crypto::SecureString> RandomKeyHex(std::size_t byteCount = 8);
+std::optional<secure::SecureString> RandomKeyHex(std::size_t byteCount = 8);
 
 }  // namespace veskary::cli

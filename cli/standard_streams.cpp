@@ -1,9 +1,9 @@
 #include "cli/standard_streams.h"
 
+#include "secure/wipe.h"
+
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <openssl/crypto.h>
 
 #include <cerrno>
 #include <cstring>
@@ -52,7 +52,7 @@ private:
             next += written;
             left -= static_cast<std::size_t>(written);
         }
-        OPENSSL_cleanse(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        secure::Wipe(pbase(), static_cast<std::size_t>(pptr() - pbase()));
         setp(m_bytes, m_bytes + sizeof m_bytes);
         return left == 0;
     }

@@ -1,8 +1,7 @@
 #include "crypto/default_key.h"
 
 #include "crypto/veskary_crypto.h"
-
-#include <openssl/crypto.h>
+#include "secure/wipe.h"
 
 #include <cstring>
 #include <new>
@@ -12,7 +11,7 @@ namespace veskary::crypto {
 
 DefaultKey::DefaultKey(SettingsLoader loader) : m_loader(std::move(loader)) {}
 
-DefaultKey::~DefaultKey() { OPENSSL_cleanse(&m_material, sizeof m_material); }
+DefaultKey::~DefaultKey() { secure::Wipe(&m_material, sizeof m_material); }
 
 int DefaultKey::Copy(DefaultKeyMaterial* out) {
     std::lock_guard lock(m_mutex);

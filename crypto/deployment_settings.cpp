@@ -2,9 +2,9 @@
 
 #include "crypto/hex_text.h"
 #include "crypto/settings_file.h"
-#include "crypto/text_trim.h"
+#include "secure/trim_space.h"
+#include "secure/wipe.h"
 
-#include <openssl/crypto.h>
 
 #include <cstdlib>
 #include <map>
@@ -46,8 +46,8 @@ bool SplitSetting(std::string_view line, std::string_view& name, std::string_vie
     if (equals == std::string_view::npos) {
         return false;
     }
-    name = TrimSpace(line.substr(0, equals));
-    value = TrimSpace(line.substr(equals + 1));
+    name = secure::TrimSpace(line.substr(0, equals));
+    value = secure::TrimSpace(line.substr(equals + 1));
     return true;
 }
 
@@ -69,7 +69,7 @@ public:
         }
         m_settings.format = format.format.value_or(CardTextFormat::DesCbc);
         int lineNumber = 0;
-        ForEachLine(text, [&](std::string_view line) { return ParseLine(TrimSpace(line), ++lineNumber); });
+        ForEachLine(text, [&](std::string_view line) { return ParseLine(secure::TrimSpace(line), ++lineNumber); });
         if (!m_reason.empty()) {
             return Failure();
         }
@@ -110,7 +110,7 @@ private:
             ++lineNumber;
             std::string_view name;
             std::string_view value;
-            if (SplitSetting(TrimSpace(line), name, value) && name == "format") {
+            if (SplitSetting(secure::TrimSpace(line), name, value) && name == "format") {
                 found = {lineNumber, FormatNamed(value)};
                 return false;
             }
@@ -188,9 +188,9 @@ const char* CardTextFormatName(CardTextFormat format) {
 }
 
 DeploymentSettings::~DeploymentSettings() {
-    OPENSSL_cleanse(key.data(), key.size());
-    OPENSSL_cleanse(iv.data(), iv.size());
-    OPENSSL_cleanse(aesKey.data(), aesKey.size());
+    secure::Wipe(key.data(), key.size());
+    secure::Wipe(iv.data(), iv.size());
+    secure::Wipe(aesKey.data(), aesKey.size());
 }
 
 std::vector<std::string> DeploymentSettingsCandidates() {

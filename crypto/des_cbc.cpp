@@ -1,6 +1,6 @@
 #include "crypto/des_cbc.h"
 
-#include <openssl/crypto.h>
+#include "secure/wipe.h"
 
 #include <cstring>
 
@@ -16,12 +16,12 @@ namespace {
 void RunCbc(const DES_key_schedule& schedule, const std::uint8_t iv[kDesBlockSize], std::uint8_t* data,
             std::size_t size, int direction) {
     DES_cblock chain;
+    const secure::WipeOnExit wipeChain(chain);
     std::memcpy(chain, iv, kDesBlockSize);
     VESKARY_ALLOW_DEPRECATED_DES_BEGIN
     DES_ncbc_encrypt(data, data, static_cast<long>(size), const_cast<DES_key_schedule*>(&schedule), &chain,
                      direction);
     VESKARY_ALLOW_DEPRECATED_DES_END
-    OPENSSL_cleanse(chain, sizeof chain);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "crypto/key_check_value.h"
 
 #include "crypto/hex_text.h"
-#include "crypto/wiped_buffer.h"
+#include "secure/wipe.h"
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -12,7 +12,7 @@ namespace veskary::crypto {
 
 std::string DesKeyCheckValue(const std::uint8_t key[kDesKeySize]) {
     DES_key_schedule schedule;
-    WipeOnExit wipeSchedule(schedule);
+    secure::WipeOnExit wipeSchedule(schedule);
     BuildDesSchedule(key, &schedule);
     // One block under a zero IV is the block cipher itself.
     const std::uint8_t zeroIv[kDesBlockSize] = {};
@@ -38,7 +38,7 @@ std::string AesKeyCheckValue(const std::uint8_t key[kAesKeySize]) {
     };
     const std::uint8_t zeroBlock[16] = {};
     std::uint8_t tag[16] = {};
-    WipeOnExit wipeTag(tag);
+    secure::WipeOnExit wipeTag(tag);
     std::size_t tagLength = 0;
     if (!context || EVP_MAC_init(context.get(), key, kAesKeySize, parameters) != 1 ||
         EVP_MAC_update(context.get(), zeroBlock, sizeof zeroBlock) != 1 ||

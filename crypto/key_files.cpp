@@ -6,9 +6,8 @@
 #include "crypto/settings_file.h"
 #include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"
-#include "crypto/wiped_buffer.h"
+#include "secure/wipe.h"
 
-#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -145,8 +144,8 @@ private:
 }  // namespace
 
 KeyFilesReport::~KeyFilesReport() {
-    OPENSSL_cleanse(key.data(), key.size());
-    OPENSSL_cleanse(iv.data(), iv.size());
+    secure::Wipe(key.data(), key.size());
+    secure::Wipe(iv.data(), iv.size());
 }
 
 namespace {
@@ -163,10 +162,10 @@ KeyFilesReport ReadKeyLine(DefaultKey& defaults, const std::string& materialPath
     char text[kLineBufferSize];
     char wrapIv[kKeyTextSize];
     char wrapKey[kKeyTextSize];
-    WipeOnExit wipeLine(line);
-    WipeOnExit wipeText(text);
-    WipeOnExit wipeWrapIv(wrapIv);
-    WipeOnExit wipeWrapKey(wrapKey);
+    secure::WipeOnExit wipeLine(line);
+    secure::WipeOnExit wipeText(text);
+    secure::WipeOnExit wipeWrapIv(wrapIv);
+    secure::WipeOnExit wipeWrapKey(wrapKey);
     KeyFileLines file(material);
     LineCounter lines;
 
@@ -267,7 +266,7 @@ void KeyFilesOnce::LoadWhenConfigured() {
     // Without a deployment key, line 1 cannot be unwrapped: that says
     // nothing about the key files, so they wait for one.
     DefaultKeyMaterial probe;
-    WipeOnExit wipeProbe(probe);
+    secure::WipeOnExit wipeProbe(probe);
     if (m_defaults.Copy(&probe) != VESKARY_CRYPTO_OK) {
         return;
     }

@@ -2,7 +2,6 @@
 
 #include "crypto/trusted_path.h"
 
-#include <openssl/crypto.h>
 
 #include <cerrno>
 #include <cstring>
@@ -91,24 +90,6 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
     return *this;
 }
 
-WipedText::~WipedText() { OPENSSL_cleanse(m_bytes.data(), m_bytes.size()); }
-
-WipedText::WipedText(WipedText&& other) noexcept : m_bytes(std::move(other.m_bytes)), m_size(other.m_size) {
-    other.m_bytes.clear();
-    other.m_size = 0;
-}
-
-WipedText& WipedText::operator=(WipedText&& other) noexcept {
-    if (this != &other) {
-        OPENSSL_cleanse(m_bytes.data(), m_bytes.size());
-        m_bytes = std::move(other.m_bytes);
-        m_size = other.m_size;
-        other.m_bytes.clear();
-        other.m_size = 0;
-    }
-    return *this;
-}
-
 SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize, std::string_view role) {
     const std::string notOne = ", not a " + std::string(role);
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
@@ -145,10 +126,10 @@ SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize, 
     SettingsFileRead read;
     read.status = status;
     // One byte more than allowed shows a file that grew since fstat.
-    read.text = WipedText(maxSize + 1);
+    read.text.resize(maxSize + 1);
     std::size_t size = 0;
-    while (size < read.text.capacity()) {
-        const ssize_t count = ::read(file.get(), read.text.data() + size, read.text.capacity() - size);
+    while (size < read.text.size()) {
+        const ssize_t count = ::read(file.get(), read.text.data() + size, read.text.size() - size);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -164,7 +145,7 @@ SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize, 
     if (size > maxSize) {
         return Refuse(TooLarge(path, maxSize, role));
     }
-    read.text.SetSize(size);
+    read.text.resize(size);
     read.file = std::move(file);
     read.ok = true;
     if ((status.st_mode & (S_IRGRP | S_IROTH)) != 0) {

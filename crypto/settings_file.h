@@ -1,34 +1,13 @@
 #pragma once
 
+#include "secure/secure_string.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
-#include <vector>
 
 namespace veskary::crypto {
-
-// The whole text of a small private file, held in memory that is wiped when
-// it is released.
-class WipedText {
-public:
-    WipedText() = default;
-    explicit WipedText(std::size_t capacity) : m_bytes(capacity) {}
-    ~WipedText();
-    WipedText(WipedText&& other) noexcept;
-    WipedText& operator=(WipedText&& other) noexcept;
-    WipedText(const WipedText&) = delete;
-    WipedText& operator=(const WipedText&) = delete;
-
-    char* data() { return m_bytes.data(); }
-    std::size_t capacity() const { return m_bytes.size(); }
-    void SetSize(std::size_t size) { m_size = size; }
-    std::string_view view() const { return {m_bytes.data(), m_size}; }
-
-private:
-    std::vector<char> m_bytes;
-    std::size_t m_size = 0;
-};
 
 // An open file, closed with the object.
 class FileDescriptor {
@@ -54,7 +33,7 @@ private:
 // other file can take its identity (device and inode) while this lives.
 struct SettingsFileRead {
     bool ok = false;
-    WipedText text;
+    secure::SecureString text;
     std::string reason;
     std::string warning;
     int error = 0;

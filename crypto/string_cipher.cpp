@@ -4,13 +4,11 @@
 #include "crypto/hex_text.h"
 #include "crypto/key_files.h"
 #include "crypto/veskary_crypto.h"
-#include "crypto/wiped_buffer.h"
-
-#include <openssl/crypto.h>
+#include "secure/secure_string.h"
+#include "secure/wipe.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <cstring>
 #include <new>
 
@@ -41,15 +39,8 @@ class InputCopy {
 public:
     InputCopy(const char* input, std::size_t size, const void* output, std::size_t outputSize) : m_input(input) {
         if (Overlap(input, size, output, outputSize)) {
-            m_copy.reset(new char[size]);
-            std::memcpy(m_copy.get(), input, size);
-            m_input = m_copy.get();
-            m_size = size;
-        }
-    }
-    ~InputCopy() {
-        if (m_copy) {
-            OPENSSL_cleanse(m_copy.get(), m_size);
+            m_copy = secure::SecureString(input, size);
+            m_input = m_copy.data();
         }
     }
     InputCopy(const InputCopy&) = delete;
@@ -59,29 +50,12 @@ public:
 
 private:
     const char* m_input;
-    std::unique_ptr<char[]> m_copy;
-    std::size_t m_size = 0;
+    secure::SecureString m_copy;
 };
 
 bool IsShortKeyText(const char* text) {
     return text != nullptr && ::strnlen(text, kKeyTextLength) < kKeyTextLength;
 }
-
-// One chunk of text on the stack. Only the part a call used is wiped: wiping
-// all of it would cost a card text more than encrypting it.
-class ChunkBuffer {
-public:
-    explicit ChunkBuffer(std::size_t textSize) : m_used(std::min(textSize, kChunkSize)) {}
-    ~ChunkBuffer() { OPENSSL_cleanse(m_bytes, m_used); }
-    ChunkBuffer(const ChunkBuffer&) = delete;
-    ChunkBuffer& operator=(const ChunkBuffer&) = delete;
-
-    std::uint8_t* data() { return m_bytes; }
-
-private:
-    std::uint8_t m_bytes[kChunkSize];
-    std::size_t m_used;
-};
 
 // The key and IV of one call: the caller's texts where given, the
 // configured default otherwise. A given key's schedule is built for this
@@ -98,7 +72,7 @@ int ChooseKeyAndIv(DefaultKey& defaults, const char* keyHex, const char* ivHex, 
     }
     if (keyHex != nullptr) {
         std::uint8_t key[kDesKeySize];
-        WipeOnExit wipeKey(key);
+        secure::WipeOnExit wipeKey(key);
         HexToBytes(keyHex, key, kDesKeySize);
         BuildDesSchedule(key, &chosen->schedule);
     }
@@ -116,7 +90,7 @@ int EncryptText(DefaultKey& defaults, const char* plainText, char* hexOut, int l
         return VESKARY_CRYPTO_INVALID_ARGUMENT;
     }
     DefaultKeyMaterial chosen;
-    WipeOnExit wipeChosen(chosen);
+    secure::WipeOnExit wipeChosen(chosen);
     if (const int result = ChooseKeyAndIv(defaults, keyHex, ivHex, &chosen); result != VESKARY_CRYPTO_OK) {
         return result;
     }
@@ -125,8 +99,10 @@ int EncryptText(DefaultKey& defaults, const char* plainText, char* hexOut, int l
     // plainText[length] is read. The zero fill pads the last block.
     const std::size_t textLength = ::strnlen(plainText, static_cast<std::size_t>(length));
     const InputCopy input(plainText, textLength, hexOut, 2 * size + 1);
-    ChunkBuffer buffer(size);
-    std::uint8_t* const chunk = buffer.data();
+    std::uint8_t chunk[kChunkSize];
+    // Only the part a call used: wiping all of it would cost a card text
+    // more than encrypting it.
+    const secure::WipeOnExit wipeChunk(chunk, std::min(size, kChunkSize));
     for (std::size_t offset = 0; offset < size; offset += kChunkSize) {
         const std::size_t count = std::min(kChunkSize, size - offset);
         const std::size_t taken = offset < textLength ? std::min(count, textLength - offset) : 0;
@@ -149,7 +125,7 @@ int DecryptText(DefaultKey& defaults, char* plainOut, const char* hexIn, int hex
         return VESKARY_CRYPTO_INVALID_ARGUMENT;
     }
     DefaultKeyMaterial chosen;
-    WipeOnExit wipeChosen(chosen);
+    secure::WipeOnExit wipeChosen(chosen);
     if (const int result = ChooseKeyAndIv(defaults, keyHex, ivHex, &chosen); result != VESKARY_CRYPTO_OK) {
         return result;
     }
@@ -158,8 +134,10 @@ int DecryptText(DefaultKey& defaults, char* plainOut, const char* hexIn, int hex
     // Only whole pairs before the terminator are decoded; missing bytes count as zero.
     const std::size_t cipherLength = ::strnlen(hexIn, 2 * byteCount) / 2;
     const InputCopy input(hexIn, 2 * cipherLength, plainOut, size + 1);
-    ChunkBuffer buffer(size);
-    std::uint8_t* const chunk = buffer.data();
+    std::uint8_t chunk[kChunkSize];
+    // Only the part a call used: wiping all of it would cost a card text
+    // more than encrypting it.
+    const secure::WipeOnExit wipeChunk(chunk, std::min(size, kChunkSize));
     std::uint8_t nextIv[kDesBlockSize];
     std::size_t textLength = 0;
     bool textEnded = false;

@@ -222,7 +222,7 @@ void TfrmProcessCard::UpdateCardNumberHints() {
 
 void TfrmProcessCard::SetDateSource(DateSource today) { m_today = std::move(today); }
 
-crypto::SecureString TfrmProcessCard::FieldText(cardentry::CardField field) const {
+secure::SecureString TfrmProcessCard::FieldText(cardentry::CardField field) const {
     switch (field) {
     case cardentry::CardField::Part1: return SecureUtf8(m_ui->Part1->text());
     case cardentry::CardField::Part2: return SecureUtf8(m_ui->Part2->text());

@@ -46,7 +46,7 @@ public:
     // Today's date as FormShow and the Go action see it; tests fix it.
     void SetDateSource(DateSource today);
 
-    crypto::SecureString FieldText(cardentry::CardField field) const override;
+    secure::SecureString FieldText(cardentry::CardField field) const override;
     int CardTypeIndex() const override;
     void AppendResultLine(const std::string& line) override;
     void SetClipboardText(const std::string& text) override;

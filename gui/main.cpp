@@ -1,4 +1,4 @@
-#include "crypto/process_hardening.h"
+#include "secure/process_hardening.h"
 #include "gui/frm_process_card.h"
 #include "gui/veskary_application.h"
 
@@ -12,7 +12,7 @@ using veskary::gui::TfrmProcessCard;
 using veskary::gui::VeskaryApplication;
 
 int main(int argc, char** argv) {
-    if (!veskary::crypto::HardenProcess()) {
+    if (!veskary::secure::HardenProcess()) {
         std::fputs("veskary: cannot keep card data out of core dumps and away from other processes; "
                    "not starting\n",
                    stderr);
@@ -42,6 +42,6 @@ int main(int argc, char** argv) {
     }
     // The window is gone with every card it held; what its work left in
     // stack frames goes too.
-    veskary::crypto::WipeUnusedStack();
+    veskary::secure::WipeUnusedStack();
     return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crypto/secure_string.h"
+#include "secure/secure_string.h"
 
 #include <QString>
 
@@ -9,6 +9,6 @@ namespace veskary::gui {
 // A box's text as UTF-8 for the card entry logic. Qt keeps the text itself
 // in a QString, which no one can wipe reliably; the text leaves Qt once,
 // into a SecureString, and the bytes made on the way are wiped.
-crypto::SecureString SecureUtf8(const QString& text);
+secure::SecureString SecureUtf8(const QString& text);
 
 }  // namespace veskary::gui

@@ -140,7 +140,7 @@ TEST(AuthenticatedCardText, NoTextOfOneFormatIsReadUnderTheOther) {
     // A format-2 text whose length happens to be whole DES blocks, and the example.
     std::string name = "PAT SMITH";
     std::string blockSized;
-    while ((blockSized = Seal(cardentry::BuildAuthenticatedPlaintext({entry.record, crypto::SecureString(name)},
+    while ((blockSized = Seal(cardentry::BuildAuthenticatedPlaintext({entry.record, secure::SecureString(name)},
                                                                      aes.table)))
                .size() %
            16 !=
@@ -188,7 +188,7 @@ TEST(AuthenticatedCardText, TheLongestEntryFitsAndReadsBack) {
     const auto deployment = AesTestDeployment();
     const std::string name(cardtext::kMaxPlaintextLength - cardtext::kShortVisaRecordLength, 'N');
     const cardentry::AcceptedEntry entry{
-        cardtext::ComposeCardRecord(cardtext::kVisa, "2030", "123", "12", "4222222222222"), crypto::SecureString(name)};
+        cardtext::ComposeCardRecord(cardtext::kVisa, "2030", "123", "12", "4222222222222"), secure::SecureString(name)};
     const auto text = Seal(cardentry::BuildAuthenticatedPlaintext(entry, deployment.table));
     EXPECT_EQ(text.size(), cardtext::kMaxAuthenticatedHexLength);
     const auto result = CardTextDecoder(deployment, DecryptUnderTestKey).Decode(text);

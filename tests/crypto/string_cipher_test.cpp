@@ -4,6 +4,8 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <openssl/crypto.h>
+#include <valgrind/memcheck.h>
 
 #include <algorithm>
 #include <climits>
@@ -175,6 +177,43 @@ TEST(StringCipher, LongTextsMatchOneDesCbcPassAcrossChunkBoundaries) {
         EXPECT_TRUE(hex == expected) << "first difference at character "
                                      << std::mismatch(hex.begin(), hex.end(), expected.begin(), expected.end()).first - hex.begin();
         EXPECT_TRUE(DecryptOrFail(expected, kFipsKey, kFipsIv) == plain);
+    }
+}
+
+// Decrypts into an output buffer that is wiped here, so any copy of the
+// plaintext found afterwards is one the cipher left behind.
+[[gnu::noinline]] void DecryptAndWipeTheOutput(const std::string& hex) {
+    std::vector<char> plain(hex.size() / 2 + 1);
+    ASSERT_EQ(DecryptString(plain.data(), hex.c_str(), static_cast<int>(hex.size()), kFipsKey, kFipsIv),
+              VESKARY_CRYPTO_OK);
+    OPENSSL_cleanse(plain.data(), plain.size());
+}
+
+// The stack below the caller's frame, where the frames of the calls it just
+// returned from lay. The bytes are whatever those calls left there.
+[[gnu::noinline]] std::string StackBelowTheCaller() {
+    volatile char below[64 * 1024];
+    VALGRIND_MAKE_MEM_DEFINED(const_cast<char*>(below), sizeof below);
+    std::string copy(sizeof below, '\0');
+    for (std::size_t i = 0; i < sizeof below; ++i) {
+        copy[i] = below[i];
+    }
+    return copy;
+}
+
+// Decryption runs through a chunk buffer on the stack; once the call is back,
+// no run of the plaintext may be left in it. A block or less may remain in
+// OpenSSL's own frames, so only longer runs count.
+TEST(StringCipher, DecryptionLeavesNoPlaintextOnTheStack) {
+    std::string plain;
+    for (int i = 0; plain.size() < 6000; ++i) {
+        plain += "card " + std::to_string(10000 + i) + " holder data;";
+    }
+    const std::string hex = EncryptOrFail(plain, kFipsKey, kFipsIv);
+    DecryptAndWipeTheOutput(hex);
+    const std::string stack = StackBelowTheCaller();
+    for (std::size_t at = 0; at + 24 <= plain.size(); at += 24) {
+        ASSERT_EQ(stack.find(plain.substr(at, 24)), std::string::npos) << "plaintext from offset " << at;
     }
 }
 

@@ -34,9 +34,9 @@ public:
         return *this;
     }
 
-    crypto::SecureString FieldText(cardentry::CardField field) const override {
+    secure::SecureString FieldText(cardentry::CardField field) const override {
         const auto it = m_fields.find(field);
-        return it == m_fields.end() ? crypto::SecureString() : crypto::SecureString(it->second);
+        return it == m_fields.end() ? secure::SecureString() : secure::SecureString(it->second);
     }
     int CardTypeIndex() const override { return cardType; }
     void AppendResultLine(const std::string& line) override { resultLines.push_back(line); }

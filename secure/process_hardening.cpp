@@ -1,6 +1,6 @@
-#include "crypto/process_hardening.h"
+#include "secure/process_hardening.h"
 
-#include <openssl/crypto.h>
+#include "secure/wipe.h"
 
 #include <cstddef>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include <sys/prctl.h>
 #endif
 
-namespace veskary::crypto {
+namespace veskary::secure {
 
 bool HardenProcess() {
     // The hard limit too, so nothing the process runs later can raise it.
@@ -32,7 +32,7 @@ constexpr std::size_t kStackWipeSize = 64 * 1024;
 // Not inlined, so the array lies below the caller's frame.
 [[gnu::noinline]] void WipeUnusedStack() {
     unsigned char below[kStackWipeSize];
-    OPENSSL_cleanse(below, sizeof below);
+    Wipe(below, sizeof below);
     // The C library's copy routine leaves the last bytes it moved in vector
     // registers, which a library's first call of a function saves on the
     // stack even after this (as the process exits). Moving zeros through it
@@ -44,4 +44,4 @@ constexpr std::size_t kStackWipeSize = 64 * 1024;
     }
 }
 
-}  // namespace veskary::crypto
+}  // namespace veskary::secure

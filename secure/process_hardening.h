@@ -1,6 +1,6 @@
 #pragma once
 
-namespace veskary::crypto {
+namespace veskary::secure {
 
 // Keeps card data and keys out of crash dumps and away from other processes
 // of the same user: no core file, and on Linux neither /proc/PID/mem nor
@@ -17,4 +17,4 @@ namespace veskary::crypto {
 // the process goes on to exit.
 void WipeUnusedStack();
 
-}  // namespace veskary::crypto
+}  // namespace veskary::secure

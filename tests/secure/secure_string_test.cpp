@@ -1,4 +1,4 @@
-#include "crypto/secure_string.h"
+#include "secure/secure_string.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ struct WatchingAllocator {
     friend bool operator==(const WatchingAllocator&, const WatchingAllocator&) { return true; }
 };
 
-using WatchedString = crypto::BasicSecureString<WatchingAllocator<char>>;
+using WatchedString = secure::BasicSecureString<WatchingAllocator<char>>;
 
 class SecureString : public ::testing::Test {
 protected:

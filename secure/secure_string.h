@@ -1,6 +1,6 @@
 #pragma once
 
-#include <openssl/crypto.h>
+#include "secure/wipe.h"
 
 #include <cstddef>
 #include <memory>
@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace veskary::crypto {
+namespace veskary::secure {
 
 // Hands out memory as Upstream does and wipes it before it goes back, so a
 // string that grows or is released leaves no copy of its text on the heap.
@@ -29,7 +29,7 @@ public:
 
     value_type* allocate(std::size_t count) { return m_upstream.allocate(count); }
     void deallocate(value_type* memory, std::size_t count) noexcept {
-        OPENSSL_cleanse(memory, count * sizeof(value_type));
+        Wipe(memory, count * sizeof(value_type));
         m_upstream.deallocate(memory, count);
     }
 
@@ -62,7 +62,7 @@ public:
     BasicSecureString(BasicSecureString&&) noexcept = default;
     BasicSecureString& operator=(const BasicSecureString&) = default;
     BasicSecureString& operator=(BasicSecureString&&) noexcept = default;
-    ~BasicSecureString() { OPENSSL_cleanse(Base::data(), Base::capacity()); }
+    ~BasicSecureString() { Wipe(Base::data(), Base::capacity()); }
 
     using Base::back;
     using Base::begin;
@@ -130,4 +130,4 @@ public:
 
 using SecureString = BasicSecureString<>;
 
-}  // namespace veskary::crypto
+}  // namespace veskary::secure

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace veskary::crypto {
+namespace veskary::secure {
 
 // Without ASCII white space at either end, so text typed with stray spaces
 // or saved with Windows line breaks reads the same. The one trimming rule of
@@ -16,4 +16,4 @@ inline std::string_view TrimSpace(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-}  // namespace veskary::crypto
+}  // namespace veskary::secure
