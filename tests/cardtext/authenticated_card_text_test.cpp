@@ -70,8 +70,8 @@ TEST(AuthenticatedCardText, TheWorkedExampleIsSealedAndReadBackAsPublished) {
     EXPECT_EQ(result.card->year, Example().year);
     EXPECT_EQ(result.card->csc, Example().csc);
     EXPECT_EQ(cardentry::Latin1ToUtf8(result.card->name), Example().name);
-    // The key check value the reading side compares, from the same tool.
-    EXPECT_EQ(cardtext::KeyCheckValue(deployment), "1A0B2D");
+    // The key check value the reading side compares, as openssl gives it.
+    EXPECT_EQ(cardtext::KeyCheckValue(deployment), AesKnownAnswers().keyCheckValue);
 }
 
 TEST(AuthenticatedCardText, EveryTextHasAFreshNonceAndBothReadBack) {

@@ -19,7 +19,7 @@ TEST(Deployment, HoldsTheKeyIvAndTableOfOneFile) {
     const auto key = cardtext::CipherKeyTextsOf(load.deployment->settings);
     EXPECT_EQ(key.key, TestKeyHex());
     EXPECT_EQ(key.iv, TestIvHex());
-    EXPECT_EQ(cardtext::KeyCheckValue(*load.deployment), "948A43");
+    EXPECT_EQ(cardtext::KeyCheckValue(*load.deployment), DesKnownAnswers().keyCheckValue);
     // A file without a valid table gives no deployment at all.
     EXPECT_FALSE(DeploymentOf(TestKeyAndIvLines()).deployment);
 }

@@ -107,7 +107,7 @@ TEST_F(Check, ShowsTheKeyCheckValueOfTheConfiguredKey) {
         std::string keyCheckValue;
     };
     const Case cases[] = {
-        {TestKeyHex(), "948A43"},
+        {"133457799BBCDFF1", "948A43"},
         // The same key with every parity bit flipped.
         {"123456789ABCDEF0", "948A43"},
         {"0123456789ABCDEF", "D5D44F"},
@@ -166,8 +166,7 @@ TEST_F(Check, WarnsAboutTheTableOnlyWhereTextsHaveNoLength) {
         table += (i == 1 ? "" : ",") + std::to_string(i);
     }
     const auto path = WritePrivate(
-        "aes.conf", "format = aes-256-gcm\nkey = 603DEB1015CA71BE2B73AEF0857D77811F352C073B6108D72D9810A30914DFF4\n"
-                    "scramble = " + table + "\n");
+        "aes.conf", "format = aes-256-gcm\nkey = " + std::string(AesTestKeyHex()) + "\nscramble = " + table + "\n");
     const auto run = CheckWith(path);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out.find("table"), std::string::npos) << run.out;
@@ -181,12 +180,14 @@ TEST_F(Check, ShowsTheFormatAndTheAesKeyCheckValue) {
     const auto path = WritePrivate("aes.conf", AesTestSettingsText());
     const auto run = CheckWith(path);
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("\nsettings: valid\nformat: aes-256-gcm\nkey check value: 1A0B2D\n"), std::string::npos)
+    EXPECT_NE(run.out.find("\nsettings: valid\nformat: aes-256-gcm\nkey check value: " +
+                           AesKnownAnswers().keyCheckValue + "\n"),
+              std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find(AesTestKeyHex()), std::string::npos);
     const auto report = json::parse(CheckWith(path, {"--json"}).out);
     EXPECT_EQ(report.at("settings").at("format"), "aes-256-gcm");
-    EXPECT_EQ(report.at("key_check_value"), "1A0B2D");
+    EXPECT_EQ(report.at("key_check_value"), AesKnownAnswers().keyCheckValue);
     EXPECT_EQ(report.at("can_encrypt"), true);
 }
 

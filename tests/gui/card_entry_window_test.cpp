@@ -546,7 +546,8 @@ void CardEntryWindowTest::statusLineShowsTheSettingsAndTheirKeyCheckValue() {
     m_window->ReportMissingSettings();
     const QString path = QString::fromStdString((m_settingsDir / "veskary.conf").string());
     QCOMPARE(Control<QLabel>("lblSettings")->toolTip(),
-             QStringLiteral("Settings: %1    Key check value: 948A43").arg(path));
+             QStringLiteral("Settings: %1    Key check value: %2")
+                 .arg(path, QString::fromStdString(veskary::test::DesKnownAnswers().keyCheckValue)));
     QVERIFY(!Control<QLabel>("lblSettingsWarning")->isVisible());
     QVERIFY(m_messages->shown.empty());
 }
@@ -563,7 +564,8 @@ void CardEntryWindowTest::readableSettingsAreWarnedAbout() {
     auto* warning = Control<QLabel>("lblSettingsWarning");
     QVERIFY(warning->isVisible());
     QCOMPARE(warning->text(), QStringLiteral("%1 can be read by other users; run: chmod 600 %1").arg(shownPath));
-    QVERIFY(Control<QLabel>("lblSettings")->toolTip().endsWith(QStringLiteral("948A43")));
+    QVERIFY(Control<QLabel>("lblSettings")->toolTip().endsWith(
+        QString::fromStdString(veskary::test::DesKnownAnswers().keyCheckValue)));
 }
 
 void CardEntryWindowTest::missingSettingsTellWhereToGetThem() {

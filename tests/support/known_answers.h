@@ -32,6 +32,7 @@ struct KnownEntry {
 // One card text format: its whole settings file and the entries under it.
 struct KnownFormat {
     std::string settingsText;
+    std::string keyCheckValue;
     std::map<std::string, std::string, std::less<>> settings;
     std::vector<KnownEntry> entries;
 
@@ -91,6 +92,10 @@ inline std::map<std::string, KnownFormat, std::less<>> Read(const char* path) {
         }
         if (line.find('\t') != std::string::npos) {
             const auto fields = SplitTabs(line);
+            if (section != nullptr && fields.size() == 2 && fields[0] == "key check value") {
+                section->keyCheckValue = fields[1];
+                continue;
+            }
             if (section == nullptr || fields.size() != 8) {
                 throw fault(lineNumber, "an entry is eight fields in a [section]");
             }

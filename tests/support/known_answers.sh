@@ -30,9 +30,9 @@ known_setting() {
 # known_entries FORMAT: its entries, one a line, the fields separated by
 # tabs: row, type, number, month, year, csc, name, card text.
 known_entries() {
-  awk -v want="[$1]" '
+  awk -F '\t' -v want="[$1]" '
     /^#/ { next }
     /^\[.*\]$/ { section = $0; next }
-    /\t/ && section == want { print }
+    NF == 8 && section == want { print }
   ' "$VESKARY_KNOWN_ANSWERS"
 }
