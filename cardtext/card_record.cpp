@@ -40,8 +40,8 @@ secure::SecureString ScrambleCardRecord(std::string_view record, const ScrambleT
     return scrambled;
 }
 
-std::string UnscrambleCardRecord(std::string_view scrambled, std::size_t recordLength, const ScrambleTable& table) {
-    std::string record(recordLength, '\0');
+secure::SecureString UnscrambleCardRecord(std::string_view scrambled, std::size_t recordLength, const ScrambleTable& table) {
+    secure::SecureString record(recordLength, '\0');
     std::size_t next = 0;
     for (const int position : table) {
         if (position >= 1 && static_cast<std::size_t>(position) <= recordLength && next < scrambled.size()) {

@@ -41,6 +41,6 @@ secure::SecureString ScrambleCardRecord(std::string_view record, const ScrambleT
 
 // The inverse of ScrambleCardRecord for a record of recordLength characters,
 // as the reading side needs it.
-std::string UnscrambleCardRecord(std::string_view scrambled, std::size_t recordLength, const ScrambleTable& table);
+secure::SecureString UnscrambleCardRecord(std::string_view scrambled, std::size_t recordLength, const ScrambleTable& table);
 
 }  // namespace veskary::cardtext

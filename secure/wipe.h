@@ -14,7 +14,8 @@
 //    Plain std::string never holds a secret.
 // 2. A fixed-size secret on the stack (a key, an IV, a key schedule, a
 //    chaining block, a read buffer) is wiped by a WipeOnExit declared right
-//    after it, so every way out of the scope wipes it.
+//    after it, so every way out of the scope wipes it. An object that holds
+//    such secrets as members wipes them with Wipe in its destructor.
 // 3. A buffer that carries a stream of secrets one after another (lines of
 //    input, chunks of a card text) is wiped with Wipe as soon as each is done
 //    with, not only at the end.

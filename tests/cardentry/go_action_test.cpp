@@ -31,7 +31,8 @@ protected:
     // The plaintext a hex text carries, with the record put back in order.
     static std::string RecordAndName(const std::string& hex, std::size_t recordLength) {
         const auto plain = DecryptOrFail(hex, TestKeyHex(), TestIvHex());
-        return cardtext::UnscrambleCardRecord(plain.substr(0, recordLength), recordLength, TestScrambleTable()) +
+        return std::string(
+                   cardtext::UnscrambleCardRecord(plain.substr(0, recordLength), recordLength, TestScrambleTable())) +
                plain.substr(recordLength);
     }
 

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     const auto record = veskary::cardtext::UnscrambleCardRecord(
         std::string_view(text).substr(0, veskary::cardtext::kFullRecordLength), veskary::cardtext::kFullRecordLength,
         load.deployment->table);
-    std::cout << record << '\n'
+    std::cout << record.view() << '\n'
               << veskary::cardentry::Latin1ToUtf8(text.substr(veskary::cardtext::kFullRecordLength)) << '\n';
     return 0;
 }
