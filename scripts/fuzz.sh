@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: Apache-2.0
 # Builds the libFuzzer targets (clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each on its committed seed corpus and
-# on the seeds made here from the known-answer file (the test settings and
-# their card texts, which the committed corpus does not restate).
+# on the seeds made here from the known-answer file (the test settings, their
+# card texts and key files under the test key, which the committed corpus
+# does not restate).
 # Any crash, leak, sanitizer report or failed check stops with an error.
 #
 #   scripts/fuzz.sh                    every target for 20 seconds
@@ -36,7 +37,7 @@ source tests/support/known_answers.sh
 write_known_answer_seeds() {
   local dir=$1 des aes row text first_text=
   rm -rf "$dir"
-  mkdir -p "$dir/deployment_settings" "$dir/card_text_decoder" "$dir/cipher"
+  mkdir -p "$dir/deployment_settings" "$dir/card_text_decoder" "$dir/cipher" "$dir/key_files"
   des=$(known_settings des-cbc)
   aes=$(known_settings aes-256-gcm)
 
@@ -69,7 +70,33 @@ write_known_answer_seeds() {
   while IFS=$'\t' read -r row _ _ _ _ _ _ text; do
     printf '\xA2%s' "$text" > "aes_$row"
   done < <(known_entries aes-256-gcm)
+
+  # The key file loader: the first byte says which files exist and how long
+  # the index is, the index follows, then a key material file whose first
+  # line wraps a key and IV of its own under the test key and IV.
+  cd "$dir/key_files"
+  { printf '\x04\0\0\0\0'; key_material 3; } > index_0
+  { printf '\x08e\0\0\0junk'; key_material 2; } > index_out_of_range
+  { printf '\x80'; key_material 20; } > no_index_file
+  { printf '\x04\x11\0\0\0'; key_material 9; } > short_file_index_17
+  { printf '\x04\x01\0\0\0'; key_material 3 $'\r\n'; } > windows_line_ends
   cd "$root"
+}
+
+des_cbc_hex() { # KEY IV: standard input encrypted, as hex on one line
+  openssl enc -des-cbc -nopad -K "$1" -iv "$2" -provider legacy -provider default | xxd -p -u | tr -d '\n'
+}
+
+# key_material LINES [LINE_END]: the wrapping line under the test key, then
+# LINES key lines under the key it wraps.
+key_material() {
+  local wrap_iv=FEDCBA9876543210 wrap_key=0123456789ABCDEF end=${2:-$'\n'} n
+  printf '%s%s' "$wrap_iv" "$wrap_key" | des_cbc_hex "$(known_setting des-cbc key)" "$(known_setting des-cbc iv)"
+  printf '%s' "$end"
+  for ((n = 0; n < $1; n++)); do
+    printf 'A1B2C3D4E5F6%04X0F1E2D3C4B5A%04X' "$n" "$n" | des_cbc_hex "$wrap_key" "$wrap_iv"
+    printf '%s' "$end"
+  done
 }
 known_seeds="$root/build/fuzz/known-answer-seeds"
 write_known_answer_seeds "$known_seeds"
