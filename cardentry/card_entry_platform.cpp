@@ -4,6 +4,14 @@
 
 namespace veskary::cardentry {
 
+secure::SecureString JoinedCardNumber(const CardEntryPlatform& platform) {
+    secure::SecureString number;
+    for (const CardField box : kNumberBoxFields) {
+        number += platform.FieldText(box);
+    }
+    return number;
+}
+
 int StrToIntDef(std::string_view text, int defaultValue) {
     const char* first = text.data();
     const char* last = first + text.size();

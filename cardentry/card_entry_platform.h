@@ -2,6 +2,7 @@
 
 #include "secure/secure_string.h"
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -25,6 +26,14 @@ inline constexpr int kYearsListed = 10;
 // The fields of the card entry form, as the Go action reads them.
 enum class CardField { Part1, Part2, Part3, Part4, Month, Year, Csc, Name };
 
+// Every field, in the order of the form.
+inline constexpr std::array kCardFields{CardField::Part1, CardField::Part2, CardField::Part3, CardField::Part4,
+                                        CardField::Month, CardField::Year,  CardField::Csc,   CardField::Name};
+
+// The number boxes, in the order their digits make the card number.
+inline constexpr std::array<CardField, kNumberBoxes> kNumberBoxFields{CardField::Part1, CardField::Part2,
+                                                                      CardField::Part3, CardField::Part4};
+
 // What the Go action needs from whatever front end shows the form: the main
 // window, the console tool, or a test's fake. Texts are UTF-8; field texts
 // come as SecureString, since the boxes hold card data.
@@ -44,6 +53,9 @@ public:
     virtual void ShowSuccess(const std::string& message) = 0;
     virtual CalendarDate Today() const = 0;
 };
+
+// The card number as typed: the number boxes' texts joined in order.
+secure::SecureString JoinedCardNumber(const CardEntryPlatform& platform);
 
 // The whole text as a decimal integer, or defaultValue when it is not one.
 int StrToIntDef(std::string_view text, int defaultValue);

@@ -40,9 +40,7 @@ bool Fail(CardEntryPlatform& platform, const std::string& message, std::optional
 bool IsValidCsc(std::string_view cscText) { return cscText.size() == 3 && cardtext::IsAsciiDigits(cscText); }
 
 CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
-    const secure::SecureString cardNumber = platform.FieldText(CardField::Part1) +
-                                            platform.FieldText(CardField::Part2) +
-                                            platform.FieldText(CardField::Part3) + platform.FieldText(CardField::Part4);
+    const secure::SecureString cardNumber = JoinedCardNumber(platform);
     const int cardType = platform.CardTypeIndex();
     if (const char* message = ValidateCardNumber(cardNumber, cardType)) {
         return Reject(message, CardField::Part1);

@@ -59,9 +59,7 @@ std::string CheckGoActionTextReadsBack(veskary::fuzz::InputReader& input, cardte
     const auto& card = *result.card;
     Require(card.cardType == (form.cardType == cardtext::kMasterCard ? cardtext::kMasterCard : cardtext::kVisa),
             "the card type changed");
-    Require(card.number == field(CardField::Part1) + field(CardField::Part2) + field(CardField::Part3) +
-                               field(CardField::Part4),
-            "the card number changed");
+    Require(card.number == cardentry::JoinedCardNumber(form), "the card number changed");
     Require(card.month == field(CardField::Month) && card.year == field(CardField::Year), "the expiry changed");
     Require(card.csc == cardentry::Utf8ToLatin1(field(CardField::Csc)), "the CSC changed");
     Require(card.name == cardentry::Utf8ToLatin1(field(CardField::Name)), "the name changed");

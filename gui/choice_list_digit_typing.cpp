@@ -1,6 +1,7 @@
 #include "gui/choice_list_digit_typing.h"
 
 #include "gui/field_hint.h"
+#include "gui/secure_utf8.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -67,7 +68,7 @@ void ChoiceListDigitTyping::TypeDigit(QChar digit) {
     m_sinceLastDigit.start();
     m_digits += digit;
     m_pause.stop();
-    const cardentry::TypedChoice typed = m_choose(m_digits.toStdString());
+    const cardentry::TypedChoice typed = m_choose(SecureUtf8(m_digits));
     switch (typed.choice) {
     case cardentry::DigitChoice::Chosen:
         Select(typed.index);

@@ -8,37 +8,31 @@
 #include "crypto/veskary_crypto.h"
 #include "gui/accessible_choice_list.h"
 #include "gui/card_field_selection_guard.h"
+#include "gui/card_form_widgets.h"
 #include "gui/card_number_paste_filter.h"
 #include "gui/choice_list_digit_typing.h"
 #include "gui/field_hint.h"
-#include "gui/frm_vesk_help.h"
 #include "gui/menu_keeps_field_focus_style.h"
 #include "gui/menu_shortcut_priority.h"
 #include "gui/message_presenter.h"
 #include "gui/narrow_combo_arrow_style.h"
 #include "gui/number_box_type_through.h"
 #include "gui/screen_fit.h"
-#include "gui/secret_text.h"
 #include "gui/secure_utf8.h"
 #include "gui/settings_status_line.h"
 #include "gui/upper_case_validator.h"
 #include "gui/veskary_application.h"
 #include "ui_frmProcessCard.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
-#include <QMimeData>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 
 #include <algorithm>
-#include <array>
-#include <stdexcept>
 #include <vector>
 
 namespace veskary::gui {
@@ -51,12 +45,27 @@ constexpr QSize kDesignedClientSize(514, 405);
 
 constexpr char kDiscardEntryQuestion[] = "The card details typed will be lost. Discard them and quit Veskary?";
 
+using cardentry::CardField;
+
 }  // namespace
 
 TfrmProcessCard::TfrmProcessCard(QWidget* parent)
-    : QMainWindow(parent), m_ui(std::make_unique<Ui::TfrmProcessCard>()), m_today(&QDate::currentDate) {
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::TfrmProcessCard>()) {
     InstallAccessibleChoiceLists();
     m_ui->setupUi(this);
+    m_form = std::make_unique<CardFormWidgets>(
+        CardFormWidgets::Table{{
+            {CardField::Part1, m_ui->Part1},
+            {CardField::Part2, m_ui->Part2},
+            {CardField::Part3, m_ui->Part3},
+            {CardField::Part4, m_ui->Part4},
+            {CardField::Month, m_ui->cmbbxMonth},
+            {CardField::Year, m_ui->cmbbxYear},
+            {CardField::Csc, m_ui->edtCSC},
+            {CardField::Name, m_ui->edtName},
+        }},
+        *m_ui->rbMasterCard, *m_ui->rbVisa);
+    m_cardEntry = std::make_unique<WindowCardEntryPlatform>(*this, *m_form, *m_ui->mmResult, m_cardTextOnClipboard);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     FixDesignedLayout();
@@ -67,8 +76,7 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     SetUpTyping();
     SetUpExpiryTyping();
     SetUpCardTextWithdrawal();
-    const auto typed = TypedCardFields();
-    new CardFieldSelectionGuard(std::vector<QLineEdit*>(typed.begin(), typed.end()), this);
+    new CardFieldSelectionGuard(m_form->TypedFields(), this);
     auto* exitFirst = new MenuShortcutPriority(*m_ui->Exit1, this);
     exitFirst->WatchChildrenOf(*this);
     auto* menuStyle = new MenuKeepsFieldFocusStyle();
@@ -87,12 +95,7 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     m_ui->Part1->setFocus(Qt::OtherFocusReason);
 }
 
-TfrmProcessCard::~TfrmProcessCard() {
-    WithdrawCardText();
-    if (frmVESKHelp == m_help.get()) {
-        frmVESKHelp = nullptr;
-    }
-}
+TfrmProcessCard::~TfrmProcessCard() { WithdrawCardText(); }
 
 void TfrmProcessCard::FixDesignedLayout() {
     // Labels size themselves to their caption, keeping left and top, so a
@@ -127,7 +130,7 @@ void TfrmProcessCard::SetUpResultBox() {
 }
 
 void TfrmProcessCard::SetUpTyping() {
-    const std::array<QLineEdit*, 4> numberBoxes{m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4};
+    const auto& numberBoxes = m_form->NumberBoxes();
     new CardNumberPasteFilter(numberBoxes, this);
     new NumberBoxTypeThrough(numberBoxes, this);
     for (QLineEdit* box : numberBoxes) {
@@ -135,9 +138,9 @@ void TfrmProcessCard::SetUpTyping() {
     }
     connect(m_ui->rbMasterCard, &QRadioButton::toggled, this, &TfrmProcessCard::UpdateCardNumberHints);
     connect(m_ui->edtCSC, &QLineEdit::textChanged, this,
-            [this](const QString& text) { MarkFieldHint(*m_ui->edtCSC, cardentry::CscHint(text.toStdString())); });
+            [this](const QString& text) { MarkFieldHint(*m_ui->edtCSC, cardentry::CscHint(SecureUtf8(text))); });
     connect(m_ui->edtName, &QLineEdit::textChanged, this,
-            [this](const QString& text) { MarkFieldHint(*m_ui->edtName, cardentry::NameHint(text.toStdString())); });
+            [this](const QString& text) { MarkFieldHint(*m_ui->edtName, cardentry::NameHint(SecureUtf8(text))); });
 
     auto* enterRunsGo = new QShortcut(this);
     enterRunsGo->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
@@ -165,7 +168,7 @@ void TfrmProcessCard::SetUpCardTextWithdrawal() {
     // The card text on the clipboard belongs to the entry on screen: once
     // that entry changes, a paste would put the last customer's card into
     // the next one's form.
-    for (QLineEdit* field : TypedCardFields()) {
+    for (QLineEdit* field : m_form->TypedFields()) {
         connect(field, &QLineEdit::textChanged, this, &TfrmProcessCard::WithdrawCardText);
     }
     for (QComboBox* list : {m_ui->cmbbxMonth, m_ui->cmbbxYear}) {
@@ -174,45 +177,26 @@ void TfrmProcessCard::SetUpCardTextWithdrawal() {
     connect(m_ui->rbMasterCard, &QRadioButton::toggled, this, &TfrmProcessCard::WithdrawCardText);
 }
 
-void TfrmProcessCard::WithdrawCardText() {
-    if (m_offeredCardText == nullptr) {
-        return;
-    }
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    // Only our own data object, never text another program copied since,
-    // even the same text.
-    if (clipboard->mimeData(QClipboard::Clipboard) == m_offeredCardText) {
-        clipboard->clear(QClipboard::Clipboard);
-    }
-    m_offeredCardText = nullptr;
-}
+void TfrmProcessCard::WithdrawCardText() { m_cardTextOnClipboard.Withdraw(); }
 
 bool TfrmProcessCard::HoldsTypedCardDetails() const {
-    const auto fields = TypedCardFields();
+    const auto& fields = m_form->TypedFields();
     return std::any_of(fields.begin(), fields.end(), [](const QLineEdit* field) { return !field->text().isEmpty(); });
 }
 
-std::array<QLineEdit*, 6> TfrmProcessCard::TypedCardFields() const {
-    return {m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4, m_ui->edtCSC, m_ui->edtName};
-}
-
-std::string TfrmProcessCard::CardNumber() const {
-    return (m_ui->Part1->text() + m_ui->Part2->text() + m_ui->Part3->text() + m_ui->Part4->text()).toStdString();
-}
-
 void TfrmProcessCard::CardNumberChanged() {
-    const auto detected = cardentry::CertainCardType(CardNumber());
+    const auto detected = cardentry::CertainCardType(SecureUtf8(m_form->CardNumber()));
     if (detected && detected != m_detectedCardType) {
-        (*detected == cardtext::kMasterCard ? m_ui->rbMasterCard : m_ui->rbVisa)->setChecked(true);
+        m_form->ChooseCardType(*detected);
     }
     m_detectedCardType = detected;
     UpdateCardNumberHints();
 }
 
 void TfrmProcessCard::UpdateCardNumberHints() {
-    const char* numberHint = cardentry::CardNumberHint(CardNumber(), CardTypeIndex());
-    for (QLineEdit* box : {m_ui->Part1, m_ui->Part2, m_ui->Part3, m_ui->Part4}) {
-        const char* boxHint = cardentry::NumberBoxHint(box->text().toStdString());
+    const char* numberHint = cardentry::CardNumberHint(SecureUtf8(m_form->CardNumber()), m_form->CardTypeIndex());
+    for (QLineEdit* box : m_form->NumberBoxes()) {
+        const char* boxHint = cardentry::NumberBoxHint(SecureUtf8(box->text()));
         // Letters mark only the box that holds them; any other fault is the
         // number's as a whole, and marks every box that holds part of it.
         const bool sharesNumberHint = numberHint != cardentry::messages::kNotNumeric && !box->text().isEmpty();
@@ -220,78 +204,21 @@ void TfrmProcessCard::UpdateCardNumberHints() {
     }
 }
 
-void TfrmProcessCard::SetDateSource(DateSource today) { m_today = std::move(today); }
+void TfrmProcessCard::SetDateSource(DateSource today) { m_cardEntry->SetDateSource(std::move(today)); }
 
-secure::SecureString TfrmProcessCard::FieldText(cardentry::CardField field) const {
-    switch (field) {
-    case cardentry::CardField::Part1: return SecureUtf8(m_ui->Part1->text());
-    case cardentry::CardField::Part2: return SecureUtf8(m_ui->Part2->text());
-    case cardentry::CardField::Part3: return SecureUtf8(m_ui->Part3->text());
-    case cardentry::CardField::Part4: return SecureUtf8(m_ui->Part4->text());
-    case cardentry::CardField::Month: return SecureUtf8(m_ui->cmbbxMonth->currentText());
-    case cardentry::CardField::Year: return SecureUtf8(m_ui->cmbbxYear->currentText());
-    case cardentry::CardField::Csc: return SecureUtf8(m_ui->edtCSC->text());
-    case cardentry::CardField::Name: return SecureUtf8(m_ui->edtName->text());
+const cardentry::CardEntryPlatform& TfrmProcessCard::CardEntry() const { return *m_cardEntry; }
+
+void TfrmProcessCard::SetHelpFolders(TfrmVESKHelp::FolderSource folders) {
+    m_helpFolders = std::move(folders);
+    if (m_help != nullptr) {
+        m_help->SetHelpFolders(m_helpFolders);
     }
-    throw std::logic_error("unknown card field");
-}
-
-int TfrmProcessCard::CardTypeIndex() const {
-    if (m_ui->rbMasterCard->isChecked()) {
-        return 0;
-    }
-    return m_ui->rbVisa->isChecked() ? 1 : -1;
-}
-
-void TfrmProcessCard::AppendResultLine(const std::string& line) {
-    m_ui->mmResult->appendPlainText(QString::fromStdString(line));
-}
-
-void TfrmProcessCard::SetClipboardText(const std::string& text) {
-    QMimeData* offered = SecretTextMimeData(QString::fromStdString(text));
-    QGuiApplication::clipboard()->setMimeData(offered, QClipboard::Clipboard);
-    m_offeredCardText = offered;
-}
-
-void TfrmProcessCard::ShowError(const std::string& message, std::optional<cardentry::CardField> field) {
-    Messages().ShowWarning(this, QString::fromStdString(message), QString::fromUtf8(cardentry::messages::kErrorCaption));
-    if (field) {
-        FocusField(*field);
-    }
-}
-
-void TfrmProcessCard::ShowSuccess(const std::string& message) {
-    Messages().ShowInformation(this, QString::fromStdString(message),
-                               QString::fromUtf8(cardentry::messages::kSuccessCaption));
-}
-
-void TfrmProcessCard::FocusField(cardentry::CardField field) {
-    QWidget* widget = nullptr;
-    switch (field) {
-    case cardentry::CardField::Part1: widget = m_ui->Part1; break;
-    case cardentry::CardField::Part2: widget = m_ui->Part2; break;
-    case cardentry::CardField::Part3: widget = m_ui->Part3; break;
-    case cardentry::CardField::Part4: widget = m_ui->Part4; break;
-    case cardentry::CardField::Month: widget = m_ui->cmbbxMonth; break;
-    case cardentry::CardField::Year: widget = m_ui->cmbbxYear; break;
-    case cardentry::CardField::Csc: widget = m_ui->edtCSC; break;
-    case cardentry::CardField::Name: widget = m_ui->edtName; break;
-    }
-    widget->setFocus(Qt::OtherFocusReason);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        edit->selectAll();
-    }
-}
-
-cardentry::CalendarDate TfrmProcessCard::Today() const {
-    const QDate today = m_today();
-    return {today.year(), today.month()};
 }
 
 void TfrmProcessCard::FormShow() { SelectTodaysExpiry(); }
 
 void TfrmProcessCard::SelectTodaysExpiry() {
-    const cardentry::CalendarDate today = Today();
+    const cardentry::CalendarDate today = m_cardEntry->Today();
     m_ui->cmbbxMonth->setCurrentIndex(today.month - 1);
     FillYearList(today.year);
     m_ui->cmbbxYear->setCurrentIndex(0);
@@ -312,9 +239,9 @@ void TfrmProcessCard::ReportMissingSettings() {
     const auto& load = m_deployments.Current();
     ShowSettingsInUse();
     if (!load.deployment) {
-        ShowError(std::string(cardentry::messages::kKeyNotConfigured) + "\n" + load.reason + "\n" +
-                      cardentry::messages::kKeyNotConfiguredAdvice,
-                  std::nullopt);
+        m_cardEntry->ShowError(std::string(cardentry::messages::kKeyNotConfigured) + "\n" + load.reason + "\n" +
+                                   cardentry::messages::kKeyNotConfiguredAdvice,
+                               std::nullopt);
     }
 }
 
@@ -335,19 +262,23 @@ void TfrmProcessCard::ShowSettingsInUse() {
 }
 
 void TfrmProcessCard::btnGoClick() {
-    cardentry::RunGoAction(*this, m_deployments, EncryptString);
+    cardentry::RunGoAction(*m_cardEntry, m_deployments, EncryptString);
     // Go reads the settings again while none are valid.
     ShowSettingsInUse();
 }
 
 void TfrmProcessCard::Help1Click() {
-    if (gui::frmVESKHelp == nullptr) {
+    // Made when first asked for: start-up need not wait for a window the
+    // user may never open. From then on the same window comes forward.
+    if (m_help == nullptr) {
         m_help = std::make_unique<TfrmVESKHelp>();
-        gui::frmVESKHelp = m_help.get();
+        if (m_helpFolders) {
+            m_help->SetHelpFolders(m_helpFolders);
+        }
     }
-    gui::frmVESKHelp->show();
-    gui::frmVESKHelp->raise();
-    gui::frmVESKHelp->activateWindow();
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void TfrmProcessCard::Exit1Click() { close(); }
@@ -356,10 +287,10 @@ void TfrmProcessCard::NewEntry1Click() {
     WithdrawCardText();
     // setText, unlike clear, drops the undo history: the last card's number
     // must not come back with Ctrl+Z.
-    for (QLineEdit* box : TypedCardFields()) {
+    for (QLineEdit* box : m_form->TypedFields()) {
         box->setText(QString());
     }
-    m_ui->rbMasterCard->setChecked(true);
+    m_form->ChooseCardType(cardtext::kMasterCard);
     m_detectedCardType.reset();
     SelectTodaysExpiry();
     m_ui->Part1->setFocus(Qt::OtherFocusReason);

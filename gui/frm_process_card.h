@@ -2,18 +2,14 @@
 
 #include "cardentry/card_entry_platform.h"
 #include "cardtext/deployment.h"
+#include "gui/card_text_clipboard.h"
+#include "gui/frm_vesk_help.h"
+#include "gui/window_card_entry_platform.h"
 
-#include <QDate>
 #include <QMainWindow>
-#include <QMimeData>
-#include <QPointer>
 
-#include <array>
-#include <functional>
 #include <memory>
 #include <optional>
-
-class QLineEdit;
 
 namespace Ui {
 class TfrmProcessCard;
@@ -21,24 +17,26 @@ class TfrmProcessCard;
 
 namespace veskary::gui {
 
+class CardFormWidgets;
 class ChoiceListDigitTyping;
 class SettingsStatusLine;
-class TfrmVESKHelp;
 
 // The card entry window: the user fills in the card, presses Go and gets the
-// encrypted text. The checks and the encryption live in the Go action; this
-// window only lends it its fields, result box, clipboard and message boxes,
-// and helps the user type: straight through the number boxes, the card type
-// taken from the digits, the expiry typed as printed, a mark on a field that
-// can no longer pass, Enter for Go, and after an error the focus back on the
-// field at fault. The card text it puts on the clipboard stays there only
-// while the entry it came from is on screen, and the foot of the window
-// says which settings file the texts are made under.
-class TfrmProcessCard : public QMainWindow, public cardentry::CardEntryPlatform {
+// encrypted text. The checks and the encryption live in the Go action, which
+// reaches the window's fields, result box, clipboard and message boxes
+// through the window's card entry platform. The window helps the user type:
+// straight through the number boxes, the card type taken from the digits,
+// the expiry typed as printed, a mark on a field that can no longer pass,
+// Enter for Go, and after an error the focus back on the field at fault. The
+// card text it puts on the clipboard stays there only while the entry it
+// came from is on screen, and the foot of the window says which settings
+// file the texts are made under. It owns the one help window, made the first
+// time the user asks for help.
+class TfrmProcessCard : public QMainWindow {
     Q_OBJECT
 
 public:
-    using DateSource = std::function<QDate()>;
+    using DateSource = WindowCardEntryPlatform::DateSource;
 
     explicit TfrmProcessCard(QWidget* parent = nullptr);
     ~TfrmProcessCard() override;
@@ -46,13 +44,12 @@ public:
     // Today's date as FormShow and the Go action see it; tests fix it.
     void SetDateSource(DateSource today);
 
-    secure::SecureString FieldText(cardentry::CardField field) const override;
-    int CardTypeIndex() const override;
-    void AppendResultLine(const std::string& line) override;
-    void SetClipboardText(const std::string& text) override;
-    void ShowError(const std::string& message, std::optional<cardentry::CardField> field) override;
-    void ShowSuccess(const std::string& message) override;
-    cardentry::CalendarDate Today() const override;
+    // The form as the Go action reads it.
+    const cardentry::CardEntryPlatform& CardEntry() const;
+
+    // Where the help window looks for its file; tests point it at their own
+    // folders.
+    void SetHelpFolders(TfrmVESKHelp::FolderSource folders);
 
     // Where the deployment settings come from; tests give their own.
     void SetDeploymentSource(cardtext::DeploymentSource source);
@@ -88,24 +85,20 @@ private:
     // Clears the clipboard if it still holds the card text Go put there.
     void WithdrawCardText();
     bool HoldsTypedCardDetails() const;
-    // The card fields the user types into: number boxes, CSC and name.
-    std::array<QLineEdit*, 6> TypedCardFields() const;
     void ShowSettingsInUse();
     void CardNumberChanged();
     void UpdateCardNumberHints();
-    void FocusField(cardentry::CardField field);
-    std::string CardNumber() const;
 
     std::unique_ptr<Ui::TfrmProcessCard> m_ui;
-    DateSource m_today;
+    std::unique_ptr<CardFormWidgets> m_form;
+    CardTextClipboard m_cardTextOnClipboard;
+    std::unique_ptr<WindowCardEntryPlatform> m_cardEntry;
     cardtext::DeploymentSource m_deployments;
     // The card type the digits last made certain; a type the user picks by
     // hand stands until the digits say something new.
     std::optional<int> m_detectedCardType;
+    TfrmVESKHelp::FolderSource m_helpFolders;
     std::unique_ptr<TfrmVESKHelp> m_help;
-    // What Go last put on the clipboard: the clipboard deletes it when
-    // anything else takes its place, here or in another program.
-    QPointer<QMimeData> m_offeredCardText;
     ChoiceListDigitTyping* m_monthTyping = nullptr;
     ChoiceListDigitTyping* m_yearTyping = nullptr;
     SettingsStatusLine* m_settingsStatus = nullptr;

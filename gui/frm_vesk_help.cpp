@@ -10,8 +10,6 @@
 
 namespace veskary::gui {
 
-TfrmVESKHelp* frmVESKHelp = nullptr;
-
 namespace {
 
 constexpr QPoint kDesignedPosition(507, 503);

@@ -15,7 +15,7 @@ namespace veskary::gui {
 
 // Shows the help text file; hidden until asked for, and it reads the file
 // again every time it appears, so an edited file shows without a restart.
-// Esc closes it.
+// Esc closes it. The card entry window owns the one help window.
 class TfrmVESKHelp : public QWidget {
     Q_OBJECT
 
@@ -40,9 +40,5 @@ private:
     // Once on screen the window stays where the user puts it.
     bool m_placed = false;
 };
-
-// The help window, made the first time the user asks for help, so start-up
-// does not pay for it; alive from then until the program ends.
-extern TfrmVESKHelp* frmVESKHelp;
 
 }  // namespace veskary::gui

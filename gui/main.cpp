@@ -26,8 +26,6 @@ int main(int argc, char** argv) {
     }
     VeskaryApplication application(argc, argv);
     try {
-        // The help window is made when first asked for: start-up need not
-        // wait for a window the user may never open.
         const auto cardEntry = std::make_unique<TfrmProcessCard>();
 
         cardEntry->show();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The card entry window driven as a user would, headless: the designed
-// layout, what the boxes accept, the lists at show, Go, paste, help and the
-// window's own frame.
+// layout, what the boxes accept and what Go reads from them, the lists at
+// show, Go, paste, help and the window's own frame.
 #include "cardentry/card_messages.h"
 #include "gui/frm_process_card.h"
 #include "gui/veskary_application.h"
@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 
+using veskary::cardentry::CardField;
 using veskary::gui::TfrmProcessCard;
 using veskary::gui::TfrmVESKHelp;
 using veskary::test::Child;
@@ -66,15 +67,15 @@ private slots:
     void tabOrderFollowsTheForm();
     void windowCannotBeMaximisedOrResized();
 
-    void numberAndCscBoxesStopAtTheirLength();
+    void eachFieldIsReadFromItsOwnControl();
+    void boxesStopAtTheirLength_data();
+    void boxesStopAtTheirLength();
     void nameIsUpperCasedAsTypedAndPasted();
     void typingRunsStraightThroughTheNumberBoxes();
     void backspaceInAnEmptyBoxDeletesTheDigitBefore();
     void retypingTheNumberAfterAnErrorReplacesEveryBox();
     void cardTypeFollowsTheDigitsUntilChosenByHand();
     void fieldsThatCanNoLongerPassAreMarked();
-    void enterRunsGoAndAnErrorLeadsBackToItsField_data();
-    void enterRunsGoAndAnErrorLeadsBackToItsField();
     void newEntryReturnsTheFormToItsStart();
     void cardTextLeavesTheClipboardWhenItsEntryChanges_data();
     void cardTextLeavesTheClipboardWhenItsEntryChanges();
@@ -84,9 +85,8 @@ private slots:
     void expiryDigitsThatNameNothingChangeNothing();
     void expiryDigitsInTheOpenListMoveItsHighlight();
     void loneAltAndEscFromTheMenuKeepTheKeyboardInTheField();
-    void statusLineShowsTheSettingsAndTheirKeyCheckValue();
-    void readableSettingsAreWarnedAbout();
-    void missingSettingsTellWhereToGetThem();
+    void settingsInUseAreShownAndTheirFaultsTold_data();
+    void settingsInUseAreShownAndTheirFaultsTold();
     void resultBoxHoldsOneCardTextALine();
     void controlsAreAnnouncedByWhatTheyAre();
 
@@ -96,8 +96,8 @@ private slots:
 
     void goWithAKnownEntryGivesItsCardTextLineClipboardAndSuccess_data();
     void goWithAKnownEntryGivesItsCardTextLineClipboardAndSuccess();
-    void goWithAFaultyEntryChangesNothing_data();
-    void goWithAFaultyEntryChangesNothing();
+    void faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField_data();
+    void faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField();
     void twoGoodPressesAddTwoLines();
 
     void pastingAWholeCardNumberFillsAllFourBoxes_data();
@@ -105,11 +105,14 @@ private slots:
     void pastingAnythingElseIsAnOrdinaryPaste();
     void contextMenuPasteFillsAllFourBoxes();
 
-    void f1ShowsTheHelpWindow();
+    void f1ShowsTheOneHelpWindow();
 
 private:
     void FillValidEntry();
     void PressGo();
+    QString ReadByGo(CardField field) const {
+        return QString::fromStdString(std::string(m_window->CardEntry().FieldText(field)));
+    }
 
     template <typename Widget>
     Widget* Control(const char* name) {
@@ -120,7 +123,6 @@ private:
     veskary::test::TempDir m_helpDir;
     std::unique_ptr<RecordingMessages> m_messages;
     std::unique_ptr<TfrmProcessCard> m_window;
-    std::unique_ptr<TfrmVESKHelp> m_help;
 };
 
 void CardEntryWindowTest::initTestCase() { veskary::test::UseTestSettings(m_settingsDir); }
@@ -129,16 +131,12 @@ void CardEntryWindowTest::init() {
     m_messages = std::make_unique<RecordingMessages>();
     m_window = std::make_unique<TfrmProcessCard>();
     m_window->SetDateSource([] { return kToday; });
-    m_help = std::make_unique<TfrmVESKHelp>();
-    m_help->SetHelpFolders([this] { return std::vector<std::filesystem::path>{m_helpDir.path()}; });
-    veskary::gui::frmVESKHelp = m_help.get();
+    m_window->SetHelpFolders([this] { return std::vector<std::filesystem::path>{m_helpDir.path()}; });
     QGuiApplication::clipboard()->setText(QStringLiteral("clipboard before the test"));
     QVERIFY(veskary::test::ShowActive(*m_window));
 }
 
 void CardEntryWindowTest::cleanup() {
-    veskary::gui::frmVESKHelp = nullptr;
-    m_help.reset();
     m_window.reset();
     m_messages.reset();
 }
@@ -154,9 +152,9 @@ void CardEntryWindowTest::labelsShowTheirWholeCaption() {
 
 void CardEntryWindowTest::cardTypeAndExpiryAreChoicesOnly() {
     QVERIFY(Control<QRadioButton>("rbMasterCard")->isChecked());
-    QCOMPARE(m_window->CardTypeIndex(), 0);
+    QCOMPARE(m_window->CardEntry().CardTypeIndex(), 0);
     Control<QRadioButton>("rbVisa")->click();
-    QCOMPARE(m_window->CardTypeIndex(), 1);
+    QCOMPARE(m_window->CardEntry().CardTypeIndex(), 1);
     QVERIFY(!Control<QRadioButton>("rbMasterCard")->isChecked());
     QVERIFY(!Control<QComboBox>("cmbbxMonth")->isEditable());
     QVERIFY(!Control<QComboBox>("cmbbxYear")->isEditable());
@@ -183,23 +181,51 @@ void CardEntryWindowTest::windowCannotBeMaximisedOrResized() {
     QCOMPARE(m_window->centralWidget()->size(), QSize(514, 405));
 }
 
-void CardEntryWindowTest::numberAndCscBoxesStopAtTheirLength() {
-    for (const char* name : {"Part1", "Part2", "Part3", "Part4"}) {
-        auto* box = Control<QLineEdit>(name);
-        box->setFocus();
-        QTest::keyClicks(box, "1234x");
-        QCOMPARE(box->text(), QStringLiteral("1234"));
+void CardEntryWindowTest::eachFieldIsReadFromItsOwnControl() {
+    const struct {
+        CardField field;
+        const char* control;
+        const char* text;
+    } fields[] = {
+        {CardField::Part1, "Part1", "1234"},     {CardField::Part2, "Part2", "5678"},
+        {CardField::Part3, "Part3", "9012"},     {CardField::Part4, "Part4", "3456"},
+        {CardField::Month, "cmbbxMonth", "09"},  {CardField::Year, "cmbbxYear", "2031"},
+        {CardField::Csc, "edtCSC", "789"},       {CardField::Name, "edtName", "ANA ROSS"},
+    };
+    for (const auto& entry : fields) {
+        QWidget* control = Control<QWidget>(entry.control);
+        if (auto* list = qobject_cast<QComboBox*>(control)) {
+            list->setCurrentText(QString::fromLatin1(entry.text));
+        } else {
+            qobject_cast<QLineEdit*>(control)->setText(QString::fromLatin1(entry.text));
+        }
     }
-    auto* part4 = Control<QLineEdit>("Part4");
-    QTest::keyClicks(part4, "5");
-    QCOMPARE(part4->text(), QStringLiteral("1234"));
-    auto* csc = Control<QLineEdit>("edtCSC");
-    QTest::keyClicks(csc, "1234");
-    QCOMPARE(csc->text(), QStringLiteral("123"));
-    auto* name = Control<QLineEdit>("edtName");
+    for (const auto& entry : fields) {
+        QCOMPARE(ReadByGo(entry.field), QString::fromLatin1(entry.text));
+    }
+}
+
+void CardEntryWindowTest::boxesStopAtTheirLength_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    for (const char* box : {"Part1", "Part2", "Part3", "Part4"}) {
+        QTest::addRow("%s, a fifth character", box) << box << "1234x" << "1234";
+    }
+    QTest::newRow("last number box, a fifth digit") << "Part4" << "12345" << "1234";
+    QTest::newRow("CSC, a fourth digit") << "edtCSC" << "1234" << "123";
     const QString longName(300, QLatin1Char('A'));
-    QTest::keyClicks(name, longName);
-    QCOMPARE(name->text(), longName);
+    QTest::newRow("name, no limit") << "edtName" << longName << longName;
+}
+
+void CardEntryWindowTest::boxesStopAtTheirLength() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    auto* edit = Control<QLineEdit>(box.toLatin1().constData());
+    edit->setFocus();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), kept);
 }
 
 void CardEntryWindowTest::nameIsUpperCasedAsTypedAndPasted() {
@@ -218,7 +244,7 @@ void CardEntryWindowTest::nameIsUpperCasedAsTypedAndPasted() {
     QGuiApplication::clipboard()->setText(QString::fromUtf8("müller-straße ÿ µ"));
     QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(name->text(), QString::fromUtf8("MÜLLER-STRAßE ÿ µ"));
-    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Name), "MÜLLER-STRAßE ÿ µ");
+    QCOMPARE(ReadByGo(CardField::Name), QString::fromUtf8("MÜLLER-STRAßE ÿ µ"));
 }
 
 void CardEntryWindowTest::typingRunsStraightThroughTheNumberBoxes() {
@@ -226,10 +252,9 @@ void CardEntryWindowTest::typingRunsStraightThroughTheNumberBoxes() {
     for (const char digit : std::string("4111111111111111")) {
         QTest::keyClick(QApplication::focusWidget(), digit);
     }
-    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part1), "4111");
-    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part2), "1111");
-    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part3), "1111");
-    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part4), "1111");
+    for (const CardField box : veskary::cardentry::kNumberBoxFields) {
+        QCOMPARE(ReadByGo(box), box == CardField::Part1 ? QStringLiteral("4111") : QStringLiteral("1111"));
+    }
     QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part4"));
 
     // Tab still moves one box; a digit in the middle of a full box stays out.
@@ -270,10 +295,9 @@ void CardEntryWindowTest::retypingTheNumberAfterAnErrorReplacesEveryBox() {
     for (const char digit : std::string("4111111111111111")) {
         QTest::keyClick(QApplication::focusWidget(), digit);
     }
-    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part1), "4111");
-    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part2), "1111");
-    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part3), "1111");
-    QCOMPARE(m_window->FieldText(veskary::cardentry::CardField::Part4), "1111");
+    for (const CardField box : veskary::cardentry::kNumberBoxFields) {
+        QCOMPARE(ReadByGo(box), box == CardField::Part1 ? QStringLiteral("4111") : QStringLiteral("1111"));
+    }
 }
 
 void CardEntryWindowTest::cardTypeFollowsTheDigitsUntilChosenByHand() {
@@ -338,32 +362,6 @@ void CardEntryWindowTest::fieldsThatCanNoLongerPassAreMarked() {
 
     // Marks are hints only: Go is still what refuses.
     QVERIFY(m_messages->shown.empty());
-}
-
-void CardEntryWindowTest::enterRunsGoAndAnErrorLeadsBackToItsField_data() {
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("focused");
-    QTest::newRow("number") << "Part3" << "555" << "Part1";
-    QTest::newRow("CSC") << "edtCSC" << "12" << "edtCSC";
-    QTest::newRow("name of spaces") << "edtName" << "   " << "edtName";
-}
-
-void CardEntryWindowTest::enterRunsGoAndAnErrorLeadsBackToItsField() {
-    QFETCH(QString, box);
-    QFETCH(QString, text);
-    QFETCH(QString, focused);
-    FillValidEntry();
-    auto* edit = Control<QLineEdit>(box.toLatin1().constData());
-    edit->setText(text);
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_Return);
-
-    QCOMPARE(m_messages->shown.size(), 1u);
-    QCOMPARE(m_messages->shown[0].caption, QStringLiteral("Error"));
-    auto* target = Control<QLineEdit>(focused.toLatin1().constData());
-    QCOMPARE(QApplication::focusWidget(), target);
-    QCOMPARE(target->selectedText(), target->text());
 }
 
 void CardEntryWindowTest::newEntryReturnsTheFormToItsStart() {
@@ -542,45 +540,57 @@ void CardEntryWindowTest::loneAltAndEscFromTheMenuKeepTheKeyboardInTheField() {
     QVERIFY(m_window->isVisible());
 }
 
-void CardEntryWindowTest::statusLineShowsTheSettingsAndTheirKeyCheckValue() {
-    m_window->ReportMissingSettings();
-    const QString path = QString::fromStdString((m_settingsDir / "veskary.conf").string());
-    QCOMPARE(Control<QLabel>("lblSettings")->toolTip(),
-             QStringLiteral("Settings: %1    Key check value: %2")
-                 .arg(path, QString::fromStdString(veskary::test::DesKnownAnswers().keyCheckValue)));
-    QVERIFY(!Control<QLabel>("lblSettingsWarning")->isVisible());
-    QVERIFY(m_messages->shown.empty());
+void CardEntryWindowTest::settingsInUseAreShownAndTheirFaultsTold_data() {
+    // %1 stands for the settings file's path.
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("inUse");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QStringList>("told");
+    const QString inUse = QStringLiteral("Settings: %1    Key check value: ") +
+                          QString::fromStdString(veskary::test::DesKnownAnswers().keyCheckValue);
+    QTest::newRow("private settings") << "private" << inUse << "" << QStringList();
+    QTest::newRow("settings other users can read")
+        << "readable" << inUse << "%1 can be read by other users; run: chmod 600 %1" << QStringList();
+    QTest::newRow("no settings file") << "absent" << "Encryption key is not configured: %1" << ""
+                                      << QStringList{"Encryption key is not configured\n",
+                                                     "from the party that reads the card texts back",
+                                                     "compare the key check value",
+                                                     "Nobody else can read card texts made under a trial key"};
 }
 
-void CardEntryWindowTest::readableSettingsAreWarnedAbout() {
+void CardEntryWindowTest::settingsInUseAreShownAndTheirFaultsTold() {
+    QFETCH(QString, settings);
+    QFETCH(QString, inUse);
+    QFETCH(QString, warning);
+    QFETCH(QStringList, told);
     veskary::test::TempDir dir;
-    const auto path = veskary::test::WriteTestSettings(dir);
-    std::filesystem::permissions(path, std::filesystem::perms::group_read | std::filesystem::perms::others_read,
-                                 std::filesystem::perm_options::add);
+    auto path = dir / "absent.conf";
+    if (settings != QLatin1String("absent")) {
+        path = veskary::test::WriteTestSettings(dir);
+    }
+    if (settings == QLatin1String("readable")) {
+        std::filesystem::permissions(path, std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                     std::filesystem::perm_options::add);
+    }
     const veskary::test::ScopedEnv config("VESKARY_CONFIG", path.c_str());
     m_window->SetDeploymentSource(veskary::cardtext::DeploymentSource());
     m_window->ReportMissingSettings();
+
     const QString shownPath = QString::fromStdString(path.string());
-    auto* warning = Control<QLabel>("lblSettingsWarning");
-    QVERIFY(warning->isVisible());
-    QCOMPARE(warning->text(), QStringLiteral("%1 can be read by other users; run: chmod 600 %1").arg(shownPath));
-    QVERIFY(Control<QLabel>("lblSettings")->toolTip().endsWith(
-        QString::fromStdString(veskary::test::DesKnownAnswers().keyCheckValue)));
-}
-
-void CardEntryWindowTest::missingSettingsTellWhereToGetThem() {
-    veskary::test::TempDir dir;
-    const auto path = dir / "absent.conf";
-    const veskary::test::ScopedEnv config("VESKARY_CONFIG", path.c_str());
-    m_window->SetDeploymentSource(veskary::cardtext::DeploymentSource());
-    m_window->ReportMissingSettings();
-    QCOMPARE(m_messages->shown.size(), 1u);
-    const QString text = m_messages->shown[0].text;
-    QVERIFY(text.startsWith(QStringLiteral("Encryption key is not configured\n")));
-    QVERIFY(text.contains(QStringLiteral("from the party that reads the card texts back")));
-    QVERIFY(text.contains(QStringLiteral("compare the key check value")));
-    QVERIFY(text.contains(QStringLiteral("Nobody else can read card texts made under a trial key")));
-    QVERIFY(Control<QLabel>("lblSettings")->toolTip().startsWith(QStringLiteral("Encryption key is not configured")));
+    QCOMPARE(Control<QLabel>("lblSettings")->toolTip(), inUse.arg(shownPath));
+    auto* warningLine = Control<QLabel>("lblSettingsWarning");
+    QCOMPARE(warningLine->isVisible(), !warning.isEmpty());
+    if (!warning.isEmpty()) {
+        QCOMPARE(warningLine->text(), warning.arg(shownPath));
+    }
+    QCOMPARE(m_messages->shown.size(), told.isEmpty() ? 0u : 1u);
+    for (const QString& part : told) {
+        QVERIFY2(m_messages->shown[0].text.contains(part), qPrintable(part));
+    }
+    if (!told.isEmpty()) {
+        QVERIFY(m_messages->shown[0].text.startsWith(told[0]));
+        QCOMPARE(m_messages->shown[0].caption, QStringLiteral("Error"));
+    }
 }
 
 void CardEntryWindowTest::resultBoxHoldsOneCardTextALine() {
@@ -707,20 +717,26 @@ void CardEntryWindowTest::goWithAKnownEntryGivesItsCardTextLineClipboardAndSucce
     QVERIFY(!m_messages->shown[0].isError);
 }
 
-void CardEntryWindowTest::goWithAFaultyEntryChangesNothing_data() {
+void CardEntryWindowTest::faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("letter in the number") << "Part2" << "55a5" << "Card number is not numeric. Only digits allowed";
-    QTest::newRow("wrong check digit") << "Part4" << "4445" << "Invalid card number";
-    QTest::newRow("short CSC") << "edtCSC" << "12" << "CSC code missing or incomplete";
-    QTest::newRow("no name") << "edtName" << "" << "Name must be filled in";
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("letter in the number")
+        << "Part2" << "55a5" << "Card number is not numeric. Only digits allowed" << "Part1";
+    QTest::newRow("wrong check digit") << "Part4" << "4445" << "Invalid card number" << "Part1";
+    QTest::newRow("short number") << "Part3" << "555" << "Card number too short" << "Part1";
+    QTest::newRow("short CSC") << "edtCSC" << "12" << "CSC code missing or incomplete" << "edtCSC";
+    QTest::newRow("no name") << "edtName" << "" << "Name must be filled in" << "edtName";
+    QTest::newRow("name of spaces") << "edtName" << "   " << "Name must be filled in" << "edtName";
 }
 
-void CardEntryWindowTest::goWithAFaultyEntryChangesNothing() {
+// Go by Enter, from the box just changed.
+void CardEntryWindowTest::faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField() {
     QFETCH(QString, box);
     QFETCH(QString, text);
     QFETCH(QString, message);
+    QFETCH(QString, focused);
     FillValidEntry();
     PressGo();
     const QString firstResult = Control<QPlainTextEdit>("mmResult")->toPlainText();
@@ -731,13 +747,17 @@ void CardEntryWindowTest::goWithAFaultyEntryChangesNothing() {
     QTest::keyClicks(edit, text);
     const QString firstClipboard = QStringLiteral("copied elsewhere");
     QGuiApplication::clipboard()->setText(firstClipboard);
-    PressGo();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
 
     QCOMPARE(m_messages->shown.size(), 1u);
     QCOMPARE(m_messages->shown[0].caption, QStringLiteral("Error"));
     QCOMPARE(m_messages->shown[0].text, message);
     QCOMPARE(Control<QPlainTextEdit>("mmResult")->toPlainText(), firstResult);
     QCOMPARE(QGuiApplication::clipboard()->text(), firstClipboard);
+    auto* target = Control<QLineEdit>(focused.toLatin1().constData());
+    QCOMPARE(QApplication::focusWidget(), target);
+    QCOMPARE(target->selectedText(), target->text());
 }
 
 void CardEntryWindowTest::twoGoodPressesAddTwoLines() {
@@ -828,12 +848,15 @@ void CardEntryWindowTest::contextMenuPasteFillsAllFourBoxes() {
     QCOMPARE(Control<QLineEdit>("Part4")->text(), QStringLiteral("4444"));
 }
 
-void CardEntryWindowTest::f1ShowsTheHelpWindow() {
+void CardEntryWindowTest::f1ShowsTheOneHelpWindow() {
+    QVERIFY(veskary::test::HelpWindows().empty());
     veskary::test::WriteFile(m_helpDir / veskary::gui::kHelpFileName, "first text\n");
     QTest::keyClick(Control<QLineEdit>("Part1"), Qt::Key_F1);
-    QVERIFY(m_help->isVisible());
+    QCOMPARE(veskary::test::HelpWindows().size(), 1u);
+    TfrmVESKHelp* help = veskary::test::HelpWindows().front();
+    QVERIFY(help->isVisible());
     QVERIFY(m_window->isVisible());
-    const auto* text = Child<QPlainTextEdit>(*m_help, "mmHelp");
+    const auto* text = Child<QPlainTextEdit>(*help, "mmHelp");
     QCOMPARE(text->toPlainText(), QStringLiteral("first text\n"));
 
     // Asking again while it is open only brings it forward.
@@ -841,9 +864,13 @@ void CardEntryWindowTest::f1ShowsTheHelpWindow() {
     m_window->findChild<QAction*>(QStringLiteral("Help1"))->trigger();
     QCOMPARE(text->toPlainText(), QStringLiteral("first text\n"));
 
-    m_help->close();
+    // Closed and asked for again, the same window comes back and reads the
+    // file anew.
+    help->close();
     QVERIFY(veskary::test::ShowActive(*m_window));
     QTest::keyClick(m_window.get(), Qt::Key_F1);
+    QVERIFY(veskary::test::HelpWindows() == std::vector<TfrmVESKHelp*>{help});
+    QVERIFY(help->isVisible());
     QCOMPARE(text->toPlainText(), QStringLiteral("second text\n"));
 }
 

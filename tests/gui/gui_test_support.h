@@ -6,6 +6,11 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+namespace veskary::gui {
+class TfrmVESKHelp;
+}
 
 namespace veskary::test {
 
@@ -21,5 +26,8 @@ Widget* Child(const QObject& parent, const char* name) {
 
 // Shows the window and makes it the active one, as a user's click would.
 bool ShowActive(QWidget& window);
+
+// Every help window there is, shown or hidden.
+std::vector<gui::TfrmVESKHelp*> HelpWindows();
 
 }  // namespace veskary::test

@@ -27,6 +27,7 @@ private slots:
     void editedFileShowsWhenShownAgain();
     void textBoxFollowsTheWindowSize();
     void windowLiesInsideTheScreen();
+    void fittedPositionMovesOnlyAsFarAsNeeded_data();
     void fittedPositionMovesOnlyAsFarAsNeeded();
 
 private:
@@ -97,14 +98,30 @@ void HelpWindowTest::windowLiesInsideTheScreen() {
                                                         .arg(available.height())));
 }
 
-void HelpWindowTest::fittedPositionMovesOnlyAsFarAsNeeded() {
-    using veskary::gui::FittedPosition;
+void HelpWindowTest::fittedPositionMovesOnlyAsFarAsNeeded_data() {
+    QTest::addColumn<QPoint>("designed");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("fitted");
     const QRect screen(0, 0, 1280, 800);
-    QCOMPARE(FittedPosition({207, 124}, {530, 459}, screen), QPoint(207, 124));
-    QCOMPARE(FittedPosition({507, 503}, {371, 445}, screen), QPoint(507, 355));
-    QCOMPARE(FittedPosition({1100, 503}, {371, 445}, screen), QPoint(909, 355));
-    QCOMPARE(FittedPosition({507, 503}, {371, 900}, screen), QPoint(507, 0));
-    QCOMPARE(FittedPosition({-20, 10}, {371, 445}, QRect(0, 30, 1280, 770)), QPoint(0, 30));
+    QTest::newRow("card entry window, already inside") << QPoint(207, 124) << QSize(530, 459) << screen
+                                                      << QPoint(207, 124);
+    QTest::newRow("help window, below the foot") << QPoint(507, 503) << QSize(371, 445) << screen
+                                                << QPoint(507, 355);
+    QTest::newRow("past the right edge and the foot") << QPoint(1100, 503) << QSize(371, 445) << screen
+                                                     << QPoint(909, 355);
+    QTest::newRow("taller than the screen, top shown") << QPoint(507, 503) << QSize(371, 900) << screen
+                                                      << QPoint(507, 0);
+    QTest::newRow("left of a screen under a top panel")
+        << QPoint(-20, 10) << QSize(371, 445) << QRect(0, 30, 1280, 770) << QPoint(0, 30);
+}
+
+void HelpWindowTest::fittedPositionMovesOnlyAsFarAsNeeded() {
+    QFETCH(QPoint, designed);
+    QFETCH(QSize, size);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, fitted);
+    QCOMPARE(veskary::gui::FittedPosition(designed, size, screen), fitted);
 }
 
 int main(int argc, char** argv) {

@@ -2,7 +2,8 @@
 // The program's life: Ctrl+X ends it from inside an edit box, even with the
 // help window open, unless the box has selected text, which it cuts, or the
 // card fields hold typed details and the user keeps them; the
-// help window is made when first asked for; message boxes carry their icon;
+// one help window is made when first asked for and goes with the card entry
+// window; message boxes carry their icon;
 // an exception thrown by an event handler is shown in an error box instead
 // of ending it.
 #include "gui/frm_process_card.h"
@@ -101,13 +102,12 @@ void StartupTest::ctrlXInAnEditBoxEndsTheProgram() {
     veskary::test::RecordingMessages messages;
     messages.answer = answer;
     TfrmProcessCard cardEntry;
-    TfrmVESKHelp help;
-    help.SetHelpFolders([] { return std::vector<std::filesystem::path>{}; });
-    veskary::gui::frmVESKHelp = &help;
+    cardEntry.SetHelpFolders([] { return std::vector<std::filesystem::path>{}; });
 
     QVERIFY(veskary::test::ShowActive(cardEntry));
     cardEntry.Help1Click();
-    QVERIFY(help.isVisible());
+    QCOMPARE(veskary::test::HelpWindows().size(), 1u);
+    QVERIFY(veskary::test::HelpWindows().front()->isVisible());
     QVERIFY(veskary::test::ShowActive(cardEntry));
 
     auto* edit = Child<QWidget>(cardEntry, box.toLatin1().constData());
@@ -135,7 +135,6 @@ void StartupTest::ctrlXInAnEditBoxEndsTheProgram() {
     if (auto* line = qobject_cast<QLineEdit*>(edit)) {
         QCOMPARE(line->text(), text);
     }
-    veskary::gui::frmVESKHelp = nullptr;
 }
 
 void StartupTest::closingTheRealQuestionWithEscapeKeepsTheEntry() {
@@ -170,8 +169,8 @@ void StartupTest::ctrlXWithSelectedTextCutsAndTheProgramGoesOn() {
 
     // The result box cannot cut, but a selection there must not end the
     // program and take the card texts with it.
-    cardEntry.AppendResultLine("0123ABCD");
     auto* result = Child<QPlainTextEdit>(cardEntry, "mmResult");
+    result->appendPlainText(QStringLiteral("0123ABCD"));
     result->setFocus();
     result->selectAll();
     QTest::keyClick(result, Qt::Key_X, Qt::ControlModifier);
@@ -180,35 +179,39 @@ void StartupTest::ctrlXWithSelectedTextCutsAndTheProgramGoesOn() {
 }
 
 void StartupTest::helpWindowIsMadeWhenFirstAskedFor() {
-    QVERIFY(veskary::gui::frmVESKHelp == nullptr);
     {
         TfrmProcessCard cardEntry;
+        cardEntry.SetHelpFolders([] { return std::vector<std::filesystem::path>{}; });
         QVERIFY(veskary::test::ShowActive(cardEntry));
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            QVERIFY(qobject_cast<TfrmVESKHelp*>(window) == nullptr);
-        }
+        QVERIFY(veskary::test::HelpWindows().empty());
         QTest::keyClick(&cardEntry, Qt::Key_F1);
-        QVERIFY(veskary::gui::frmVESKHelp != nullptr);
-        QTRY_VERIFY(veskary::gui::frmVESKHelp->isVisible());
-        // Escape puts it away again.
-        QVERIFY(veskary::test::ShowActive(*veskary::gui::frmVESKHelp));
-        QTest::keyClick(Child<QWidget>(*veskary::gui::frmVESKHelp, "mmHelp"), Qt::Key_Escape);
-        QVERIFY(!veskary::gui::frmVESKHelp->isVisible());
+        QCOMPARE(veskary::test::HelpWindows().size(), 1u);
+        TfrmVESKHelp* help = veskary::test::HelpWindows().front();
+        QTRY_VERIFY(help->isVisible());
+        // Escape puts it away again; asking again brings back the same one.
+        QVERIFY(veskary::test::ShowActive(*help));
+        QTest::keyClick(Child<QWidget>(*help, "mmHelp"), Qt::Key_Escape);
+        QVERIFY(!help->isVisible());
+        QVERIFY(veskary::test::ShowActive(cardEntry));
+        QTest::keyClick(&cardEntry, Qt::Key_F1);
+        QVERIFY(veskary::test::HelpWindows() == std::vector<TfrmVESKHelp*>{help});
+        QTRY_VERIFY(help->isVisible());
     }
-    QVERIFY(veskary::gui::frmVESKHelp == nullptr);
+    QVERIFY(veskary::test::HelpWindows().empty());
 }
 
 void StartupTest::messageBoxesCarryTheirIcon_data() {
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<bool>("warning");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("icon");
-    QTest::newRow("Error") << "Error" << true << int(QMessageBox::Warning);
-    QTest::newRow("Success") << "Success" << false << int(QMessageBox::Information);
+    QTest::newRow("entry refused") << "Error" << "warning" << int(QMessageBox::Warning);
+    QTest::newRow("card text made") << "Success" << "information" << int(QMessageBox::Information);
+    QTest::newRow("failure nobody planned for") << "Veskary" << "error" << int(QMessageBox::Critical);
 }
 
 void StartupTest::messageBoxesCarryTheirIcon() {
     QFETCH(QString, caption);
-    QFETCH(bool, warning);
+    QFETCH(QString, kind);
     QFETCH(int, icon);
     QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
     int shownWidth = 0;
@@ -220,10 +223,13 @@ void StartupTest::messageBoxesCarryTheirIcon() {
             box->accept();
         }
     });
-    if (warning) {
-        veskary::gui::Messages().ShowWarning(nullptr, QStringLiteral("Ok"), caption);
+    auto& messages = veskary::gui::Messages();
+    if (kind == QLatin1String("warning")) {
+        messages.ShowWarning(nullptr, QStringLiteral("Ok"), caption);
+    } else if (kind == QLatin1String("information")) {
+        messages.ShowInformation(nullptr, QStringLiteral("Ok"), caption);
     } else {
-        veskary::gui::Messages().ShowInformation(nullptr, QStringLiteral("Ok"), caption);
+        messages.ShowError(nullptr, QStringLiteral("Ok"), caption);
     }
     QCOMPARE(int(shownIcon), icon);
     const QFontMetrics metrics(QApplication::font());

@@ -81,8 +81,8 @@ void X11SelectionTest::cardFieldsNeverSetPrimary() {
 void X11SelectionTest::resultBoxOffersItsSelectionAsSecret() {
     TfrmProcessCard window;
     QVERIFY(veskary::test::ShowActive(window));
-    window.AppendResultLine("0123456789ABCDEF0123456789ABCDEF");
     auto* result = Child<QPlainTextEdit>(window, "mmResult");
+    result->appendPlainText(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"), QClipboard::Selection);
 
     QTest::mouseDClick(result->viewport(), Qt::LeftButton, {}, QPoint(10, 8));

@@ -26,10 +26,10 @@ public:
     }
     // Splits a card number into the four boxes, four characters each.
     FakeCardPlatform& SetNumber(const std::string& number) {
-        const cardentry::CardField parts[] = {cardentry::CardField::Part1, cardentry::CardField::Part2,
-                                              cardentry::CardField::Part3, cardentry::CardField::Part4};
-        for (std::size_t i = 0; i < 4; ++i) {
-            m_fields[parts[i]] = i * 4 < number.size() ? number.substr(i * 4, 4) : std::string();
+        constexpr std::size_t kWidth = cardentry::kNumberBoxLength;
+        for (std::size_t i = 0; i < cardentry::kNumberBoxFields.size(); ++i) {
+            m_fields[cardentry::kNumberBoxFields[i]] = i * kWidth < number.size() ? number.substr(i * kWidth, kWidth)
+                                                                                  : std::string();
         }
         return *this;
     }

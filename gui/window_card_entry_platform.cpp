@@ -1,0 +1,51 @@
+#include "gui/window_card_entry_platform.h"
+
+#include "cardentry/card_messages.h"
+#include "gui/card_form_widgets.h"
+#include "gui/card_text_clipboard.h"
+#include "gui/message_presenter.h"
+#include "gui/secure_utf8.h"
+
+#include <QPlainTextEdit>
+
+namespace veskary::gui {
+
+WindowCardEntryPlatform::WindowCardEntryPlatform(QWidget& window, const CardFormWidgets& form,
+                                                 QPlainTextEdit& resultBox, CardTextClipboard& clipboard)
+    : m_window(window), m_form(form), m_resultBox(resultBox), m_clipboard(clipboard), m_today(&QDate::currentDate) {}
+
+void WindowCardEntryPlatform::SetDateSource(DateSource today) { m_today = std::move(today); }
+
+secure::SecureString WindowCardEntryPlatform::FieldText(cardentry::CardField field) const {
+    return SecureUtf8(m_form.Text(field));
+}
+
+int WindowCardEntryPlatform::CardTypeIndex() const { return m_form.CardTypeIndex(); }
+
+void WindowCardEntryPlatform::AppendResultLine(const std::string& line) {
+    m_resultBox.appendPlainText(QString::fromStdString(line));
+}
+
+void WindowCardEntryPlatform::SetClipboardText(const std::string& text) {
+    m_clipboard.Offer(QString::fromStdString(text));
+}
+
+void WindowCardEntryPlatform::ShowError(const std::string& message, std::optional<cardentry::CardField> field) {
+    Messages().ShowWarning(&m_window, QString::fromStdString(message),
+                           QString::fromUtf8(cardentry::messages::kErrorCaption));
+    if (field) {
+        m_form.Focus(*field);
+    }
+}
+
+void WindowCardEntryPlatform::ShowSuccess(const std::string& message) {
+    Messages().ShowInformation(&m_window, QString::fromStdString(message),
+                               QString::fromUtf8(cardentry::messages::kSuccessCaption));
+}
+
+cardentry::CalendarDate WindowCardEntryPlatform::Today() const {
+    const QDate today = m_today();
+    return {today.year(), today.month()};
+}
+
+}  // namespace veskary::gui

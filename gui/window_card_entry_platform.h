@@ -1,0 +1,47 @@
+#pragma once
+
+#include "cardentry/card_entry_platform.h"
+
+#include <QDate>
+
+#include <functional>
+
+class QPlainTextEdit;
+class QWidget;
+
+namespace veskary::gui {
+
+class CardFormWidgets;
+class CardTextClipboard;
+
+// The card entry window as the Go action sees it: the fields read from their
+// controls, the result box, the card text's clipboard, message boxes over
+// the window, and after an error the keyboard back on the field at fault.
+class WindowCardEntryPlatform final : public cardentry::CardEntryPlatform {
+public:
+    using DateSource = std::function<QDate()>;
+
+    // Every part belongs to the window and outlives the platform.
+    WindowCardEntryPlatform(QWidget& window, const CardFormWidgets& form, QPlainTextEdit& resultBox,
+                            CardTextClipboard& clipboard);
+
+    // Today's date; tests fix it.
+    void SetDateSource(DateSource today);
+
+    secure::SecureString FieldText(cardentry::CardField field) const override;
+    int CardTypeIndex() const override;
+    void AppendResultLine(const std::string& line) override;
+    void SetClipboardText(const std::string& text) override;
+    void ShowError(const std::string& message, std::optional<cardentry::CardField> field) override;
+    void ShowSuccess(const std::string& message) override;
+    cardentry::CalendarDate Today() const override;
+
+private:
+    QWidget& m_window;
+    const CardFormWidgets& m_form;
+    QPlainTextEdit& m_resultBox;
+    CardTextClipboard& m_clipboard;
+    DateSource m_today;
+};
+
+}  // namespace veskary::gui
