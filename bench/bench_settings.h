@@ -6,9 +6,9 @@
 
 namespace veskary::bench {
 
-using test::kScrambleTable;
-using test::kSettingsIvHex;
-using test::kSettingsKeyHex;
+using test::TestIvHex;
+using test::TestKeyHex;
+using test::TestScrambleTable;
 
 // Deployment settings for the process, so the calls without key and IV run
 // as they do in the program. The settings are read once, on the first

@@ -51,10 +51,10 @@ struct CipherCase {
           cipher(padded.size()),
           hex(VESKARY_CRYPTO_HEX_BUFFER_SIZE(size), '\0'),
           plainOut(VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(2 * padded.size()), '\0'),
-          keyHex(source == KeySource::Given ? kSettingsKeyHex : nullptr),
-          ivHex(source == KeySource::Given ? kSettingsIvHex : nullptr),
-          key(FromHex(kSettingsKeyHex)),
-          iv(FromHex(kSettingsIvHex)) {
+          keyHex(source == KeySource::Given ? TestKeyHex() : nullptr),
+          ivHex(source == KeySource::Given ? TestIvHex() : nullptr),
+          key(FromHex(TestKeyHex())),
+          iv(FromHex(TestIvHex())) {
         std::memcpy(padded.data(), plain.data(), plain.size());
         RawDesCbc(key.data(), iv.data(), padded.data(), cipher.data(), padded.size(), true);
         if (EncryptString(plain.c_str(), hex.data(), static_cast<int>(plain.size()), keyHex, ivHex) !=

@@ -83,12 +83,12 @@ CardTexts MakeCardTexts(std::size_t count, crypto::CardTextFormat format = crypt
         std::string_view text;
         std::string sealed;
         if (format == crypto::CardTextFormat::Aes256Gcm) {
-            const auto plain = cardtext::ScrambleCardRecord(cardtext::PadCardRecord(record), kScrambleTable) +
+            const auto plain = cardtext::ScrambleCardRecord(cardtext::PadCardRecord(record), TestScrambleTable()) +
                                Name(random);
             sealed = cardtext::SealCardText(plain, aes.settings.aesKey).value_or("");
             text = sealed;
         } else {
-            const auto plain = cardtext::ScrambleCardRecord(record, kScrambleTable) + Name(random);
+            const auto plain = cardtext::ScrambleCardRecord(record, TestScrambleTable()) + Name(random);
             hex.resize(VESKARY_CRYPTO_HEX_BUFFER_SIZE(plain.size()));
             if (EncryptString(plain.c_str(), hex.data(), static_cast<int>(plain.size()), nullptr, nullptr) !=
                 VESKARY_CRYPTO_OK) {
@@ -124,8 +124,8 @@ void BM_DecodeCardTexts(benchmark::State& state) {
     const cardtext::CardTextDecoder decoder(test::TestDeployment(), DecryptString);
     std::uint8_t key[8];
     std::uint8_t iv[8];
-    crypto::HexToBytes(kSettingsKeyHex, key, sizeof key);
-    crypto::HexToBytes(kSettingsIvHex, iv, sizeof iv);
+    crypto::HexToBytes(TestKeyHex(), key, sizeof key);
+    crypto::HexToBytes(TestIvHex(), iv, sizeof iv);
     std::vector<std::uint8_t> rawOut(64 * 1024);
     std::size_t decoded = 0;
     const long residentBefore = PeakResidentKib();

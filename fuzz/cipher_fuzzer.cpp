@@ -135,8 +135,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InputReader input(data, size);
-    const auto key = TakeKeyArgument(input, veskary::fuzz::kSettingsKeyHex);
-    const auto iv = TakeKeyArgument(input, veskary::fuzz::kSettingsIvHex);
+    const auto key = TakeKeyArgument(input, veskary::fuzz::TestKeyHex());
+    const auto iv = TakeKeyArgument(input, veskary::fuzz::TestIvHex());
     // Lengths around the text's own, past its end and below zero.
     const auto lengthChange = static_cast<std::int8_t>(input.Byte());
     const std::string text = input.Rest();

@@ -11,9 +11,9 @@
 
 namespace veskary::fuzz {
 
-using test::kScrambleTable;
-using test::kSettingsIvHex;
-using test::kSettingsKeyHex;
+using test::TestIvHex;
+using test::TestKeyHex;
+using test::TestScrambleTable;
 
 // A finding: says what broke and aborts, which libFuzzer reports as a crash
 // and saves the input for.
@@ -24,7 +24,7 @@ std::filesystem::path MakeTempDirectory();
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 
-// Writes the test deployment settings (support/test_deployment.h) and points
+// Writes the test deployment settings (tests/data/known_answers.txt) and points
 // VESKARY_CONFIG at them; the process reads them on its first cipher call.
 void UseFuzzSettings(const std::filesystem::path& dir);
 

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(entry.record.size() == cardtext::kFullRecordLength ||
                 entry.record.size() == cardtext::kShortVisaRecordLength,
             "the record does not have a width the reading side knows");
-    const auto plaintext = cardentry::BuildPlaintext(entry, veskary::fuzz::kScrambleTable);
+    const auto plaintext = cardentry::BuildPlaintext(entry, veskary::fuzz::TestScrambleTable());
     Require(plaintext.size() <= cardtext::kMaxPlaintextLength, "the plaintext does not fit the card text");
     Require(DecryptWithDefaultKey(form.resultLines.front()) == plaintext,
             "the card text does not carry the whole entry");

@@ -30,8 +30,9 @@ protected:
 
     // The plaintext a hex text carries, with the record put back in order.
     static std::string RecordAndName(const std::string& hex, std::size_t recordLength) {
-        const auto plain = DecryptOrFail(hex, kSettingsKeyHex, kSettingsIvHex);
-        return std::string(cardtext::UnscrambleCardRecord(plain.substr(0, recordLength), recordLength, kScrambleTable)) +
+        const auto plain = DecryptOrFail(hex, TestKeyHex(), TestIvHex());
+        return std::string(
+                   cardtext::UnscrambleCardRecord(plain.substr(0, recordLength), recordLength, TestScrambleTable())) +
                plain.substr(recordLength);
     }
 
@@ -60,10 +61,27 @@ TEST_F(GoAction, HandsTheEncryptedEntryOverThreeWays) {
                                   "Alternatively select it in the display box and copy it from there.\n",
                                   "Success"}}));
     EXPECT_EQ(RecordAndName(hex, 28), "0902027123125555555555554444PAT SMITH");
-    // Worked out with the openssl command line: the record scrambled by the
-    // test table ("0204574055259415245152553555"), the name, zero padding,
-    // DES-CBC under the test key and IV.
-    EXPECT_EQ(hex, "3A5F93B4CB0D98527BC0B5F9643EECEB10406D0CF70D60AF45E7BAB3216E336A501375B99DBBC86B");
+}
+
+// Each entry of the known-answer file, on the form, gives the card text
+// worked out for it with openssl, under the settings of the same file as the
+// settings reader takes them.
+TEST(GoActionKnownAnswers, GivesTheCardTextWorkedOutForEachEntry) {
+    cardtext::DeploymentSource deployments(
+        [] { return cardtext::DeploymentFromSettings(crypto::ParseDeploymentSettings(TestSettingsText(), "t.conf")); });
+    ASSERT_FALSE(DesKnownAnswers().entries.empty());
+    for (const auto& known : DesKnownAnswers().entries) {
+        SCOPED_TRACE(known.row);
+        FakeCardPlatform form;
+        form.cardType = known.cardType;
+        form.SetNumber(known.number)
+            .Set(CardField::Month, known.month)
+            .Set(CardField::Year, known.year)
+            .Set(CardField::Csc, known.csc)
+            .Set(CardField::Name, known.name);
+        ASSERT_TRUE(cardentry::RunGoAction(form, deployments, EncryptUnderTestKey)) << form.messages.at(0).text;
+        EXPECT_EQ(form.resultLines.at(0), known.cardText);
+    }
 }
 
 // Under aes-256-gcm settings the DES cipher is never called; the text is
@@ -271,7 +289,7 @@ TEST_F(GoAction, ACipherFailureIsReportedInsteadOfAnEmptyText) {
 TEST(GoActionWithoutSettings, SaysTheKeyIsNotConfiguredAndWhyAndTriesAgainAtTheNextPress) {
     TempDir dir;
     const auto path = (dir / "veskary.conf").string();
-    const auto badTable = "key = 133457799BBCDFF1\niv = 0011223344556677\nscramble = 1,2,3\n";
+    const auto badTable = TestKeyAndIvLines() + "scramble = 1,2,3\n";
     std::string fileText = badTable;
     int loads = 0;
     cardtext::DeploymentSource deployments([&] {
@@ -320,8 +338,8 @@ TEST(GoActionWithSettingsReplaced, EncryptsUnderOneVersionOfTheSettingsWhole) {
         .Set(CardField::Csc, "123")
         .Set(CardField::Name, "PAT SMITH");
     ASSERT_TRUE(cardentry::RunGoAction(form, deployments, EncryptString));
-    const auto plain = DecryptOrFail(form.resultLines.at(0), kSettingsKeyHex, kSettingsIvHex);
-    EXPECT_EQ(cardtext::UnscrambleCardRecord(plain.substr(0, 28), 28, kScrambleTable) + plain.substr(28),
+    const auto plain = DecryptOrFail(form.resultLines.at(0), TestKeyHex(), TestIvHex());
+    EXPECT_EQ(cardtext::UnscrambleCardRecord(plain.substr(0, 28), 28, TestScrambleTable()) + plain.substr(28),
               "0902027123125555555555554444PAT SMITH");
 }
 

@@ -1,4 +1,5 @@
 #include "cardentry/go_action.h"
+#include "cardentry/latin1_text.h"
 #include "cardtext/authenticated_card_text.h"
 #include "cardtext/card_number.h"
 #include "cardtext/card_record.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace veskary::test {
@@ -18,25 +20,30 @@ namespace {
 using cardtext::CardTextDecoder;
 using cardtext::kNotACardTextUnderTheseSettings;
 
-// The worked example of the README, sealed once by Python's cryptography
-// package (AESGCM) from the key, nonce and entry below.
-constexpr char kExampleNonceHex[] = "CAFEBABEFACEDBADDECAF888";
-constexpr char kExamplePlaintext[] = "020 20 1222292123 2122423222PAT SMITH";
-constexpr char kExampleCardText[] =
-    "02CAFEBABEFACEDBADDECAF8889715D850DD76F14AA4AC4849EECAFEF234CA12FF277E0E25030697793D2E95FD6624DA5DC69A07"
-    "3FF9B61D6BB85B69710C2B7434DB";
+// The worked example of the README: the known-answer file's entry of this
+// format, sealed once by Python's cryptography package (AESGCM) with the
+// nonce its card text names.
+const KnownEntry& Example() {
+    const auto& entries = AesKnownAnswers().entries;
+    if (entries.empty()) {
+        throw std::runtime_error("the known-answer file has no aes-256-gcm entry");
+    }
+    return entries.front();
+}
 
 cardtext::GcmNonce ExampleNonce() {
     cardtext::GcmNonce nonce;
-    crypto::HexToBytes(kExampleNonceHex, nonce.data(), nonce.size());
+    crypto::HexToBytes(Example().cardText.c_str() + 2, nonce.data(), nonce.size());
     return nonce;
 }
 
 cardentry::AcceptedEntry ExampleEntry() {
-    // Visa, 4222222222222 (13 digits), 12/2030, CSC 123, PAT SMITH.
-    return {cardtext::ComposeCardRecord(cardtext::kVisa, "2030", "123", "12", "4222222222222"),
-            secure::SecureString("PAT SMITH")};
+    const auto& known = Example();
+    return {cardtext::ComposeCardRecord(known.cardType, known.year, known.csc, known.month, known.number),
+            cardentry::Utf8ToLatin1(known.name).value()};
 }
+
+std::string ExampleDecoded() { return "decoded as " + Example().number; }
 
 std::string Seal(std::string_view plaintext) {
     const auto text = cardtext::SealCardText(plaintext, AesTestDeployment().settings.aesKey);
@@ -52,20 +59,19 @@ std::string ErrorOf(const CardTextDecoder& decoder, std::string_view text) {
 TEST(AuthenticatedCardText, TheWorkedExampleIsSealedAndReadBackAsPublished) {
     const auto deployment = AesTestDeployment();
     const auto plaintext = cardentry::BuildAuthenticatedPlaintext(ExampleEntry(), deployment.table);
-    EXPECT_EQ(plaintext, kExamplePlaintext);
-    EXPECT_EQ(cardtext::SealCardText(plaintext, deployment.settings.aesKey, ExampleNonce()), kExampleCardText);
+    EXPECT_EQ(cardtext::SealCardText(plaintext, deployment.settings.aesKey, ExampleNonce()), Example().cardText);
 
     const CardTextDecoder decoder(deployment, DecryptUnderTestKey);
-    const auto result = decoder.Decode(kExampleCardText);
+    const auto result = decoder.Decode(Example().cardText);
     ASSERT_TRUE(result.card) << result.error;
-    EXPECT_EQ(result.card->cardType, cardtext::kVisa);
-    EXPECT_EQ(result.card->number, "4222222222222");
-    EXPECT_EQ(result.card->month, "12");
-    EXPECT_EQ(result.card->year, "2030");
-    EXPECT_EQ(result.card->csc, "123");
-    EXPECT_EQ(result.card->name, "PAT SMITH");
-    // The key check value the reading side compares, from the same tool.
-    EXPECT_EQ(cardtext::KeyCheckValue(deployment), "1A0B2D");
+    EXPECT_EQ(result.card->cardType, Example().cardType);
+    EXPECT_EQ(result.card->number, Example().number);
+    EXPECT_EQ(result.card->month, Example().month);
+    EXPECT_EQ(result.card->year, Example().year);
+    EXPECT_EQ(result.card->csc, Example().csc);
+    EXPECT_EQ(cardentry::Latin1ToUtf8(result.card->name), Example().name);
+    // The key check value the reading side compares, as openssl gives it.
+    EXPECT_EQ(cardtext::KeyCheckValue(deployment), AesKnownAnswers().keyCheckValue);
 }
 
 TEST(AuthenticatedCardText, EveryTextHasAFreshNonceAndBothReadBack) {
@@ -81,15 +87,15 @@ TEST(AuthenticatedCardText, EveryTextHasAFreshNonceAndBothReadBack) {
         ASSERT_EQ(text.size(), 2 * (1 + 12 + plaintext.size() + 16));
         const auto result = decoder.Decode(text);
         ASSERT_TRUE(result.card) << result.error;
-        EXPECT_EQ(result.card->number, "4222222222222");
+        EXPECT_EQ(result.card->number, Example().number);
     }
 }
 
 // Whatever is done to a text, it is refused, never read as another card.
 TEST(AuthenticatedCardText, EveryChangedCutOrJoinedTextIsRefused) {
     const CardTextDecoder decoder(AesTestDeployment(), DecryptUnderTestKey);
-    const std::string text = kExampleCardText;
-    const std::string other = Seal(cardentry::BuildAuthenticatedPlaintext(ExampleEntry(), kScrambleTable));
+    const std::string text = Example().cardText;
+    const std::string other = Seal(cardentry::BuildAuthenticatedPlaintext(ExampleEntry(), TestScrambleTable()));
     constexpr std::string_view kDigits = "0123456789ABCDEF";
     for (std::size_t at = 0; at < text.size(); ++at) {
         for (const char digit : kDigits) {
@@ -111,10 +117,10 @@ TEST(AuthenticatedCardText, EveryChangedCutOrJoinedTextIsRefused) {
         ASSERT_EQ(ErrorOf(decoder, text.substr(length)), kNotACardTextUnderTheseSettings) << length;
     }
     for (std::size_t length = 0; length <= other.size(); length += 2) {
-        ASSERT_EQ(ErrorOf(decoder, text + other.substr(0, length)), length == 0 ? "decoded as 4222222222222"
-                                                                                : kNotACardTextUnderTheseSettings);
-        ASSERT_EQ(ErrorOf(decoder, other.substr(0, length) + text), length == 0 ? "decoded as 4222222222222"
-                                                                                 : kNotACardTextUnderTheseSettings);
+        ASSERT_EQ(ErrorOf(decoder, text + other.substr(0, length)),
+                  length == 0 ? ExampleDecoded() : kNotACardTextUnderTheseSettings);
+        ASSERT_EQ(ErrorOf(decoder, other.substr(0, length) + text),
+                  length == 0 ? ExampleDecoded() : kNotACardTextUnderTheseSettings);
     }
     EXPECT_EQ(ErrorOf(decoder, ""), "not hex text");
     EXPECT_EQ(ErrorOf(decoder, text + "G"), "not hex text");
@@ -141,7 +147,7 @@ TEST(AuthenticatedCardText, NoTextOfOneFormatIsReadUnderTheOther) {
            0) {
         name += "X";
     }
-    for (const auto& text : {blockSized, std::string(kExampleCardText)}) {
+    for (const auto& text : {blockSized, Example().cardText}) {
         const auto result = desDecoder.Decode(text);
         EXPECT_FALSE(result.card) << text;
     }

@@ -64,7 +64,7 @@ TEST(CardLengths, TheRuleNamesWhatATableLetsReadBothWays) {
         // Every short place takes its own character.
         {"identity", IdentityTable(), true, false},
         // Place 11 of the short reading takes the tag's '9'.
-        {"test table", kScrambleTable, false, false},
+        {"test table", TestScrambleTable(), false, false},
         // 26 to 28 first: place 1 of the short reading takes place 2's '9'.
         {"26-28 first",
          {26, 27, 28, 2, 4, 5, 1, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25},

@@ -8,7 +8,7 @@
 namespace veskary::cardtext {
 namespace {
 
-using test::kScrambleTable;
+using test::TestScrambleTable;
 
 TEST(CardRecord, HoldsTheFieldsAtTheirFixedPositions) {
     EXPECT_EQ(ComposeCardRecord(0, "2027", "123", "03", "5555555555554444"), "0902027123035555555555554444");
@@ -29,10 +29,10 @@ TEST(CardRecord, ScramblesEachRecordLengthByTheTableAndBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto scrambled = ScrambleCardRecord(c.record, kScrambleTable);
+        const auto scrambled = ScrambleCardRecord(c.record, TestScrambleTable());
         EXPECT_EQ(scrambled, c.scrambled);
         EXPECT_TRUE(std::is_permutation(scrambled.begin(), scrambled.end(), c.record.begin(), c.record.end()));
-        EXPECT_EQ(UnscrambleCardRecord(scrambled, c.record.size(), kScrambleTable), c.record);
+        EXPECT_EQ(UnscrambleCardRecord(scrambled, c.record.size(), TestScrambleTable()), c.record);
     }
 }
 

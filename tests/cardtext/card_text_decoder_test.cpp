@@ -1,5 +1,7 @@
+#include "cardentry/latin1_text.h"
 #include "cardtext/card_record.h"
 #include "cardtext/card_text_decoder.h"
+#include "crypto/deployment_settings.h"
 #include "crypto/veskary_crypto.h"
 #include "support/test_support.h"
 
@@ -34,7 +36,7 @@ struct Card {
 void PrintTo(const Card& c, std::ostream* os) { *os << c.what; }
 
 // The card text the Go action sends for a card expiring in December 2098.
-std::string CardText(const Card& card, const ScrambleTable& table = kScrambleTable) {
+std::string CardText(const Card& card, const ScrambleTable& table = TestScrambleTable()) {
     const auto record = cardtext::ComposeCardRecord(card.type, "2098", card.csc, "12", card.number);
     return EncryptOrFail(cardtext::ScrambleCardRecord(record, table) + card.name, nullptr, nullptr);
 }
@@ -65,6 +67,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Card{"Latin1NameAndCsc", 0, "5555555555554444", "\xE9" "ab", "JOS\xC9 M\xDCLLER-\xC5STR\xD6M"},
                       Card{"LongestName", 1, "4222222222222", "123", std::string(2012 + 3, 'N')}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The card texts of the known-answer file, worked out with openssl, read
+// back as their entries under the settings of the same file.
+TEST_F(CardTextDecoding, ReadsEachKnownCardTextAsItsEntry) {
+    const auto load = cardtext::DeploymentFromSettings(crypto::ParseDeploymentSettings(TestSettingsText(), "t.conf"));
+    ASSERT_TRUE(load.deployment) << load.reason;
+    const CardTextDecoder decoder(*load.deployment, DecryptString);
+    ASSERT_FALSE(DesKnownAnswers().entries.empty());
+    for (const auto& known : DesKnownAnswers().entries) {
+        SCOPED_TRACE(known.row);
+        const auto result = decoder.Decode(known.cardText);
+        ASSERT_TRUE(result.card) << result.error;
+        EXPECT_EQ(result.card->cardType, known.cardType);
+        EXPECT_EQ(result.card->number, known.number);
+        EXPECT_EQ(result.card->month, known.month);
+        EXPECT_EQ(result.card->year, known.year);
+        EXPECT_EQ(result.card->csc, known.csc);
+        EXPECT_EQ(cardentry::Latin1ToUtf8(result.card->name), known.name);
+    }
+}
 
 TEST_F(CardTextDecoding, AcceptsLowerCaseHex) {
     auto text = CardText({"", 0, "5555555555554444", "123", "PAT"});
@@ -122,7 +144,7 @@ TEST_F(CardTextDecoding, RefusesTextsJoinedOrExtended) {
 // that still ends one block early.
 TEST_F(CardTextDecoding, RefusesOneBlockAddedBehindATextThatFillsItsLastBlock) {
     const auto record = cardtext::ComposeCardRecord(0, "2098", "123", "12", "5555555555554444");
-    const std::string plain((cardtext::ScrambleCardRecord(record, kScrambleTable) + "PATS").view());
+    const std::string plain((cardtext::ScrambleCardRecord(record, TestScrambleTable()) + "PATS").view());
     ASSERT_EQ(plain.size(), 32u);
     const auto text = EncryptOrFail(plain, nullptr, nullptr);
     const auto extended = EncryptOrFail(plain + std::string(1, '\0'), nullptr, nullptr);
@@ -172,7 +194,7 @@ class CardTextWithoutRecord : public CardTextDecoding, public ::testing::WithPar
 
 TEST_P(CardTextWithoutRecord, IsRejected) {
     const auto& plaintext = GetParam().plaintext;
-    const auto text = EncryptOrFail(cardtext::ScrambleCardRecord(plaintext.substr(0, 28), kScrambleTable) +
+    const auto text = EncryptOrFail(cardtext::ScrambleCardRecord(plaintext.substr(0, 28), TestScrambleTable()) +
                                         plaintext.substr(std::min<std::size_t>(28, plaintext.size())),
                                     nullptr, nullptr);
     const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(text);
@@ -193,8 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(CardTextDecoding, RejectsATextUnderAnotherKey) {
-    const auto record = cardtext::ScrambleCardRecord("0902098123125555555555554444", kScrambleTable);
-    const auto text = EncryptOrFail(record + "PAT", "0123456789ABCDEF", kSettingsIvHex);
+    const auto record = cardtext::ScrambleCardRecord("0902098123125555555555554444", TestScrambleTable());
+    const auto text = EncryptOrFail(record + "PAT", "0123456789ABCDEF", TestIvHex());
     EXPECT_EQ(CardTextDecoder(TestDeployment(), DecryptString).Decode(text).error, "does not decrypt to a card record");
 }
 

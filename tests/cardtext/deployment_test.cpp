@@ -15,17 +15,17 @@ cardtext::DeploymentLoad DeploymentOf(const std::string& text) {
 TEST(Deployment, HoldsTheKeyIvAndTableOfOneFile) {
     const auto load = DeploymentOf(TestSettingsText());
     ASSERT_TRUE(load.deployment) << load.reason;
-    EXPECT_EQ(load.deployment->table, kScrambleTable);
+    EXPECT_EQ(load.deployment->table, TestScrambleTable());
     const auto key = cardtext::CipherKeyTextsOf(load.deployment->settings);
-    EXPECT_EQ(key.key, kSettingsKeyHex);
-    EXPECT_EQ(key.iv, kSettingsIvHex);
-    EXPECT_EQ(cardtext::KeyCheckValue(*load.deployment), "948A43");
+    EXPECT_EQ(key.key, TestKeyHex());
+    EXPECT_EQ(key.iv, TestIvHex());
+    EXPECT_EQ(cardtext::KeyCheckValue(*load.deployment), DesKnownAnswers().keyCheckValue);
     // A file without a valid table gives no deployment at all.
-    EXPECT_FALSE(DeploymentOf("key = 133457799BBCDFF1\niv = 0011223344556677\n").deployment);
+    EXPECT_FALSE(DeploymentOf(TestKeyAndIvLines()).deployment);
 }
 
 TEST(DeploymentSource, LoadsAgainUntilValidThenKeepsIt) {
-    std::string text = "key = 133457799BBCDFF1\niv = 0011223344556677\n";
+    std::string text = TestKeyAndIvLines();
     int loads = 0;
     cardtext::DeploymentSource source([&] {
         ++loads;

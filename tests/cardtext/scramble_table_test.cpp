@@ -15,12 +15,15 @@ cardtext::ScrambleTableLoad TableOf(const std::string& text) {
 TEST(ScrambleTable, IsTakenFromTheSettings) {
     const auto load = TableOf(TestSettingsText());
     ASSERT_TRUE(load.table) << load.reason;
-    EXPECT_EQ(*load.table, kScrambleTable);
+    EXPECT_EQ(*load.table, TestScrambleTable());
 }
 
 TEST(ScrambleTable, NamesTheFileAndLineOfItsProblem) {
-    const std::string head = "key = 133457799BBCDFF1\niv = 0011223344556677\n";
-    const std::string most = "5,12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16";
+    const std::string head = TestKeyAndIvLines();
+    // The test table without its last position, and its first position.
+    const std::string& table = ScrambleTableText();
+    const std::string most = table.substr(0, table.rfind(','));
+    const std::string first = table.substr(0, table.find(','));
     struct Case {
         std::string text;
         std::string reason;
@@ -28,14 +31,14 @@ TEST(ScrambleTable, NamesTheFileAndLineOfItsProblem) {
     const Case cases[] = {
         {head, "s.conf: 'scramble' is missing"},
         {head + "scramble = 1,2,3\n", "s.conf:3: 'scramble' must be 28 comma-separated numbers"},
-        {head + "scramble = " + most + ",21,22\n", "s.conf:3: 'scramble' must be 28 comma-separated numbers"},
+        {head + "scramble = " + table + ",22\n", "s.conf:3: 'scramble' must be 28 comma-separated numbers"},
         {head + "scramble = " + most + ",\n", "s.conf:3: 'scramble' must be 28 comma-separated numbers"},
         {head + "scramble = " + most + ",x\n", "s.conf:3: 'scramble' must be 28 comma-separated numbers"},
         {head + "scramble = " + most + ",29\n", "s.conf:3: 'scramble' holds 29, outside 1..28"},
         {head + "scramble = " + most + ",0\n", "s.conf:3: 'scramble' holds 0, outside 1..28"},
-        {head + "scramble = " + most + ",5\n", "s.conf:3: 'scramble' holds 5 twice"},
+        {head + "scramble = " + most + "," + first + "\n", "s.conf:3: 'scramble' holds " + first + " twice"},
         // Without a key there is no card text either.
-        {"iv = 0011223344556677\nscramble = " + most + ",21\n", "s.conf: 'key' is missing"},
+        {"iv = " + std::string(TestIvHex()) + "\nscramble = " + table + "\n", "s.conf: 'key' is missing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -54,11 +54,11 @@ TEST_F(AuthenticatedCli, EncryptWritesATextThatAnIndependentImplementationOpens)
     const auto second = AesEncrypt(thirteen);
     EXPECT_NE(first, second);
     for (const auto& text : {first, second}) {
-        const auto opened = OpenIndependently(kAesKeyHex, text);
+        const auto opened = OpenIndependently(AesTestKeyHex(), text);
         EXPECT_EQ(opened.status, 0) << opened.err;
         EXPECT_EQ(opened.out, "091" + ValidYear() + "456074222222222222   \nJOS\xC3\x89 Q\n");
     }
-    const auto sixteen = OpenIndependently(kAesKeyHex, AesEncrypt(CardInput{}));
+    const auto sixteen = OpenIndependently(AesTestKeyHex(), AesEncrypt(CardInput{}));
     EXPECT_EQ(sixteen.out, "090" + ValidYear() + "123125555555555554444\nPAT SMITH\n");
 }
 

@@ -39,7 +39,7 @@ std::vector<std::string> Lines(const fs::path& path) {
 }
 
 std::string SettingsWith(const std::string& keyHex, const std::string& scramble) {
-    return "key = " + keyHex + "\niv = " + kSettingsIvHex + "\nscramble = " + scramble + "\n";
+    return "key = " + keyHex + "\niv = " + TestIvHex() + "\nscramble = " + scramble + "\n";
 }
 
 // 1,2,...,28: a table under which 16-digit texts read as 13-digit ones too.
@@ -90,7 +90,7 @@ TEST_F(Check, ReportsEachSettingsFaultThatTheOtherCommandsRefuse) {
         (m_dir / "directory.conf").string(),
         (m_dir / "fifo.conf").string(),
         WritePrivate("loose.conf", TestSettingsText(), 0620),
-        WritePrivate("table.conf", SettingsWith(kSettingsKeyHex, "1,2,3")),
+        WritePrivate("table.conf", SettingsWith(TestKeyHex(), "1,2,3")),
     };
     for (const auto& path : paths) {
         SCOPED_TRACE(path);
@@ -116,7 +116,7 @@ TEST_F(Check, ShowsTheKeyCheckValueOfTheConfiguredKey) {
         std::string keyCheckValue;
     };
     const Case cases[] = {
-        {kSettingsKeyHex, "948A43"},
+        {"133457799BBCDFF1", "948A43"},
         // The same key with every parity bit flipped.
         {"123456789ABCDEF0", "948A43"},
         {"0123456789ABCDEF", "D5D44F"},
@@ -141,14 +141,14 @@ TEST_F(Check, ShowsTheKeyCheckValueOfTheConfiguredKey) {
         EXPECT_EQ(report.at("can_encrypt"), true);
         for (const auto* out : {&text.out, &document.out}) {
             EXPECT_EQ(out->find(c.keyHex), std::string::npos);
-            EXPECT_EQ(out->find(kSettingsIvHex), std::string::npos);
+            EXPECT_EQ(out->find(TestIvHex()), std::string::npos);
         }
     }
 }
 
 TEST_F(Check, PassesOnTheWarningsOfTheOtherCommands) {
     const auto table = IdentityTable();
-    const auto path = WritePrivate("open.conf", SettingsWith(kSettingsKeyHex, table), 0644);
+    const auto path = WritePrivate("open.conf", SettingsWith(TestKeyHex(), table), 0644);
     const auto run = CheckWith(path);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("\nwarning: " + path + " can be read by other users; run: chmod 600 " + path + "\n"),
@@ -169,8 +169,7 @@ TEST_F(Check, PassesOnTheWarningsOfTheOtherCommands) {
 TEST_F(Check, WarnsAboutTheTableOnlyWhereTextsHaveNoLength) {
     const auto table = IdentityTable();
     const auto path = WritePrivate(
-        "aes.conf", "format = aes-256-gcm\nkey = 603DEB1015CA71BE2B73AEF0857D77811F352C073B6108D72D9810A30914DFF4\n"
-                    "scramble = " + table + "\n");
+        "aes.conf", "format = aes-256-gcm\nkey = " + std::string(AesTestKeyHex()) + "\nscramble = " + table + "\n");
     const auto run = CheckWith(path);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out.find("table"), std::string::npos) << run.out;
@@ -184,12 +183,14 @@ TEST_F(Check, ShowsTheFormatAndTheAesKeyCheckValue) {
     const auto path = WritePrivate("aes.conf", AesTestSettingsText());
     const auto run = CheckWith(path);
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("\nsettings: valid\nformat: aes-256-gcm\nkey check value: 1A0B2D\n"), std::string::npos)
+    EXPECT_NE(run.out.find("\nsettings: valid\nformat: aes-256-gcm\nkey check value: " +
+                           AesKnownAnswers().keyCheckValue + "\n"),
+              std::string::npos)
         << run.out;
-    EXPECT_EQ(run.out.find(kAesKeyHex), std::string::npos);
+    EXPECT_EQ(run.out.find(AesTestKeyHex()), std::string::npos);
     const auto report = json::parse(CheckWith(path, {"--json"}).out);
     EXPECT_EQ(report.at("settings").at("format"), "aes-256-gcm");
-    EXPECT_EQ(report.at("key_check_value"), "1A0B2D");
+    EXPECT_EQ(report.at("key_check_value"), AesKnownAnswers().keyCheckValue);
     EXPECT_EQ(report.at("can_encrypt"), true);
 }
 
@@ -199,7 +200,7 @@ TEST_F(Check, ShowsTheKeyTheKeyFilesSelect) {
     ASSERT_EQ(Cli({"keyfiles", "--index", "5", "--lines", "10"}).status, 0);
     const auto lines = Lines(m_dir / "VarData.kmd");
     ASSERT_EQ(lines.size(), 11u);
-    const auto wrapping = DecryptOrFail(lines[0], kSettingsKeyHex, kSettingsIvHex);
+    const auto wrapping = DecryptOrFail(lines[0], TestKeyHex(), TestIvHex());
     const auto selected = DecryptOrFail(lines[6], wrapping.substr(16).c_str(), wrapping.substr(0, 16).c_str());
     ASSERT_EQ(selected.size(), 32u);
     const auto keyCheckValue = RawKeyCheckValue(selected.substr(16));

@@ -86,6 +86,27 @@ TEST_F(CliTest, DecodesTheWindowsOwnOutput) {
                                                              "PAT SMITH")}));
 }
 
+// The card texts of the known-answer file, worked out with openssl as the
+// other party's tools would make them, decode to their entries.
+TEST_F(CliTest, DecodesEachKnownCardTextAsItsEntry) {
+    std::string input;
+    std::vector<json> expected;
+    for (const auto& known : DesKnownAnswers().entries) {
+        input += known.cardText + "\n";
+        expected.push_back({{"line", static_cast<int>(expected.size()) + 1},
+                            {"type", known.cardType == cardtext::kVisa ? "Visa" : "MasterCard"},
+                            {"number", known.number},
+                            {"month", known.month},
+                            {"year", known.year},
+                            {"csc", known.csc},
+                            {"name", known.name}});
+    }
+    ASSERT_FALSE(expected.empty());
+    const auto run = Cli({"decode"}, input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(JsonLines(run.out), expected);
+}
+
 TEST_F(CliTest, DecodeReportsABadLineOnItsLineAndGoesOn) {
     const auto visa = Encrypt({"visa", "4111111111111111"});
     const auto masterCard = Encrypt({});

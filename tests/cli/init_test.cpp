@@ -113,7 +113,7 @@ TEST_F(Init, ReplacesAnExistingFileOnlyWithForce) {
     EXPECT_EQ(ModeOf(path), 0600u);
     const auto load = crypto::ReadDeploymentSettingsFile(path.string());
     ASSERT_TRUE(load.settings) << load.reason;
-    EXPECT_NE(KeyHexOf(*load.settings), kSettingsKeyHex);
+    EXPECT_NE(KeyHexOf(*load.settings), TestKeyHex());
 
     // A second new file has its own key and table.
     ASSERT_EQ(Cli({"init", "--output", path.string(), "--force"}).status, 0);

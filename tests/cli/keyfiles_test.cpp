@@ -56,7 +56,7 @@ TEST_F(CliTest, KeyFilesSelectTheIndexedKeyForInitializeCryptoInterface) {
 
     // Unwrap line 7 (index 5) by hand: line 1 under the deployment key gives
     // the wrapping IV and key.
-    const auto wrapping = DecryptOrFail(lines[0], kSettingsKeyHex, kSettingsIvHex);
+    const auto wrapping = DecryptOrFail(lines[0], TestKeyHex(), TestIvHex());
     ASSERT_EQ(wrapping.size(), 32u);
     const auto selected = DecryptOrFail(lines[6], wrapping.substr(16).c_str(), wrapping.substr(0, 16).c_str());
     ASSERT_EQ(selected.size(), 32u);
@@ -75,7 +75,7 @@ TEST_F(CliTest, KeyFilesSelectTheIndexedKeyForInitializeCryptoInterface) {
     // A sending program that loaded the key files encrypts under that key;
     // decode reads it only when it loads the same files.
     const auto text =
-        EncryptOrFail(cardtext::ScrambleCardRecord("090" + ValidYear() + "123125555555555554444", kScrambleTable) + "PAT SMITH",
+        EncryptOrFail(cardtext::ScrambleCardRecord("090" + ValidYear() + "123125555555555554444", TestScrambleTable()) + "PAT SMITH",
                       key.c_str(), iv.c_str()) +
         "\n";
     const auto withKeyFiles = Cli({"decode", "--key-files"}, text);

@@ -31,9 +31,7 @@ TEST(DeploymentSettings, ReadsKeyIvAndTableWithCommentsSpacesAndWindowsLineEnds)
 }
 
 TEST(DeploymentSettings, AcceptsAByteOrderMarkAndLeavesTheTableToTheCardTextFormat) {
-    const auto load = ParseDeploymentSettings("\xEF\xBB\xBFkey = 133457799BBCDFF1\niv = 0011223344556677\n"
-                                              "scramble = not a table\n",
-                                              "s.conf");
+    const auto load = ParseDeploymentSettings("\xEF\xBB\xBF" + TestKeyAndIvLines() + "scramble = not a table\n", "s.conf");
     ASSERT_TRUE(load.settings) << load.reason;
     EXPECT_EQ(load.settings->scramble, "not a table");
     EXPECT_EQ(load.settings->scrambleLine, 3);
@@ -41,8 +39,8 @@ TEST(DeploymentSettings, AcceptsAByteOrderMarkAndLeavesTheTableToTheCardTextForm
 }
 
 TEST(DeploymentSettings, NamesTheFileAndLineOfTheFirstProblem) {
-    const std::string key = "key = 133457799BBCDFF1\n";
-    const std::string iv = "iv = 0011223344556677\n";
+    const std::string key = "key = " + std::string(TestKeyHex()) + "\n";
+    const std::string iv = "iv = " + std::string(TestIvHex()) + "\n";
     const std::string table = "scramble = " + ScrambleTableText() + "\n";
     struct Case {
         std::string text;
@@ -51,7 +49,7 @@ TEST(DeploymentSettings, NamesTheFileAndLineOfTheFirstProblem) {
     const Case cases[] = {
         {key + iv + table + "colour = blue\n", "s.conf:4: unknown setting 'colour'"},
         {key + iv + key + table, "s.conf:3: 'key' is given twice (first on line 1)"},
-        {"# no equals sign\nkey 133457799BBCDFF1\n", "s.conf:2: expected 'name = value'"},
+        {"# no equals sign\nkey " + std::string(TestKeyHex()) + "\n", "s.conf:2: expected 'name = value'"},
         {"key = 133457799BBCDFF\n", "s.conf:1: 'key' must be 16 hex digits"},
         {"key = 133457799BBCDFF12\n", "s.conf:1: 'key' must be 16 hex digits"},
         {key + "iv = 00112233445566ZZ\n", "s.conf:2: 'iv' must be 16 hex digits"},
@@ -78,10 +76,12 @@ TEST(DeploymentSettings, FormatAes256GcmTakesA32ByteKeyAndNoIvWhereverItsLineSta
         EXPECT_EQ(load.settings->aesKey[31], 0xF4);
     }
     const auto des = ParseDeploymentSettings("format = des-cbc\n" + TestSettingsText(), "s.conf");
+    const auto unnamed = ParseDeploymentSettings(TestSettingsText(), "s.conf");
     ASSERT_TRUE(des.settings) << des.reason;
+    ASSERT_TRUE(unnamed.settings) << unnamed.reason;
     EXPECT_EQ(des.settings->format, crypto::CardTextFormat::DesCbc);
-    EXPECT_EQ(des.settings->key, (std::array<std::uint8_t, 8>{0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1}));
-    EXPECT_EQ(ParseDeploymentSettings(TestSettingsText(), "s.conf").settings->format, crypto::CardTextFormat::DesCbc);
+    EXPECT_EQ(des.settings->key, unnamed.settings->key);
+    EXPECT_EQ(unnamed.settings->format, crypto::CardTextFormat::DesCbc);
 }
 
 TEST(DeploymentSettings, RefusesAFormatItDoesNotKnowAndKeysOrIvsThatDoNotFitTheFormat) {
@@ -97,10 +97,10 @@ TEST(DeploymentSettings, RefusesAFormatItDoesNotKnowAndKeysOrIvsThatDoNotFitTheF
         {"format =\n" + aesKey, "s.conf:1: 'format' must be des-cbc or aes-256-gcm"},
         {aesKey + "format = aes256gcm\n", "s.conf:2: 'format' must be des-cbc or aes-256-gcm"},
         {aes + aesKey + aes, "s.conf:3: 'format' is given twice (first on line 1)"},
-        {aes + "key = 133457799BBCDFF1\n", "s.conf:2: 'key' must be 64 hex digits under format aes-256-gcm"},
+        {aes + "key = " + TestKeyHex() + "\n", "s.conf:2: 'key' must be 64 hex digits under format aes-256-gcm"},
         {aes + aesKey.substr(0, aesKey.size() - 2) + "\n",
          "s.conf:2: 'key' must be 64 hex digits under format aes-256-gcm"},
-        {aesKey + "iv = 0011223344556677\n" + aes,
+        {aesKey + "iv = " + TestIvHex() + "\n" + aes,
          "s.conf:2: 'iv' has no place under format aes-256-gcm: every card text carries a nonce of its own"},
         {"format = des-cbc\n" + aesKey, "s.conf:2: 'key' must be 16 hex digits"},
         {aes + "scramble = 1\n", "s.conf: 'key' is missing"},

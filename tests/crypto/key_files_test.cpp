@@ -47,8 +47,8 @@ std::string IndexBytes(std::int32_t index) {
 
 // A key material file made with the library's own cipher: line 1 wraps the
 // key of lines 2 onwards under the deployment key.
-std::string KeyMaterial(int keyLines, const char* lineEnd = "\n", const char* deploymentKey = kSettingsKeyHex) {
-    std::string text = EncryptOrFail(std::string(kWrapIv) + kWrapKey, deploymentKey, kSettingsIvHex) + lineEnd;
+std::string KeyMaterial(int keyLines, const char* lineEnd = "\n", const char* deploymentKey = TestKeyHex()) {
+    std::string text = EncryptOrFail(std::string(kWrapIv) + kWrapKey, deploymentKey, TestIvHex()) + lineEnd;
     for (int number = 0; number < keyLines; ++number) {
         text += EncryptOrFail(LineIv(number) + LineKey(number), kWrapKey, kWrapIv) + lineEnd;
     }
@@ -86,7 +86,7 @@ protected:
                 return number + 2;
             }
         }
-        EXPECT_EQ(probe, EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex))
+        EXPECT_EQ(probe, EncryptOrFail(kProbe, TestKeyHex(), TestIvHex()))
             << "the default key is neither a key line nor the deployment key";
         return std::nullopt;
     }
@@ -233,7 +233,7 @@ TEST_F(KeyFiles, AReaderNeverTakesAKeyFromTwoPairsBeingSwapped) {
     // Pair A selects key line number 0, pair B number 6; mixed, they would
     // select 1 or 5.
     const auto materialOf = [](int first) {
-        std::string text = EncryptOrFail(std::string(kWrapIv) + kWrapKey, kSettingsKeyHex, kSettingsIvHex) + "\n";
+        std::string text = EncryptOrFail(std::string(kWrapIv) + kWrapKey, TestKeyHex(), TestIvHex()) + "\n";
         for (int number = first; number < first + 3; ++number) {
             text += EncryptOrFail(LineIv(number) + LineKey(number), kWrapKey, kWrapIv) + "\n";
         }
@@ -331,13 +331,13 @@ TEST(DefaultKey, IsReadAgainUntilValidThenKeptWithoutLookingAtTheFile) {
     });
     char out[64];
     EXPECT_EQ(crypto::EncryptText(key, kProbe, out, 8, nullptr, nullptr), VESKARY_CRYPTO_NO_KEY);
-    WriteFile(path, "key = 133457799BBCDFF1\n");
+    WriteFile(path, "key = " + std::string(TestKeyHex()) + "\n");
     ::chmod(path.c_str(), 0600);
     EXPECT_EQ(crypto::EncryptText(key, kProbe, out, 8, nullptr, nullptr), VESKARY_CRYPTO_NO_KEY);
     WriteFile(path, TestSettingsText());
-    EXPECT_EQ(EncryptUnder(key, kProbe), EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex));
+    EXPECT_EQ(EncryptUnder(key, kProbe), EncryptOrFail(kProbe, TestKeyHex(), TestIvHex()));
     WriteFile(path, "broken");
-    EXPECT_EQ(EncryptUnder(key, kProbe), EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex));
+    EXPECT_EQ(EncryptUnder(key, kProbe), EncryptOrFail(kProbe, TestKeyHex(), TestIvHex()));
     EXPECT_EQ(loads, 3);
 }
 
@@ -351,7 +351,7 @@ TEST(DefaultKey, RunningOutOfMemoryWhileLoadingIsReportedAndTriedAgain) {
     });
     char out[64];
     EXPECT_EQ(crypto::EncryptText(key, kProbe, out, 8, nullptr, nullptr), VESKARY_CRYPTO_NO_MEMORY);
-    EXPECT_EQ(EncryptUnder(key, kProbe), EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex));
+    EXPECT_EQ(EncryptUnder(key, kProbe), EncryptOrFail(kProbe, TestKeyHex(), TestIvHex()));
 }
 
 TEST(DefaultKey, WithoutSettingsNothingIsEncryptedUnderAnUnsetKey) {
@@ -385,9 +385,9 @@ TEST(ExportedInterface, NullKeyAndIvUseTheDeploymentSettingsAndGivenOnesOverride
         return std::string(hex);
     };
     const auto viaDefault = encrypt(nullptr, nullptr);
-    EXPECT_EQ(viaDefault, EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex));
-    EXPECT_EQ(encrypt(nullptr, kWrapIv), EncryptOrFail(kProbe, kSettingsKeyHex, kWrapIv));
-    EXPECT_EQ(encrypt(kWrapKey, nullptr), EncryptOrFail(kProbe, kWrapKey, kSettingsIvHex));
+    EXPECT_EQ(viaDefault, EncryptOrFail(kProbe, TestKeyHex(), TestIvHex()));
+    EXPECT_EQ(encrypt(nullptr, kWrapIv), EncryptOrFail(kProbe, TestKeyHex(), kWrapIv));
+    EXPECT_EQ(encrypt(kWrapKey, nullptr), EncryptOrFail(kProbe, kWrapKey, TestIvHex()));
     char plain[VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(128)];
     ASSERT_EQ(DecryptString(plain, viaDefault.c_str(), static_cast<int>(viaDefault.size()), nullptr, nullptr),
               VESKARY_CRYPTO_OK);
@@ -404,7 +404,7 @@ TEST(ExportedInterface, OnlyTheFirstInitializeReadsTheKeyFiles) {
     EXPECT_EQ(InitializeCryptoInterface(), VESKARY_CRYPTO_OK);
     char hex[VESKARY_CRYPTO_HEX_BUFFER_SIZE(sizeof kProbe)];
     ASSERT_EQ(EncryptString(kProbe, hex, static_cast<int>(std::strlen(kProbe)), nullptr, nullptr), VESKARY_CRYPTO_OK);
-    EXPECT_EQ(std::string(hex), EncryptOrFail(kProbe, kSettingsKeyHex, kSettingsIvHex));
+    EXPECT_EQ(std::string(hex), EncryptOrFail(kProbe, TestKeyHex(), TestIvHex()));
 }
 
 // The process reads its key and key files once: a test of what happens

@@ -127,7 +127,7 @@ TEST(TrustedPath, RefusesAnotherUsersFolderOrLinkOnTheWay) {
 // not dumpable (or root's) shows it as a file of root: such a file is never
 // taken for settings, whoever owns it.
 TEST(TrustedPath, RefusesTheKernelsOwnFiles) {
-    const std::string settings = "key = 133457799BBCDFF1\niv = 0011223344556677\n#";
+    const std::string settings = TestKeyAndIvLines() + "#";
     char* const arguments[] = {const_cast<char*>(settings.c_str()), const_cast<char*>("30"), nullptr};
     pid_t child = -1;
     ASSERT_EQ(::posix_spawn(&child, "/bin/sleep", nullptr, nullptr, arguments, nullptr), 0);

@@ -9,6 +9,8 @@
 set -euo pipefail
 
 cli=$(realpath "$1")
+# shellcheck source=tests/support/known_answers.sh
+source "$(dirname "$0")/../support/known_answers.sh"
 
 if ! command -v gdb > /dev/null; then
   echo "gdb is missing; scripts/install-deps.sh installs it"
@@ -19,12 +21,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-key=133457799BBCDFF1
-cat > veskary.conf << SETTINGS
-key = $key
-iv = 0011223344556677
-scramble = 5,12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16,21
-SETTINGS
+key=$(known_setting des-cbc key)
+known_settings des-cbc > veskary.conf
 chmod 600 veskary.conf
 export VESKARY_CONFIG=$work/veskary.conf
 # A year the tool takes whenever the test runs: this year and the nine after.

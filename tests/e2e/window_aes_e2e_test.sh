@@ -23,12 +23,14 @@ done
 source "$(dirname "$0")/../../scripts/lib/work_session.sh"
 # shellcheck source=tests/e2e/window_session.sh
 source "$(dirname "$0")/window_session.sh"
+# shellcheck source=tests/support/known_answers.sh
+source "$(dirname "$0")/../support/known_answers.sh"
 
 start_xvfb 1280x800
 
-key=603DEB1015CA71BE2B73AEF0857D77811F352C073B6108D72D9810A30914DFF4
-table=5,12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16,21
-printf 'format = aes-256-gcm\nkey = %s\nscramble = %s\n' "$key" "$table" > "$work/veskary.conf"
+key=$(known_setting aes-256-gcm key)
+table=$(known_setting aes-256-gcm scramble)
+known_settings aes-256-gcm > "$work/veskary.conf"
 chmod 600 "$work/veskary.conf"
 export VESKARY_CONFIG=$work/veskary.conf
 

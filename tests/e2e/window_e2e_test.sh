@@ -23,14 +23,13 @@ done
 source "$(dirname "$0")/../../scripts/lib/work_session.sh"
 # shellcheck source=tests/e2e/window_session.sh
 source "$(dirname "$0")/window_session.sh"
+# shellcheck source=tests/support/known_answers.sh
+source "$(dirname "$0")/../support/known_answers.sh"
 
 start_xvfb 1280x800
 
-cat > "$work/veskary.conf" << 'SETTINGS'
-key = 133457799BBCDFF1
-iv = 0011223344556677
-scramble = 5,12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16,21
-SETTINGS
+known_settings des-cbc > "$work/veskary.conf"
+chmod 600 "$work/veskary.conf"
 export VESKARY_CONFIG=$work/veskary.conf
 
 start_window "$program"

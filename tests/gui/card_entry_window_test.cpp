@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <string>
 
 using veskary::cardentry::CardField;
 using veskary::gui::TfrmProcessCard;
@@ -42,6 +43,14 @@ using veskary::test::RecordingMessages;
 namespace {
 
 const QDate kToday(2026, 6, 15);
+
+// Types text as a keyboard that has each of its letters would; keyClicks
+// takes ASCII only.
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar letter : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+    }
+}
 
 }  // namespace
 
@@ -85,7 +94,8 @@ private slots:
     void showSelectsTodaysMonthAndYear();
     void yearListShowsAllFourDigits();
 
-    void goWithAValidEntryGivesLineClipboardAndSuccess();
+    void goWithAKnownEntryGivesItsCardTextLineClipboardAndSuccess_data();
+    void goWithAKnownEntryGivesItsCardTextLineClipboardAndSuccess();
     void faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField_data();
     void faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField();
     void twoGoodPressesAddTwoLines();
@@ -536,11 +546,11 @@ void CardEntryWindowTest::settingsInUseAreShownAndTheirFaultsTold_data() {
     QTest::addColumn<QString>("inUse");
     QTest::addColumn<QString>("warning");
     QTest::addColumn<QStringList>("told");
-    QTest::newRow("private settings") << "private" << "Settings: %1    Key check value: 948A43" << ""
-                                      << QStringList();
+    const QString inUse = QStringLiteral("Settings: %1    Key check value: ") +
+                          QString::fromStdString(veskary::test::DesKnownAnswers().keyCheckValue);
+    QTest::newRow("private settings") << "private" << inUse << "" << QStringList();
     QTest::newRow("settings other users can read")
-        << "readable" << "Settings: %1    Key check value: 948A43"
-        << "%1 can be read by other users; run: chmod 600 %1" << QStringList();
+        << "readable" << inUse << "%1 can be read by other users; run: chmod 600 %1" << QStringList();
     QTest::newRow("no settings file") << "absent" << "Encryption key is not configured: %1" << ""
                                       << QStringList{"Encryption key is not configured\n",
                                                      "from the party that reads the card texts back",
@@ -671,14 +681,31 @@ void CardEntryWindowTest::FillValidEntry() {
 
 void CardEntryWindowTest::PressGo() { QTest::mouseClick(Control<QPushButton>("btnGo"), Qt::LeftButton); }
 
-void CardEntryWindowTest::goWithAValidEntryGivesLineClipboardAndSuccess() {
-    FillValidEntry();
+void CardEntryWindowTest::goWithAKnownEntryGivesItsCardTextLineClipboardAndSuccess_data() {
+    QTest::addColumn<int>("entry");
+    const auto& entries = veskary::test::DesKnownAnswers().entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        QTest::newRow(entries[i].row.c_str()) << static_cast<int>(i);
+    }
+}
+
+// An entry of the known-answer file typed as a clerk would, the name in
+// lower case, gives the card text worked out for it with openssl.
+void CardEntryWindowTest::goWithAKnownEntryGivesItsCardTextLineClipboardAndSuccess() {
+    QFETCH(int, entry);
+    const auto& known = veskary::test::DesKnownAnswers().entries.at(static_cast<std::size_t>(entry));
+    const char* const boxes[] = {"Part1", "Part2", "Part3", "Part4"};
+    for (std::size_t box = 0; box < 4; ++box) {
+        QTest::keyClicks(Control<QLineEdit>(boxes[box]), QString::fromStdString(known.number.substr(4 * box, 4)));
+    }
+    Control<QRadioButton>(known.cardType == 1 ? "rbVisa" : "rbMasterCard")->click();
+    Control<QComboBox>("cmbbxMonth")->setCurrentIndex(std::stoi(known.month) - 1);
+    Control<QComboBox>("cmbbxYear")->setCurrentIndex(std::stoi(known.year) - kToday.year());
+    QTest::keyClicks(Control<QLineEdit>("edtCSC"), QString::fromStdString(known.csc));
+    TypeText(Control<QLineEdit>("edtName"), QString::fromStdString(known.name).toLower());
     PressGo();
 
-    const auto record = veskary::cardtext::ComposeCardRecord(0, "2029", "123", "06", "5555555555554444");
-    const QString expected = veskary::test::ExpectedHexText(
-        std::string(veskary::cardtext::ScrambleCardRecord(record, veskary::test::kScrambleTable) + "JANE Q PUBLIC"));
-    QCOMPARE(expected.size(), 96);
+    const QString expected = QString::fromStdString(known.cardText);
     QCOMPARE(Control<QPlainTextEdit>("mmResult")->toPlainText(), expected);
     const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
     QVERIFY(offered != nullptr);

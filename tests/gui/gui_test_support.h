@@ -1,7 +1,5 @@
 #pragma once
 
-#include "cardtext/card_record.h"
-
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -25,10 +23,6 @@ Widget* Child(const QObject& parent, const char* name) {
     }
     return child;
 }
-
-// The hex text the Go action must produce for this plaintext under the test
-// settings' key and IV.
-QString ExpectedHexText(const std::string& plaintext);
 
 // Shows the window and makes it the active one, as a user's click would.
 bool ShowActive(QWidget& window);

@@ -3,39 +3,64 @@
 #include "cardtext/card_record.h"
 #include "cardtext/deployment.h"
 #include "crypto/hex_text.h"
+#include "support/known_answers.h"
 
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 
-// The one deployment that the tests, the benchmarks and the fuzzers write:
-// header-only, so programs without GoogleTest can use it too.
+// The one deployment that the tests, the benchmarks and the fuzzers write,
+// as tests/data/known_answers.txt gives it: header-only, so programs without
+// GoogleTest can use it too.
 namespace veskary::test {
 
-inline constexpr char kSettingsKeyHex[] = "133457799BBCDFF1";
-inline constexpr char kSettingsIvHex[] = "0011223344556677";
-inline constexpr cardtext::ScrambleTable kScrambleTable = {5,  12, 1,  28, 19, 7,  26, 3,  14, 22, 9,  17, 2, 25,
-                                                            11, 20, 6,  27, 15, 8,  23, 4,  13, 18, 10, 24, 16, 21};
+inline const KnownFormat& DesKnownAnswers() { return KnownAnswers("des-cbc"); }
+inline const KnownFormat& AesKnownAnswers() { return KnownAnswers("aes-256-gcm"); }
+
+inline const char* TestKeyHex() { return DesKnownAnswers().Setting("key").c_str(); }
+inline const char* TestIvHex() { return DesKnownAnswers().Setting("iv").c_str(); }
 
 // The table as the settings file writes it: "5,12,1,...".
-inline std::string ScrambleTableText() {
-    std::string text;
-    for (const int position : kScrambleTable) {
-        text += (text.empty() ? "" : ",") + std::to_string(position);
-    }
-    return text;
+inline const std::string& ScrambleTableText() { return DesKnownAnswers().Setting("scramble"); }
+
+// The table read here rather than by the settings reader under test, so a
+// test can compare that reader's table with it.
+inline const cardtext::ScrambleTable& TestScrambleTable() {
+    static const cardtext::ScrambleTable table = [] {
+        cardtext::ScrambleTable positions{};
+        std::size_t count = 0;
+        std::size_t start = 0;
+        const std::string& text = ScrambleTableText();
+        for (std::size_t comma = 0; comma != std::string::npos; start = comma + 1) {
+            comma = text.find(',', start);
+            if (count == positions.size()) {
+                throw std::runtime_error("the test table has more than 28 positions");
+            }
+            positions[count++] = std::stoi(text.substr(start, comma - start));
+        }
+        if (count != positions.size()) {
+            throw std::runtime_error("the test table has fewer than 28 positions");
+        }
+        return positions;
+    }();
+    return table;
+}
+
+// The key and IV lines of the settings file, for tests that write the rest
+// themselves.
+inline std::string TestKeyAndIvLines() {
+    return std::string("key = ") + TestKeyHex() + "\niv = " + TestIvHex() + "\n";
 }
 
 // The text of a valid settings file with the key, IV and table above.
-inline std::string TestSettingsText() {
-    return std::string("# test deployment\n") + "key = " + kSettingsKeyHex + "\n" + "iv = " + kSettingsIvHex +
-           "\n" + "scramble = " + ScrambleTableText() + "\n";
-}
+inline std::string TestSettingsText() { return DesKnownAnswers().settingsText; }
 
 // The test deployment as a front end holds it, without a file; table
 // replaces the record table where a test needs another.
-inline cardtext::Deployment TestDeployment(const cardtext::ScrambleTable& table = kScrambleTable) {
+inline cardtext::Deployment TestDeployment(const cardtext::ScrambleTable& table = TestScrambleTable()) {
     cardtext::Deployment deployment;
-    crypto::HexToBytes(kSettingsKeyHex, deployment.settings.key.data(), deployment.settings.key.size());
-    crypto::HexToBytes(kSettingsIvHex, deployment.settings.iv.data(), deployment.settings.iv.size());
+    crypto::HexToBytes(TestKeyHex(), deployment.settings.key.data(), deployment.settings.key.size());
+    crypto::HexToBytes(TestIvHex(), deployment.settings.iv.data(), deployment.settings.iv.size());
     deployment.table = table;
     return deployment;
 }
@@ -44,19 +69,16 @@ inline cardtext::DeploymentSource TestDeploymentSource() {
     return cardtext::DeploymentSource([] { return cardtext::DeploymentLoad{TestDeployment(), {}, {}, {}}; });
 }
 
-// The authenticated format's test deployment: the AES-256 key of the
-// published AES examples, the same table.
-inline constexpr char kAesKeyHex[] = "603DEB1015CA71BE2B73AEF0857D77811F352C073B6108D72D9810A30914DFF4";
+// The authenticated format's test deployment: its own key, the same table.
+inline const char* AesTestKeyHex() { return AesKnownAnswers().Setting("key").c_str(); }
 
-inline std::string AesTestSettingsText() {
-    return std::string("format = aes-256-gcm\nkey = ") + kAesKeyHex + "\nscramble = " + ScrambleTableText() + "\n";
-}
+inline std::string AesTestSettingsText() { return AesKnownAnswers().settingsText; }
 
 inline cardtext::Deployment AesTestDeployment() {
     cardtext::Deployment deployment;
     deployment.settings.format = crypto::CardTextFormat::Aes256Gcm;
-    crypto::HexToBytes(kAesKeyHex, deployment.settings.aesKey.data(), deployment.settings.aesKey.size());
-    deployment.table = kScrambleTable;
+    crypto::HexToBytes(AesTestKeyHex(), deployment.settings.aesKey.data(), deployment.settings.aesKey.size());
+    deployment.table = TestScrambleTable();
     return deployment;
 }
 
