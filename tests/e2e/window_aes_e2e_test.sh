@@ -15,24 +15,12 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdotool xclip; do
-  command -v "$tool" > /dev/null || fail "$tool is missing; scripts/install-deps.sh installs it"
-done
-
-# shellcheck source=scripts/lib/work_session.sh
-source "$(dirname "$0")/../../scripts/lib/work_session.sh"
 # shellcheck source=tests/e2e/window_session.sh
 source "$(dirname "$0")/window_session.sh"
-# shellcheck source=tests/support/known_answers.sh
-source "$(dirname "$0")/../support/known_answers.sh"
 
-start_xvfb 1280x800
-
+start_session_with_known_settings aes-256-gcm
 key=$(known_setting aes-256-gcm key)
 table=$(known_setting aes-256-gcm scramble)
-known_settings aes-256-gcm > "$work/veskary.conf"
-chmod 600 "$work/veskary.conf"
-export VESKARY_CONFIG=$work/veskary.conf
 
 start_window "$program"
 

@@ -15,22 +15,10 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdotool xclip; do
-  command -v "$tool" > /dev/null || fail "$tool is missing; scripts/install-deps.sh installs it"
-done
-
-# shellcheck source=scripts/lib/work_session.sh
-source "$(dirname "$0")/../../scripts/lib/work_session.sh"
 # shellcheck source=tests/e2e/window_session.sh
 source "$(dirname "$0")/window_session.sh"
-# shellcheck source=tests/support/known_answers.sh
-source "$(dirname "$0")/../support/known_answers.sh"
 
-start_xvfb 1280x800
-
-known_settings des-cbc > "$work/veskary.conf"
-chmod 600 "$work/veskary.conf"
-export VESKARY_CONFIG=$work/veskary.conf
+start_session_with_known_settings des-cbc
 
 start_window "$program"
 

@@ -1,7 +1,25 @@
 # SPDX-License-Identifier: Apache-2.0
-# The card entry window under the X server of work_session.sh, driven as a
-# clerk drives it. Sourced after work_session.sh by a script that defines
-# fail. start_window sets program_pid and main_window.
+# The card entry window under a private X server, driven as a clerk drives
+# it. Sourced by a script that defines fail. start_window sets program_pid
+# and main_window.
+
+for tool in Xvfb xdotool xclip; do
+  command -v "$tool" > /dev/null || fail "$tool is missing; scripts/install-deps.sh installs it"
+done
+
+# shellcheck source=scripts/lib/work_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/work_session.sh"
+# shellcheck source=tests/support/known_answers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/known_answers.sh"
+
+# Starts the X server and points the program at a private settings file
+# of the known-answer section named (a card text format).
+start_session_with_known_settings() {
+  start_xvfb 1280x800
+  known_settings "$1" > "$work/veskary.conf"
+  chmod 600 "$work/veskary.conf"
+  export VESKARY_CONFIG=$work/veskary.conf
+}
 
 # The first visible window whose title matches, once there is one.
 wait_for_window() {
