@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace veskary::test {
 namespace {
@@ -90,8 +88,7 @@ TEST_F(AuthenticatedCli, InitWritesAnAuthenticatedSettingsFileAndPrintsItsKeyChe
     struct stat status {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
-    std::ifstream file(path);
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string text = ReadFile(path);
     EXPECT_NE(text.find("\nformat = aes-256-gcm\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("iv"), std::string::npos) << text;
     const auto load = cardtext::DeploymentFromSettings(crypto::ReadDeploymentSettingsFile(path.string()));

@@ -1,12 +1,10 @@
 #include "cli/cli_fixture.h"
 #include "crypto/hex_text.h"
-#include "support/raw_des.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,28 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// The first three bytes of a zero block under the key, straight from
-// OpenSSL, in hex.
-std::string RawKeyCheckValue(const std::string& keyHex) {
-    std::uint8_t key[8];
-    crypto::HexToBytes(keyHex.c_str(), key, sizeof key);
-    const std::uint8_t zeros[8] = {};
-    std::uint8_t block[8];
-    RawDesCbc(key, zeros, zeros, block, sizeof block, true);
-    std::string hex(6, '\0');
-    crypto::BytesToHex(block, 3, hex.data());
-    return hex;
-}
-
-std::vector<std::string> Lines(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::string SettingsWith(const std::string& keyHex, const std::string& scramble) {
     return "key = " + keyHex + "\niv = " + TestIvHex() + "\nscramble = " + scramble + "\n";
@@ -198,7 +174,7 @@ TEST_F(Check, ShowsTheFormatAndTheAesKeyCheckValue) {
 // select, and the key check value of its key.
 TEST_F(Check, ShowsTheKeyTheKeyFilesSelect) {
     ASSERT_EQ(Cli({"keyfiles", "--index", "5", "--lines", "10"}).status, 0);
-    const auto lines = Lines(m_dir / "VarData.kmd");
+    const auto lines = ReadLines(m_dir / "VarData.kmd");
     ASSERT_EQ(lines.size(), 11u);
     const auto wrapping = DecryptOrFail(lines[0], TestKeyHex(), TestIvHex());
     const auto selected = DecryptOrFail(lines[6], wrapping.substr(16).c_str(), wrapping.substr(0, 16).c_str());

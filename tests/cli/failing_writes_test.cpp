@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <tuple>
@@ -96,11 +95,6 @@ void PrintTo(const FaultKind& fault, std::ostream* out) { *out << fault.name; }
 // write that crosses it is cut short and the next one refused.
 constexpr rlim_t kFileSizeLimit = 8;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // Every entry of a folder with its mode and content (a folder's is empty),
 // as one text.
 using FolderContents = std::map<std::string, std::string>;
@@ -110,7 +104,7 @@ FolderContents Contents(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         const auto mode = static_cast<unsigned>(fs::symlink_status(entry.path()).permissions());
         contents[entry.path().filename().string()] =
-            "mode " + std::to_string(mode) + ": " + (entry.is_regular_file() ? ReadText(entry.path()) : "");
+            "mode " + std::to_string(mode) + ": " + (entry.is_regular_file() ? ReadFile(entry.path()) : "");
     }
     return contents;
 }

@@ -4,30 +4,16 @@
 #include "crypto/hex_text.h"
 #include "crypto/veskary_crypto.h"
 #include "support/generated_cards.h"
-#include "support/raw_des.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 #include <random>
 
 namespace veskary::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-mode_t ModeOf(const fs::path& path) {
-    struct stat status {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::string KeyHexOf(const crypto::DeploymentSettings& settings) {
     std::string hex(16, '\0');
@@ -36,17 +22,6 @@ std::string KeyHexOf(const crypto::DeploymentSettings& settings) {
 }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-// The first three bytes of a zero block under the key, straight from
-// OpenSSL, in hex.
-std::string RawKeyCheckValue(const std::uint8_t* key) {
-    const std::uint8_t zeros[8] = {};
-    std::uint8_t block[8];
-    RawDesCbc(key, zeros, zeros, block, sizeof block, true);
-    std::string hex(6, '\0');
-    crypto::BytesToHex(block, 3, hex.data());
-    return hex;
-}
 
 class Init : public CliTest {
 protected:
@@ -72,7 +47,7 @@ TEST_F(Init, WritesAPrivateSettingsFileThatEncryptAndDecodeUse) {
     ASSERT_TRUE(load.settings) << load.reason;
     // The path, and the key check value to compare with the reading party,
     // never the key.
-    EXPECT_EQ(run.out, path.string() + "\nkey check value: " + RawKeyCheckValue(load.settings->key.data()) + "\n");
+    EXPECT_EQ(run.out, path.string() + "\nkey check value: " + RawKeyCheckValue(KeyHexOf(*load.settings)) + "\n");
     EXPECT_EQ(run.out.find(KeyHexOf(*load.settings)), std::string::npos);
 
     const auto encrypted = CliWithConfig({"encrypt"}, path.string(), CardInput{}.Text());
@@ -101,12 +76,12 @@ TEST_F(Init, WritesToTheFirstPlaceTheLibraryLooks) {
 
 TEST_F(Init, ReplacesAnExistingFileOnlyWithForce) {
     const auto path = m_dir / "veskary.conf";
-    const auto before = ReadText(path);
+    const auto before = ReadFile(path);
     const auto refused = Cli({"init", "--output", path.string()});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "veskary-cli init: " + path.string() + " already exists; use --force to replace it\n");
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(ReadText(path), before);
+    EXPECT_EQ(ReadFile(path), before);
 
     const auto replaced = Cli({"init", "--output", path.string(), "--force"});
     ASSERT_EQ(replaced.status, 0) << replaced.err;
@@ -129,11 +104,11 @@ TEST_F(Init, AnEmptyOutputPathIsAUsageError) {
     const auto configHome = m_dir / "config";
     auto setup = Setup("");
     setup.environment["XDG_CONFIG_HOME"] = configHome.string();
-    const auto before = ReadText(m_settingsPath);
+    const auto before = ReadFile(m_settingsPath);
     const auto run = RunProgram(VESKARY_CLI_PATH, {"init", "--output", "", "--force"}, setup);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("--output: the path is empty"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadText(m_settingsPath), before);
+    EXPECT_EQ(ReadFile(m_settingsPath), before);
     EXPECT_FALSE(fs::exists(configHome));
 }
 
@@ -169,12 +144,12 @@ TEST_F(Init, AFailedWriteLeavesTheFileAbsentOrAsItWas) {
         fs::remove(path);
     }
     ASSERT_EQ(Cli({"init", "--output", path.string()}).status, 0);
-    const auto before = ReadText(path);
+    const auto before = ReadFile(path);
     for (const auto& injection : injections) {
         SCOPED_TRACE(injection);
         const auto run = CliWithFault(injection, {"init", "--output", path.string(), "--force"});
         ASSERT_TRUE(run);
-        const auto after = ReadText(path);
+        const auto after = ReadFile(path);
         if (run->status > 0) {
             EXPECT_EQ(after, before) << run->err;
             EXPECT_EQ(entries(), 2);
@@ -217,7 +192,7 @@ TEST_F(Init, LeavesAFolderInItsPlaceAlone) {
                                    ", not a file to replace; it is left as it is\n");
         }
     }
-    EXPECT_EQ(ReadText(folder / "keep"), "kept");
+    EXPECT_EQ(ReadFile(folder / "keep"), "kept");
     EXPECT_TRUE(fs::is_symlink(m_dir / "link.conf"));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 3);
 }

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace veskary::test {
 namespace {
@@ -17,37 +15,17 @@ namespace fs = std::filesystem;
 
 constexpr char kProbe[] = "0915552022012345555555554444PAT";
 
-std::vector<std::string> Lines(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-mode_t ModeOf(const fs::path& path) {
-    struct stat status {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
-
 bool IsUpperHex(const std::string& text) { return text.find_first_not_of("0123456789ABCDEF") == std::string::npos; }
 
 TEST_F(CliTest, KeyFilesSelectTheIndexedKeyForInitializeCryptoInterface) {
     const auto run = Cli({"keyfiles", "--index", "5", "--lines", "10"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "./VarData.ind\n./VarData.kmd\n");
-    EXPECT_EQ(ReadText(m_dir / "VarData.ind"), std::string("\x05\0\0\0", 4));
+    EXPECT_EQ(ReadFile(m_dir / "VarData.ind"), std::string("\x05\0\0\0", 4));
     EXPECT_EQ(ModeOf(m_dir / "VarData.ind"), 0600u);
     EXPECT_EQ(ModeOf(m_dir / "VarData.kmd"), 0600u);
-    const auto material = ReadText(m_dir / "VarData.kmd");
-    const auto lines = Lines(m_dir / "VarData.kmd");
+    const auto material = ReadFile(m_dir / "VarData.kmd");
+    const auto lines = ReadLines(m_dir / "VarData.kmd");
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(material.size(), 11u * 65u) << "64 hex digits and a line break each";
     for (const auto& line : lines) {
@@ -94,8 +72,8 @@ TEST_F(CliTest, KeyFilesWriteAsManyKeyLinesAsTheLoaderCanReachByDefault) {
     const auto run = Cli({"keyfiles", "--index", "100", "--dir", "keys/site"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "keys/site/VarData.ind\nkeys/site/VarData.kmd\n");
-    EXPECT_EQ(Lines(m_dir / "keys/site/VarData.kmd").size(), 102u);
-    EXPECT_EQ(ReadText(m_dir / "keys/site/VarData.ind"), std::string("\x64\0\0\0", 4));
+    EXPECT_EQ(ReadLines(m_dir / "keys/site/VarData.kmd").size(), 102u);
+    EXPECT_EQ(ReadFile(m_dir / "keys/site/VarData.ind"), std::string("\x64\0\0\0", 4));
     EXPECT_EQ(ModeOf(m_dir / "keys"), 0700u);
 }
 
@@ -104,11 +82,11 @@ TEST_F(CliTest, KeyFilesReplaceExistingFilesOnlyWithForce) {
     const auto refused = Cli({"keyfiles", "--index", "0"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "veskary-cli keyfiles: ./VarData.kmd already exists; use --force to replace it\n");
-    EXPECT_EQ(ReadText(m_dir / "VarData.kmd"), "old material\n");
+    EXPECT_EQ(ReadFile(m_dir / "VarData.kmd"), "old material\n");
     EXPECT_FALSE(fs::exists(m_dir / "VarData.ind"));
 
     ASSERT_EQ(Cli({"keyfiles", "--index", "0", "--force"}).status, 0);
-    EXPECT_EQ(Lines(m_dir / "VarData.kmd").size(), 102u);
+    EXPECT_EQ(ReadLines(m_dir / "VarData.kmd").size(), 102u);
     EXPECT_EQ(ModeOf(m_dir / "VarData.kmd"), 0600u);
 }
 
@@ -142,8 +120,8 @@ TEST_F(CliTest, KeyFilesAreWholeOrAbsent) {
         } else if (run->status == 0 || fs::exists(m_dir / "VarData.kmd")) {
             // Killed, it may leave an index without material, which is
             // harmless, but never material without its index.
-            EXPECT_EQ(ReadText(m_dir / "VarData.ind"), std::string("\x01\0\0\0", 4));
-            EXPECT_EQ(Lines(m_dir / "VarData.kmd").size(), 102u);
+            EXPECT_EQ(ReadFile(m_dir / "VarData.ind"), std::string("\x01\0\0\0", 4));
+            EXPECT_EQ(ReadLines(m_dir / "VarData.kmd").size(), 102u);
         }
         fs::remove(m_dir / "VarData.kmd");
         fs::remove(m_dir / "VarData.ind");
@@ -157,7 +135,7 @@ TEST_F(CliTest, KeyFilesAreWholeOrAbsent) {
 // (the configured key applies). Nothing is left under another name.
 TEST_F(CliTest, KeyFilesForceFailedLeavesTheOldPairAndKilledNeverAMixedOne) {
     ASSERT_EQ(Cli({"keyfiles", "--index", "1"}).status, 0);
-    const auto oldMaterial = ReadText(m_dir / "VarData.kmd");
+    const auto oldMaterial = ReadFile(m_dir / "VarData.kmd");
     const std::string oldIndex("\x01\0\0\0", 4);
     const std::string newIndex("\x02\0\0\0", 4);
     for (const auto& injection : EveryStep()) {
@@ -167,8 +145,8 @@ TEST_F(CliTest, KeyFilesForceFailedLeavesTheOldPairAndKilledNeverAMixedOne) {
             GTEST_SKIP() << "strace cannot run here";
         }
         const bool hasMaterial = fs::exists(m_dir / "VarData.kmd");
-        const auto material = hasMaterial ? ReadText(m_dir / "VarData.kmd") : std::string();
-        const auto index = fs::exists(m_dir / "VarData.ind") ? ReadText(m_dir / "VarData.ind") : std::string();
+        const auto material = hasMaterial ? ReadFile(m_dir / "VarData.kmd") : std::string();
+        const auto index = fs::exists(m_dir / "VarData.ind") ? ReadFile(m_dir / "VarData.ind") : std::string();
         if (run->status == 0) {
             EXPECT_NE(material, oldMaterial);
             EXPECT_EQ(index, newIndex);
@@ -200,7 +178,7 @@ TEST_F(CliTest, KeyFilesLeaveAFolderInTheirPlaceAlone) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err,
                   "veskary-cli keyfiles: ./VarData.kmd is a directory, not a file to replace; it is left as it is\n");
-        EXPECT_EQ(ReadText(m_dir / "VarData.kmd" / "keep"), "kept");
+        EXPECT_EQ(ReadFile(m_dir / "VarData.kmd" / "keep"), "kept");
         EXPECT_FALSE(fs::exists(m_dir / "VarData.ind"));
     }
 }

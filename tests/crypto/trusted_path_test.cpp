@@ -6,8 +6,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -133,10 +131,7 @@ TEST(TrustedPath, RefusesTheKernelsOwnFiles) {
     ASSERT_EQ(::posix_spawn(&child, "/bin/sleep", nullptr, nullptr, arguments, nullptr), 0);
     const auto cmdline = "/proc/" + std::to_string(child) + "/cmdline";
     // The new image's command line shows once exec is done.
-    const auto commandLine = [&] {
-        std::ifstream file(cmdline);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    };
+    const auto commandLine = [&] { return ReadFile(cmdline); };
     for (int wait = 0; wait < 200 && commandLine().rfind("key", 0) != 0; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

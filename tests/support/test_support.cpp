@@ -9,7 +9,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <vector>
 
 namespace veskary::test {
@@ -33,6 +35,26 @@ void WriteFile(const std::filesystem::path& path, std::string_view content) {
     if (!out) {
         throw std::runtime_error("cannot write " + path.string());
     }
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> ReadLines(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {
@@ -101,6 +123,10 @@ std::string RawDesCbcHex(std::string_view keyHex, std::string_view ivHex, std::s
     std::string hex(2 * out.size(), '\0');
     crypto::BytesToHex(out.data(), out.size(), hex.data());
     return hex;
+}
+
+std::string RawKeyCheckValue(std::string_view keyHex) {
+    return RawDesCbcHex(keyHex, "0000000000000000", std::string(8, '\0')).substr(0, 6);
 }
 
 std::string EncryptOrFail(std::string_view plain, const char* keyHex, const char* ivHex) {

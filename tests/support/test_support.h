@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <vector>
 
 namespace veskary::test {
 
@@ -25,6 +27,12 @@ private:
 };
 
 void WriteFile(const std::filesystem::path& path, std::string_view content);
+// The file's bytes, or nothing when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+// The file's lines without their line breaks.
+std::vector<std::string> ReadLines(const std::filesystem::path& path);
+// The permission bits of the file (a failed stat fails the test).
+mode_t ModeOf(const std::filesystem::path& path);
 
 // Sets or clears an environment variable for one scope.
 class ScopedEnv {
@@ -70,6 +78,9 @@ int DecryptUnderTestKey(char* plainOut, const char* hexIn, int hexLength, const 
 
 // Reference DES-CBC over whole blocks straight from OpenSSL, as uppercase hex.
 std::string RawDesCbcHex(std::string_view keyHex, std::string_view ivHex, std::string_view bytes);
+// The DES key check value straight from OpenSSL: the first three bytes of a
+// zero block encrypted under the key, in hex.
+std::string RawKeyCheckValue(std::string_view keyHex);
 
 // EncryptUnderTestKey and DecryptUnderTestKey with std::string and the
 // result checked.
