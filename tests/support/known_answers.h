@@ -1,5 +1,7 @@
 #pragma once
 
+#include "secure/trim_space.h"
+
 #include <cstddef>
 #include <fstream>
 #include <functional>
@@ -49,14 +51,6 @@ struct KnownFormat {
 
 namespace known_answers_detail {
 
-inline std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 inline std::vector<std::string> SplitTabs(const std::string& line) {
     std::vector<std::string> fields;
     std::size_t start = 0;
@@ -82,7 +76,7 @@ inline std::map<std::string, KnownFormat, std::less<>> Read(const char* path) {
     KnownFormat* section = nullptr;
     std::string line;
     for (int lineNumber = 1; std::getline(file, line); ++lineNumber) {
-        if (Trim(line).empty() || line.front() == '#') {
+        if (secure::TrimSpace(line).empty() || line.front() == '#') {
             continue;
         }
         if (line.front() == '[' && line.back() == ']') {
@@ -111,8 +105,8 @@ inline std::map<std::string, KnownFormat, std::less<>> Read(const char* path) {
         if (equals == std::string::npos) {
             throw fault(lineNumber, "expected 'name = value', an entry or a [section]");
         }
-        const std::string name(Trim(std::string_view(line).substr(0, equals)));
-        const std::string value(Trim(std::string_view(line).substr(equals + 1)));
+        const std::string name(secure::TrimSpace(std::string_view(line).substr(0, equals)));
+        const std::string value(secure::TrimSpace(std::string_view(line).substr(equals + 1)));
         auto& settings = section != nullptr ? section->settings : shared;
         settings[name] = value;
         (section != nullptr ? section->settingsText : sharedText) += line + "\n";
