@@ -1,5 +1,6 @@
 #include "cli/private_file.h"
 
+#include "cli/write_all.h"
 #include "crypto/settings_file.h"
 #include "secure/wipe.h"
 
@@ -27,39 +28,9 @@ std::string Because(const std::string& what, const fs::path& path, int error = e
     return what + " " + path.string() + ": " + std::strerror(error);
 }
 
-bool WriteAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            // A write that moves nothing would otherwise be tried forever.
-            if (written == 0) {
-                errno = ENOSPC;
-            }
-            return false;
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
 std::string ProcLinkOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
-struct ClosedOnExit {
-    explicit ClosedOnExit(int descriptor) : fd(descriptor) {}
-    ~ClosedOnExit() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    ClosedOnExit(const ClosedOnExit&) = delete;
-    ClosedOnExit& operator=(const ClosedOnExit&) = delete;
-    int fd;
-};
 
 // Whether open() refused O_TMPFILE because the file system lacks it.
 bool LacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
@@ -135,13 +106,13 @@ std::string PrivateFile::Write(std::string_view content) {
 }
 
 std::string PrivateFile::WriteCopyOfCurrent() {
-    const ClosedOnExit source(::open(m_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (source.fd < 0) {
+    const crypto::FileDescriptor source(::open(m_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (source.get() < 0 || ::fstat(source.get(), &status) != 0) {
         return Because("cannot read", m_path);
     }
-    struct stat status {};
-    if (::fstat(source.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        return Because("cannot read", m_path, S_ISREG(status.st_mode) ? errno : EINVAL);
+    if (!S_ISREG(status.st_mode)) {
+        return Because("cannot read", m_path, EINVAL);
     }
     if (auto failure = Create(); !failure.empty()) {
         return failure;
@@ -158,7 +129,7 @@ std::string PrivateFile::WriteCopyOfCurrent() {
     char buffer[kCopyBufferSize];
     const secure::WipeOnExit wipeBuffer(buffer);
     for (;;) {
-        const ssize_t count = ::read(source.fd, buffer, sizeof buffer);
+        const ssize_t count = ::read(source.get(), buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -265,13 +236,11 @@ std::string LookAt(const fs::path& path, bool replace, bool& exists) {
 }
 
 std::string SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    const int error = errno;
-    if (fd >= 0) {
-        ::close(fd);
+    const crypto::FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) {
+        return Because("cannot write folder", folder);
     }
-    return synced ? std::string() : Because("cannot write folder", folder, error);
+    return {};
 }
 
 // Removes a name; one that is already gone is fine.

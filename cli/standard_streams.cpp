@@ -1,5 +1,6 @@
 #include "cli/standard_streams.h"
 
+#include "cli/write_all.h"
 #include "secure/wipe.h"
 
 #include <fcntl.h>
@@ -43,24 +44,14 @@ protected:
 
 private:
     bool Drain() {
-        const char* next = pbase();
-        std::size_t left = static_cast<std::size_t>(pptr() - pbase());
-        while (left > 0) {
-            const ssize_t written = ::write(STDOUT_FILENO, next, left);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                // A write that moves nothing sets no errno of its own.
-                m_error = written == 0 ? ENOSPC : errno;
-                break;
-            }
-            next += written;
-            left -= static_cast<std::size_t>(written);
+        const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
+        const bool written = WriteAll(STDOUT_FILENO, {pbase(), pending});
+        if (!written) {
+            m_error = errno;
         }
-        secure::Wipe(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        secure::Wipe(pbase(), pending);
         setp(m_bytes, m_bytes + sizeof m_bytes);
-        return left == 0;
+        return written;
     }
 
     char m_bytes[64 * 1024];
