@@ -25,7 +25,7 @@ CLI::App* AddCheckCommand(CLI::App& parent, CheckOptions& options) {
 int RunCheckCommand(const CheckOptions& options) {
     const auto report = BuildCheckReport({});
     std::cout << (options.json ? CheckReportJson(report) + "\n" : CheckReportText(report));
-    return report.canEncrypt ? kExitSuccess : kExitFailure;
+    return report.CanEncrypt() ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace veskary::cli

@@ -98,7 +98,6 @@ CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths) {
     if (deployment.deployment && deployment.deployment->settings.format == crypto::CardTextFormat::DesCbc) {
         const auto ambiguity = cardtext::LengthAmbiguityOf(deployment.deployment->table);
         CheckReport::Table table;
-        table.keepsCardLengthsApart = !ambiguity.longTextsMayReadShort && !ambiguity.letterNamesMayReadLong;
         if (ambiguity.longTextsMayReadShort) {
             table.warnings.emplace_back(kLongTextsMayReadShort);
         }
@@ -107,7 +106,6 @@ CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths) {
         }
         report.table = table;
     }
-    report.canEncrypt = deployment.deployment.has_value();
     return report;
 }
 
@@ -141,13 +139,13 @@ std::string CheckReportText(const CheckReport& report) {
         break;
     }
     if (report.table) {
-        text += report.table->keepsCardLengthsApart ? "table: keeps card lengths apart\n"
-                                                    : "table: does not keep card lengths apart\n";
+        text += report.table->KeepsCardLengthsApart() ? "table: keeps card lengths apart\n"
+                                                      : "table: does not keep card lengths apart\n";
         for (const auto& warning : report.table->warnings) {
             text += "warning: " + warning + "\n";
         }
     }
-    text += report.canEncrypt ? "a card can be encrypted\n" : "no card can be encrypted\n";
+    text += report.CanEncrypt() ? "a card can be encrypted\n" : "no card can be encrypted\n";
     return text;
 }
 
@@ -186,12 +184,12 @@ std::string CheckReportJson(const CheckReport& report) {
     document["key_check_value"] = NullWhenEmpty(report.keyCheckValue);
     document["key_files"] = keyFiles;
     if (report.table) {
-        document["table"] = {{"keeps_card_lengths_apart", report.table->keepsCardLengthsApart},
+        document["table"] = {{"keeps_card_lengths_apart", report.table->KeepsCardLengthsApart()},
                              {"warnings", report.table->warnings}};
     } else {
         document["table"] = nullptr;
     }
-    document["can_encrypt"] = report.canEncrypt;
+    document["can_encrypt"] = report.CanEncrypt();
     // A path need not be UTF-8.
     return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

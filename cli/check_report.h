@@ -41,8 +41,9 @@ struct CheckReport {
     };
 
     struct Table {
-        bool keepsCardLengthsApart = false;
+        // One for each way card lengths may mix under the table.
         std::vector<std::string> warnings;
+        bool KeepsCardLengthsApart() const { return warnings.empty(); }
     };
 
     Settings settings;
@@ -52,8 +53,9 @@ struct CheckReport {
     // Without valid settings, or under a format whose texts carry every
     // number at full length, there is no table to speak of.
     std::optional<Table> table;
-    // Valid settings: key, IV and table.
-    bool canEncrypt = false;
+
+    // Valid settings are all a card needs: key, IV and table.
+    bool CanEncrypt() const { return settings.valid; }
 };
 
 // Reads the settings the environment names and the key files at paths, as
