@@ -6,8 +6,8 @@
 #include "cli/exit_status.h"
 #include "cli/line_reader.h"
 #include "crypto/key_files.h"
-#include "secure/trim_space.h"
 #include "crypto/veskary_crypto.h"
+#include "secure/trim_space.h"
 
 #include <fcntl.h>
 #include <unistd.h>

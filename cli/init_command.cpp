@@ -1,13 +1,12 @@
 #include "cli/init_command.h"
 
+#include "cardtext/deployment.h"
 #include "cli/exit_status.h"
 #include "cli/non_empty_path.h"
 #include "cli/private_file.h"
 #include "cli/secure_random.h"
 #include "cli/standard_streams.h"
-#include "cardtext/deployment.h"
 #include "crypto/deployment_settings.h"
-
 
 #include <iostream>
 
@@ -51,11 +50,10 @@ CLI::App* AddInitCommand(CLI::App& parent, InitOptions& options) {
 int RunInitCommand(const InitOptions& options) {
     const std::string path =
         options.output.empty() ? crypto::DeploymentSettingsCandidates().front() : options.output;
-    const auto format = options.format == crypto::CardTextFormatName(crypto::CardTextFormat::Aes256Gcm)
-                            ? crypto::CardTextFormat::Aes256Gcm
-                            : crypto::CardTextFormat::DesCbc;
+    // The option accepts only the names of the formats.
+    const auto format = crypto::CardTextFormatNamed(options.format).value_or(crypto::CardTextFormat::DesCbc);
     const bool authenticated = format == crypto::CardTextFormat::Aes256Gcm;
-    auto key = RandomKeyHex(authenticated ? crypto::kAesKeySize : 8);
+    auto key = RandomKeyHex(authenticated ? crypto::kAesKeySize : crypto::kDesKeySize);
     auto iv = authenticated ? std::optional<secure::SecureString>(secure::SecureString()) : RandomKeyHex();
     const auto table = RandomScrambleTable();
     if (!key || !iv || !table) {

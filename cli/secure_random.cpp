@@ -4,8 +4,8 @@
 #include "crypto/deployment_settings.h"
 #include "crypto/hex_text.h"
 #include "crypto/little_endian.h"
-
 #include "secure/wipe.h"
+
 #include <openssl/rand.h>
 
 #include <array>
@@ -70,12 +70,11 @@ std::optional<secure::SecureString> RandomKeyHex(std::size_t byteCount) {
         return std::nullopt;
     }
     const std::span<std::uint8_t> key(bytes.data(), byteCount);
-    const bool filled = FillRandom(key);
-    secure::SecureString hex(2 * byteCount, '\0');
-    crypto::BytesToHex(key.data(), key.size(), hex.data());
-    if (!filled) {
+    if (!FillRandom(key)) {
         return std::nullopt;
     }
+    secure::SecureString hex(2 * byteCount, '\0');
+    crypto::BytesToHex(key.data(), key.size(), hex.data());
     return hex;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cardtext/card_record.h"
+#include "crypto/des_cbc.h"
 #include "secure/secure_string.h"
 
 #include <cstdint>
@@ -21,6 +22,6 @@ std::optional<cardtext::ScrambleTable> RandomScrambleTable();
 
 // Random bytes as uppercase hex digits: by default eight, for a DES key or
 // IV.
-std::optional<secure::SecureString> RandomKeyHex(std::size_t byteCount = 8);
+std::optional<secure::SecureString> RandomKeyHex(std::size_t byteCount = crypto::kDesKeySize);
 
 }  // namespace veskary::cli

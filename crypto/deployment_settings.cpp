@@ -27,16 +27,6 @@ constexpr char kAes256GcmName[] = "aes-256-gcm";
 
 constexpr char kUnknownFormat[] = "'format' must be des-cbc or aes-256-gcm";
 
-std::optional<CardTextFormat> FormatNamed(std::string_view name) {
-    if (name == kDesCbcName) {
-        return CardTextFormat::DesCbc;
-    }
-    if (name == kAes256GcmName) {
-        return CardTextFormat::Aes256Gcm;
-    }
-    return std::nullopt;
-}
-
 // The name and value of a 'name = value' line, when it is one.
 bool SplitSetting(std::string_view line, std::string_view& name, std::string_view& value) {
     if (line.empty() || line.front() == '#') {
@@ -111,7 +101,7 @@ private:
             std::string_view name;
             std::string_view value;
             if (SplitSetting(secure::TrimSpace(line), name, value) && name == "format") {
-                found = {lineNumber, FormatNamed(value)};
+                found = {lineNumber, CardTextFormatNamed(value)};
                 return false;
             }
             return true;
@@ -143,7 +133,7 @@ private:
             return true;
         }
         if (name == "format") {
-            return FormatNamed(value) ? true : Fail(lineNumber, kUnknownFormat);
+            return CardTextFormatNamed(value) ? true : Fail(lineNumber, kUnknownFormat);
         }
         if (m_settings.format == CardTextFormat::Aes256Gcm) {
             if (name == "iv") {
@@ -185,6 +175,16 @@ private:
 
 const char* CardTextFormatName(CardTextFormat format) {
     return format == CardTextFormat::Aes256Gcm ? kAes256GcmName : kDesCbcName;
+}
+
+std::optional<CardTextFormat> CardTextFormatNamed(std::string_view name) {
+    if (name == kDesCbcName) {
+        return CardTextFormat::DesCbc;
+    }
+    if (name == kAes256GcmName) {
+        return CardTextFormat::Aes256Gcm;
+    }
+    return std::nullopt;
 }
 
 DeploymentSettings::~DeploymentSettings() {

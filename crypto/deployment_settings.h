@@ -22,6 +22,8 @@ inline constexpr std::size_t kAesKeySize = 32;
 
 // The value of the 'format' line for each format.
 const char* CardTextFormatName(CardTextFormat format);
+// The format a name stands for: the inverse of CardTextFormatName.
+std::optional<CardTextFormat> CardTextFormatNamed(std::string_view name);
 
 // What a deployment shares with the party that reads the card text back.
 // The library needs the key and IV; the record table belongs to the card
