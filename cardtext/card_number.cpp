@@ -14,10 +14,9 @@ int LeadingNumber(std::string_view digits, std::size_t count) {
     return value;
 }
 
-}  // namespace
-
-bool HasMasterCardPrefix(std::string_view digits) {
-    for (const auto& range : kMasterCardPrefixes) {
+template <std::size_t Count>
+bool StartsInRanges(std::string_view digits, const std::array<PrefixRange, Count>& ranges) {
+    for (const auto& range : ranges) {
         const int leading = LeadingNumber(digits, static_cast<std::size_t>(range.digits));
         if (leading >= range.first && leading <= range.last) {
             return true;
@@ -25,6 +24,10 @@ bool HasMasterCardPrefix(std::string_view digits) {
     }
     return false;
 }
+
+}  // namespace
+
+bool HasMasterCardPrefix(std::string_view digits) { return StartsInRanges(digits, kMasterCardPrefixes); }
 
 bool IsAsciiDigits(std::string_view text) {
     for (const char c : text) {
@@ -67,7 +70,7 @@ CardNumberFault CheckCardNumber(std::string_view cardNumber, int cardType) {
         if (cardNumber.size() != kCardNumberLength && cardNumber.size() != kShortVisaNumberLength) {
             return CardNumberFault::VisaLength;
         }
-        if (LeadingNumber(cardNumber, 1) != 4) {
+        if (!StartsInRanges(cardNumber, kVisaPrefixes)) {
             return CardNumberFault::NotVisa;
         }
     }
