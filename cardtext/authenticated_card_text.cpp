@@ -4,11 +4,9 @@
 #include "secure/wipe.h"
 
 #include <openssl/evp.h>
-
-#include <sys/random.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 
 namespace veskary::cardtext {
@@ -25,42 +23,6 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 const EVP_CIPHER* Aes256Gcm() {
     static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
     return cipher;
-}
-
-bool FillFromSystem(GcmNonce& nonce) {
-    std::size_t filled = 0;
-    while (filled < nonce.size()) {
-        const ssize_t count = ::getrandom(nonce.data() + filled, nonce.size() - filled, 0);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        filled += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-constexpr std::array<std::uint8_t, 256> MakeUppercaseHexTable() {
-    std::array<std::uint8_t, 256> table{};
-    for (int c = 0; c < 256; ++c) {
-        table[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-    }
-    return table;
-}
-
-constexpr auto kIsUppercaseHex = MakeUppercaseHexTable();
-
-// Only what the sender writes is read: a text in lowercase or with other
-// characters is some other text. Without a branch per character, which
-// would guess wrong at every other digit of random hex.
-bool IsUppercaseHex(std::string_view text) {
-    std::uint8_t all = 1;
-    for (const char c : text) {
-        all &= kIsUppercaseHex[static_cast<unsigned char>(c)];
-    }
-    return all != 0;
 }
 
 int Length(std::size_t size) { return static_cast<int>(size); }
@@ -96,7 +58,7 @@ std::optional<std::string> SealCardText(std::string_view plaintext, const AesKey
 std::optional<std::string> SealCardText(std::string_view plaintext, const AesKey& key) {
     GcmNonce nonce;
     secure::WipeOnExit wipeNonce(nonce);
-    if (!FillFromSystem(nonce)) {
+    if (RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1) {
         return std::nullopt;
     }
     return SealCardText(plaintext, key, nonce);
@@ -114,8 +76,10 @@ CardTextOpener::~CardTextOpener() { EVP_CIPHER_CTX_free(m_context); }
 
 CardTextOpener::Outcome CardTextOpener::Open(std::string_view hexText, std::span<char> plainOut,
                                              std::size_t& plainLength) const {
+    // Only what the sender writes is read: a text in lowercase or with other
+    // characters is some other text.
     if (hexText.size() % 2 != 0 || hexText.size() < 2 * kAuthenticatedOverhead ||
-        hexText.size() > kMaxAuthenticatedHexLength || !IsUppercaseHex(hexText)) {
+        hexText.size() > kMaxAuthenticatedHexLength || !crypto::IsUppercaseHexText(hexText.data(), hexText.size())) {
         return Outcome::NotACardText;
     }
     if (m_context == nullptr || plainOut.size() < kMaxAuthenticatedPlaintextLength) {

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace veskary::cardtext {
 
 // The card text of format aes-256-gcm, in uppercase hex: the format byte,
@@ -41,8 +40,8 @@ using GcmNonce = std::array<std::uint8_t, kGcmNonceSize>;
 [[nodiscard]] std::optional<std::string> SealCardText(std::string_view plaintext, const AesKey& key,
                                                       const GcmNonce& nonce);
 
-// The same with a nonce from the operating system's random source; nothing
-// when that or OpenSSL fails.
+// The same with a fresh nonce from OpenSSL's random generator; nothing when
+// OpenSSL fails.
 [[nodiscard]] std::optional<std::string> SealCardText(std::string_view plaintext, const AesKey& key);
 
 // The reading side of the format under one key. The key schedule is built

@@ -30,16 +30,24 @@ constexpr std::array<std::uint8_t, 256> MakeDecodeTable() {
 constexpr auto kEncode = MakeEncodeTable();
 constexpr auto kDecode = MakeDecodeTable();
 
-constexpr std::array<bool, 256> MakeHexDigitTable() {
-    std::array<bool, 256> table{};
+// Per character: kHexDigit for any hex digit, kUppercaseHexDigit too for
+// one that BytesToHex writes.
+constexpr std::uint8_t kHexDigit = 1;
+constexpr std::uint8_t kUppercaseHexDigit = 2;
+
+constexpr std::array<std::uint8_t, 256> MakeHexDigitTable() {
+    std::array<std::uint8_t, 256> table{};
     for (int c = 0; c < 256; ++c) {
-        table[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+        const bool digit = c >= '0' && c <= '9';
+        const bool upper = c >= 'A' && c <= 'F';
+        const bool lower = c >= 'a' && c <= 'f';
+        table[c] = static_cast<std::uint8_t>((digit || upper || lower ? kHexDigit : 0) |
+                                             (digit || upper ? kUppercaseHexDigit : 0));
     }
     return table;
 }
 
-constexpr auto kIsHexDigit = MakeHexDigitTable();
-
+constexpr auto kHexDigitClass = MakeHexDigitTable();
 
 }  // namespace
 
@@ -59,11 +67,21 @@ void HexToBytes(const char* text, std::uint8_t* bytes, std::size_t count) {
 
 bool IsHexText(const char* text, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        if (!kIsHexDigit[static_cast<unsigned char>(text[i])]) {
+        if ((kHexDigitClass[static_cast<unsigned char>(text[i])] & kHexDigit) == 0) {
             return false;
         }
     }
     return true;
+}
+
+// Without a branch per character, which would guess wrong at every other
+// digit of random hex.
+bool IsUppercaseHexText(const char* text, std::size_t count) {
+    std::uint8_t all = kUppercaseHexDigit;
+    for (std::size_t i = 0; i < count; ++i) {
+        all &= kHexDigitClass[static_cast<unsigned char>(text[i])];
+    }
+    return all != 0;
 }
 
 }  // namespace veskary::crypto

@@ -16,4 +16,8 @@ void HexToBytes(const char* text, std::uint8_t* bytes, std::size_t count);
 // True when the first count characters are all ASCII hex digits.
 bool IsHexText(const char* text, std::size_t count);
 
+// Whether the count characters are all digits and uppercase A-F, as
+// BytesToHex writes them.
+bool IsUppercaseHexText(const char* text, std::size_t count);
+
 }  // namespace veskary::crypto
