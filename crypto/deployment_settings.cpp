@@ -5,7 +5,6 @@
 #include "secure/trim_space.h"
 #include "secure/wipe.h"
 
-
 #include <cstdlib>
 #include <map>
 #include <optional>

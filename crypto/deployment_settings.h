@@ -10,7 +10,7 @@
 
 namespace veskary::crypto {
 
-// A settings file holds three short lines; anything larger is not one.
+// A settings file holds a few short lines; anything larger is not one.
 inline constexpr std::size_t kMaxSettingsFileSize = 64 * 1024;
 
 // How card texts are made: single DES, which the reading party speaks today

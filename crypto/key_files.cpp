@@ -8,7 +8,6 @@
 #include "crypto/veskary_crypto.h"
 #include "secure/wipe.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -236,10 +235,6 @@ KeyFilesReport LoadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
     }
     return report;
 }
-
-}  // namespace veskary::crypto
-
-namespace veskary::crypto {
 
 KeyFilesOnce::KeyFilesOnce(DefaultKey& defaults, KeyFilePaths paths) : m_defaults(defaults), m_paths(paths) {}
 

@@ -2,7 +2,6 @@
 
 #include "crypto/trusted_path.h"
 
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,7 +12,6 @@
 
 namespace veskary::crypto {
 namespace {
-
 
 std::string TooLarge(const std::string& path, std::size_t maxSize, std::string_view role) {
     return path + " is larger than " + std::to_string(maxSize / 1024) + " KiB, not a " + std::string(role);

@@ -15,15 +15,10 @@
 namespace veskary::crypto {
 namespace {
 
-constexpr std::size_t kKeyTextLength = kDesKeyHexLength;
 // The text goes through a buffer on the stack a chunk at a time: no heap
 // work per call, and each chunk stays in the first-level cache from DES to
 // the hex step.
 constexpr std::size_t kChunkSize = 4096;
-
-std::size_t PaddedLength(std::size_t length) {
-    return (length + kDesBlockSize - 1) / kDesBlockSize * kDesBlockSize;
-}
 
 // Whether two byte ranges share a byte; pointers into unrelated objects are
 // compared as addresses.
@@ -54,7 +49,7 @@ private:
 };
 
 bool IsShortKeyText(const char* text) {
-    return text != nullptr && ::strnlen(text, kKeyTextLength) < kKeyTextLength;
+    return text != nullptr && ::strnlen(text, kDesKeyHexLength) < kDesKeyHexLength;
 }
 
 // The key and IV of one call: the caller's texts where given, the
@@ -94,7 +89,7 @@ int EncryptText(DefaultKey& defaults, const char* plainText, char* hexOut, int l
     if (const int result = ChooseKeyAndIv(defaults, keyHex, ivHex, &chosen); result != VESKARY_CRYPTO_OK) {
         return result;
     }
-    const std::size_t size = PaddedLength(static_cast<std::size_t>(length));
+    const std::size_t size = VESKARY_CRYPTO_PADDED_LENGTH(static_cast<std::size_t>(length));
     // The bytes before length, up to the first zero byte; nothing at or past
     // plainText[length] is read. The zero fill pads the last block.
     const std::size_t textLength = ::strnlen(plainText, static_cast<std::size_t>(length));
@@ -130,13 +125,13 @@ int DecryptText(DefaultKey& defaults, char* plainOut, const char* hexIn, int hex
         return result;
     }
     const std::size_t byteCount = static_cast<std::size_t>(hexLength) / 2;
-    const std::size_t size = PaddedLength(byteCount);
+    const std::size_t size = VESKARY_CRYPTO_PADDED_LENGTH(byteCount);
     // Only whole pairs before the terminator are decoded; missing bytes count as zero.
     const std::size_t cipherLength = ::strnlen(hexIn, 2 * byteCount) / 2;
     const InputCopy input(hexIn, 2 * cipherLength, plainOut, size + 1);
     std::uint8_t chunk[kChunkSize];
     // Only the part a call used: wiping all of it would cost a card text
-    // more than encrypting it.
+    // more than decrypting it.
     const secure::WipeOnExit wipeChunk(chunk, std::min(size, kChunkSize));
     std::uint8_t nextIv[kDesBlockSize];
     std::size_t textLength = 0;
