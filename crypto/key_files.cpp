@@ -5,6 +5,7 @@
 #include "crypto/little_endian.h"
 #include "crypto/settings_file.h"
 #include "crypto/string_cipher.h"
+#include "crypto/trusted_path.h"
 #include "crypto/veskary_crypto.h"
 #include "secure/wipe.h"
 
@@ -119,7 +120,7 @@ bool StillNames(const char* path, const SettingsFileRead& read) {
     if (::stat(path, &status) != 0) {
         return errno == ENOENT && !read.ok;
     }
-    return read.ok && status.st_dev == read.status.st_dev && status.st_ino == read.status.st_ino;
+    return read.ok && IsSameFile(status, read.status);
 }
 
 // Counts the lines of the key material file as fgets-sized reads go by: a

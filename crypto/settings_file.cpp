@@ -107,7 +107,7 @@ SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize, 
     if (const char* fileSystem = PseudoFileSystemName(file.get()); fileSystem != nullptr) {
         return Refuse(path + " is a file of the kernel's " + fileSystem + " file system" + notOne);
     }
-    if (status.st_uid != ::geteuid() && status.st_uid != 0) {
+    if (!IsTrusted(status.st_uid, ::geteuid())) {
         return Refuse(path + " belongs to another user (uid " + std::to_string(status.st_uid) +
                       "), who could swap in their own key; use a file of your own");
     }

@@ -14,8 +14,6 @@ namespace {
 // As many links as the kernel follows in one lookup.
 constexpr int kMaxLinks = 40;
 
-bool IsTrusted(uid_t owner, uid_t reader) { return owner == reader || owner == 0; }
-
 std::vector<std::string> NamesOf(std::string_view path) {
     std::vector<std::string> names;
     while (!path.empty()) {
@@ -65,9 +63,11 @@ std::string CannotCheck(const std::string& path, const std::string& what, int er
     return path + ": cannot check " + what + ": " + std::strerror(error);
 }
 
-bool IsSameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 }  // namespace
+
+bool IsTrusted(uid_t owner, uid_t reader) { return owner == reader || owner == 0; }
+
+bool IsSameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 std::string UntrustedPathReason(const std::string& path, const struct stat& opened, uid_t reader) {
     std::deque<std::string> pending;

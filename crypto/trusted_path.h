@@ -16,4 +16,11 @@ namespace veskary::crypto {
 // owner and mode are the caller's to check.
 std::string UntrustedPathReason(const std::string& path, const struct stat& opened, uid_t reader);
 
+// Whether a file or folder of owner is one reader may trust: its own or
+// root's.
+bool IsTrusted(uid_t owner, uid_t reader);
+
+// Whether two statuses are of one file (device and inode).
+bool IsSameFile(const struct stat& a, const struct stat& b);
+
 }  // namespace veskary::crypto
