@@ -1,5 +1,6 @@
 #include "gui/choice_list_digit_typing.h"
 
+#include "gui/digit_key.h"
 #include "gui/field_hint.h"
 #include "gui/secure_utf8.h"
 
@@ -11,12 +12,6 @@ namespace veskary::gui {
 namespace {
 
 constexpr int kDigitGapMs = 1000;
-
-bool IsDigitKey(const QKeyEvent& key) {
-    const QString text = key.text();
-    return text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9') &&
-           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
 
 }  // namespace
 

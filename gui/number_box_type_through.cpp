@@ -1,5 +1,7 @@
 #include "gui/number_box_type_through.h"
 
+#include "gui/digit_key.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,12 +12,6 @@ namespace veskary::gui {
 namespace {
 
 bool IsFull(const QLineEdit& box) { return box.text().size() >= box.maxLength(); }
-
-bool IsDigitKey(const QKeyEvent& key) {
-    const QString text = key.text();
-    return text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9') &&
-           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
 
 // A full box whose caret stands at its end: the next digit has nowhere to go.
 bool TypesPastTheEnd(const QLineEdit& box) {
