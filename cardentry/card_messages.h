@@ -18,11 +18,6 @@ inline constexpr char kNameUnsupported[] = "Name contains unsupported characters
 inline constexpr char kNameTooLong[] = "Name on card is too long";
 inline constexpr char kKeyNotConfigured[] = "Encryption key is not configured";
 inline constexpr char kEncryptionFailed[] = "Encryption failed";
-inline constexpr char kKeyNotConfiguredAdvice[] =
-    "Get the settings file from the party that reads the card texts back, and compare the key check value "
-    "shown at the foot of this window with theirs.\n"
-    "Only to try Veskary out: veskary-cli init makes a trial key. Nobody else can read card texts made "
-    "under a trial key.";
 
 inline constexpr char kErrorCaption[] = "Error";
 inline constexpr char kSuccessCaption[] = "Success";

@@ -59,6 +59,9 @@ public:
     explicit DeploymentSource(Loader loader = LoadDeployment);
 
     const DeploymentLoad& Current();
+    // What the last use loaded, without loading again; nothing before the
+    // first use.
+    const DeploymentLoad* Latest() const { return m_load ? &*m_load : nullptr; }
 
 private:
     Loader m_loader;

@@ -64,14 +64,6 @@ void CardFormWidgets::Focus(CardField field) const {
     }
 }
 
-QString CardFormWidgets::CardNumber() const {
-    QString number;
-    for (const QLineEdit* box : m_numberBoxes) {
-        number += box->text();
-    }
-    return number;
-}
-
 int CardFormWidgets::CardTypeIndex() const {
     if (m_masterCard.isChecked()) {
         return cardtext::kMasterCard;

@@ -36,7 +36,6 @@ public:
     const std::array<QLineEdit*, cardentry::kNumberBoxes>& NumberBoxes() const { return m_numberBoxes; }
     // The fields typed into rather than chosen from, in the order of the form.
     const std::vector<QLineEdit*>& TypedFields() const { return m_typedFields; }
-    QString CardNumber() const;
 
     // 0 MasterCard, 1 Visa, -1 while neither is chosen.
     int CardTypeIndex() const;

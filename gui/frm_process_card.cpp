@@ -39,6 +39,14 @@ namespace veskary::gui {
 
 namespace {
 
+// Said with "Encryption key is not configured" at start-up: the window shows
+// the key check value that this asks the clerk to compare.
+constexpr char kKeyNotConfiguredAdvice[] =
+    "Get the settings file from the party that reads the card texts back, and compare the key check value "
+    "shown at the foot of this window with theirs.\n"
+    "Only to try Veskary out: veskary-cli init makes a trial key. Nobody else can read card texts made "
+    "under a trial key.";
+
 constexpr QPoint kDesignedPosition(207, 124);
 // The controls' coordinates are those of the area below the menu bar.
 constexpr QSize kDesignedClientSize(514, 405);
@@ -185,7 +193,7 @@ bool TfrmProcessCard::HoldsTypedCardDetails() const {
 }
 
 void TfrmProcessCard::CardNumberChanged() {
-    const auto detected = cardentry::CertainCardType(SecureUtf8(m_form->CardNumber()));
+    const auto detected = cardentry::CertainCardType(cardentry::JoinedCardNumber(*m_cardEntry));
     if (detected && detected != m_detectedCardType) {
         m_form->ChooseCardType(*detected);
     }
@@ -194,7 +202,7 @@ void TfrmProcessCard::CardNumberChanged() {
 }
 
 void TfrmProcessCard::UpdateCardNumberHints() {
-    const char* numberHint = cardentry::CardNumberHint(SecureUtf8(m_form->CardNumber()), m_form->CardTypeIndex());
+    const char* numberHint = cardentry::CardNumberHint(cardentry::JoinedCardNumber(*m_cardEntry), m_form->CardTypeIndex());
     for (QLineEdit* box : m_form->NumberBoxes()) {
         const char* boxHint = cardentry::NumberBoxHint(SecureUtf8(box->text()));
         // Letters mark only the box that holds them; any other fault is the
@@ -237,16 +245,15 @@ void TfrmProcessCard::SetDeploymentSource(cardtext::DeploymentSource source) { m
 
 void TfrmProcessCard::ReportMissingSettings() {
     const auto& load = m_deployments.Current();
-    ShowSettingsInUse();
+    ShowSettingsInUse(load);
     if (!load.deployment) {
         m_cardEntry->ShowError(std::string(cardentry::messages::kKeyNotConfigured) + "\n" + load.reason + "\n" +
-                                   cardentry::messages::kKeyNotConfiguredAdvice,
+                                   kKeyNotConfiguredAdvice,
                                std::nullopt);
     }
 }
 
-void TfrmProcessCard::ShowSettingsInUse() {
-    const auto& load = m_deployments.Current();
+void TfrmProcessCard::ShowSettingsInUse(const cardtext::DeploymentLoad& load) {
     const QString path = QString::fromStdString(load.path);
     QString inUse;
     if (load.deployment) {
@@ -263,8 +270,10 @@ void TfrmProcessCard::ShowSettingsInUse() {
 
 void TfrmProcessCard::btnGoClick() {
     cardentry::RunGoAction(*m_cardEntry, m_deployments, EncryptString);
-    // Go reads the settings again while none are valid.
-    ShowSettingsInUse();
+    // Go reads the settings again while none are valid; show what it found.
+    if (const auto* load = m_deployments.Latest()) {
+        ShowSettingsInUse(*load);
+    }
 }
 
 void TfrmProcessCard::Help1Click() {

@@ -85,7 +85,7 @@ private:
     // Clears the clipboard if it still holds the card text Go put there.
     void WithdrawCardText();
     bool HoldsTypedCardDetails() const;
-    void ShowSettingsInUse();
+    void ShowSettingsInUse(const cardtext::DeploymentLoad& load);
     void CardNumberChanged();
     void UpdateCardNumberHints();
 

@@ -36,9 +36,9 @@ SettingsStatusLine::SettingsStatusLine(QWidget* parent)
 
 void SettingsStatusLine::Show(const QString& inUse, const QString& warning) {
     m_inUseText = inUse;
-    m_warningText = warning;
     m_inUse->setToolTip(inUse);
     m_inUse->setAccessibleName(inUse);
+    m_warning->setText(warning);
     m_warning->setToolTip(warning);
     m_warning->setAccessibleName(warning);
     m_warning->setVisible(!warning.isEmpty());
@@ -53,7 +53,6 @@ void SettingsStatusLine::resizeEvent(QResizeEvent* event) {
 void SettingsStatusLine::Elide() {
     const int width = qMax(0, this->width());
     m_inUse->setText(m_inUse->fontMetrics().elidedText(m_inUseText, Qt::ElideMiddle, width));
-    m_warning->setText(m_warningText);
     if (const int height = m_warning->heightForWidth(width); height > 0) {
         m_warning->setFixedHeight(height);
     }

@@ -18,9 +18,6 @@ public:
 
     void Show(const QString& inUse, const QString& warning);
 
-    QString InUseText() const { return m_inUseText; }
-    QString WarningText() const { return m_warningText; }
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -30,7 +27,6 @@ private:
     QLabel* m_inUse;
     QLabel* m_warning;
     QString m_inUseText;
-    QString m_warningText;
 };
 
 }  // namespace veskary::gui
