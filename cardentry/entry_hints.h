@@ -1,7 +1,5 @@
 #pragma once
 
-#include "cardentry/card_entry_platform.h"
-
 #include <optional>
 #include <string_view>
 

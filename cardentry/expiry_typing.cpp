@@ -1,13 +1,9 @@
 #include "cardentry/expiry_typing.h"
 
-#include <algorithm>
+#include "cardtext/card_number.h"
 
 namespace veskary::cardentry {
 namespace {
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
 
 // Each item's spellings, item by item: the first item with a spelling equal
 // to the digits is chosen.
@@ -18,15 +14,13 @@ TypedChoice Choose(std::string_view digits, const std::vector<std::vector<std::s
             if (spelling == digits) {
                 return {DigitChoice::Chosen, static_cast<int>(item)};
             }
-            couldGoOn = couldGoOn || StartsWith(spelling, digits);
+            couldGoOn = couldGoOn || std::string_view(spelling).starts_with(digits);
         }
     }
     return {couldGoOn ? DigitChoice::Unfinished : DigitChoice::NoSuchItem, -1};
 }
 
-bool AllDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+bool AllDigits(std::string_view text) { return !text.empty() && cardtext::IsAsciiDigits(text); }
 
 std::string TwoDigits(int value) { return std::string(1, char('0' + value / 10 % 10)) + char('0' + value % 10); }
 
