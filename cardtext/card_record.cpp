@@ -24,7 +24,7 @@ secure::SecureString ComposeCardRecord(int cardType, std::string_view yearText, 
 secure::SecureString PadCardRecord(std::string_view record) {
     secure::SecureString padded(record);
     if (padded.size() < kFullRecordLength) {
-        padded.append(kFullRecordLength - padded.size(), ' ');
+        padded.append(kFullRecordLength - padded.size(), kNumberPadding.front());
     }
     return padded;
 }

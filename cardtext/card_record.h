@@ -16,6 +16,21 @@ inline constexpr char kRecordTag[] = "09";
 inline constexpr std::size_t kFullRecordLength = 28;
 inline constexpr std::size_t kShortVisaRecordLength = 25;
 
+// Where ComposeCardRecord puts the fields (from 0), after the tag.
+inline constexpr std::size_t kTypeAt = 2;
+inline constexpr std::size_t kYearAt = 3;
+inline constexpr std::size_t kYearLength = 4;
+inline constexpr std::size_t kCscAt = kYearAt + kYearLength;
+inline constexpr std::size_t kCscLength = 3;
+inline constexpr std::size_t kMonthAt = kCscAt + kCscLength;
+inline constexpr std::size_t kMonthLength = 2;
+inline constexpr std::size_t kNumberAt = kMonthAt + kMonthLength;
+
+// What PadCardRecord puts after a 13-digit number: the spaces up to a full
+// record.
+inline constexpr std::string_view kNumberPadding = "   ";
+static_assert(kShortVisaRecordLength + kNumberPadding.size() == kFullRecordLength);
+
 // The longest plaintext a card text carries: its hex text must fit the
 // sender's 4096-byte output buffer with its terminator.
 inline constexpr std::size_t kMaxPlaintextLength = 2040;

@@ -17,18 +17,6 @@ constexpr std::size_t kBlockHexLength = 2 * VESKARY_CRYPTO_BLOCK_SIZE;
 constexpr std::size_t kMaxHexLength = 2 * kMaxPlaintextLength;
 using PlainBuffer = std::array<char, VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(kMaxHexLength)>;
 
-// Where the fields sit in the record once it is back in order.
-constexpr std::size_t kTypeAt = 2;
-constexpr std::size_t kYearAt = 3;
-constexpr std::size_t kYearLength = 4;
-constexpr std::size_t kCscAt = 7;
-constexpr std::size_t kCscLength = 3;
-constexpr std::size_t kMonthAt = 10;
-constexpr std::size_t kMonthLength = 2;
-constexpr std::size_t kNumberAt = 12;
-// What follows a 13-digit number in the authenticated format's record.
-constexpr std::string_view kNumberPadding = "   ";
-
 DecodeResult Failure(std::string error) { return {std::nullopt, std::move(error)}; }
 
 // The sender pads only the last block with zero bytes, so the text ends

@@ -22,12 +22,14 @@ struct FixedPlace {
     std::string_view longRecordHolds;
     std::string_view shortReadingAccepts;
 };
+constexpr int PlaceOf(std::size_t at) { return static_cast<int>(at) + 1; }
+
 constexpr std::array<FixedPlace, 5> kFixedPlaces = {{
-    {1, "0", "0"},        // the tag
-    {2, "9", "9"},        // the tag
-    {3, "01", "1"},       // the card type: a 13-digit number is a Visa's
-    {11, "01", "01"},     // the month's first digit
-    {13, "245", "4"},     // the number's first digit
+    {PlaceOf(0), "0", "0"},             // the tag
+    {PlaceOf(1), "9", "9"},             // the tag
+    {PlaceOf(kTypeAt), "01", "1"},      // the card type: a 13-digit number is a Visa's
+    {PlaceOf(kMonthAt), "01", "01"},    // the month's first digit
+    {PlaceOf(kNumberAt), "245", "4"},   // the number's first digit
 }};
 
 std::string_view LongRecordHolds(int place) {
@@ -39,7 +41,7 @@ std::string_view LongRecordHolds(int place) {
     return {};
 }
 
-constexpr std::array<int, 3> kCscPlaces = {8, 9, 10};
+constexpr std::array<int, kCscLength> kCscPlaces = {PlaceOf(kCscAt), PlaceOf(kCscAt + 1), PlaceOf(kCscAt + 2)};
 
 }  // namespace
 
