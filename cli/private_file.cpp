@@ -28,6 +28,8 @@ std::string Because(const std::string& what, const fs::path& path, int error = e
     return what + " " + path.string() + ": " + std::strerror(error);
 }
 
+std::string AlreadyExists(const fs::path& path) { return path.string() + " already exists; use --force to replace it"; }
+
 fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
 std::string ProcLinkOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
@@ -166,8 +168,7 @@ std::string PrivateFile::LinkAs(const fs::path& name) {
         return Because("cannot create", name, EBUSY);
     }
     if (linked != 0) {
-        return errno == EEXIST ? name.string() + " already exists; use --force to replace it"
-                               : Because("cannot create", name);
+        return errno == EEXIST ? AlreadyExists(name) : Because("cannot create", name);
     }
     return {};
 }
@@ -232,7 +233,7 @@ std::string LookAt(const fs::path& path, bool replace, bool& exists) {
     if (!S_ISREG(status.st_mode)) {
         return path.string() + " is " + crypto::FileKindOf(status.st_mode) + ", not a file to replace; it is left as it is";
     }
-    return replace ? std::string() : path.string() + " already exists; use --force to replace it";
+    return replace ? std::string() : AlreadyExists(path);
 }
 
 std::string SyncFolder(const fs::path& folder) {
