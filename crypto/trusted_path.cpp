@@ -78,18 +78,22 @@ std::string UntrustedPathReason(const std::string& path, const struct stat& open
         if (::getcwd(workingFolder, sizeof workingFolder) == nullptr || workingFolder[0] != '/') {
             return CannotCheck(path, "the working folder", errno);
         }
-        for (auto& name : NamesOf(workingFolder)) {
-            pending.push_back(std::move(name));
-        }
+        const auto workingNames = NamesOf(workingFolder);
+        pending.insert(pending.end(), workingNames.begin(), workingNames.end());
     }
-    for (auto& name : NamesOf(path)) {
-        pending.push_back(std::move(name));
-    }
+    const auto pathNames = NamesOf(path);
+    pending.insert(pending.end(), pathNames.begin(), pathNames.end());
 
-    std::string folder = "/";
+    std::string folder;
     struct stat folderStatus {};
-    if (::lstat(folder.c_str(), &folderStatus) != 0) {
-        return CannotCheck(path, folder, errno);
+    // Moves the walk into another folder, whose status the entries in it
+    // are checked against.
+    const auto enter = [&](std::string to) {
+        folder = std::move(to);
+        return ::lstat(folder.c_str(), &folderStatus) == 0 ? std::string() : CannotCheck(path, folder, errno);
+    };
+    if (auto failure = enter("/"); !failure.empty()) {
+        return failure;
     }
     int links = 0;
     while (!pending.empty()) {
@@ -99,9 +103,8 @@ std::string UntrustedPathReason(const std::string& path, const struct stat& open
             continue;
         }
         if (name == "..") {
-            folder = ParentOf(folder);
-            if (::lstat(folder.c_str(), &folderStatus) != 0) {
-                return CannotCheck(path, folder, errno);
+            if (auto failure = enter(ParentOf(folder)); !failure.empty()) {
+                return failure;
             }
             continue;
         }
@@ -126,9 +129,8 @@ std::string UntrustedPathReason(const std::string& path, const struct stat& open
             auto names = NamesOf(text);
             pending.insert(pending.begin(), names.begin(), names.end());
             if (!text.empty() && text.front() == '/') {
-                folder = "/";
-                if (::lstat(folder.c_str(), &folderStatus) != 0) {
-                    return CannotCheck(path, folder, errno);
+                if (auto failure = enter("/"); !failure.empty()) {
+                    return failure;
                 }
             }
             continue;
