@@ -38,6 +38,8 @@ struct CheckReport {
         std::string keyCheckValue;
         // Why the configured key stays (KeyStays).
         std::string reason;
+        // Set when the key the files select is a weak DES key (Loaded).
+        std::string keyWarning;
     };
 
     struct Table {
@@ -49,6 +51,8 @@ struct CheckReport {
     Settings settings;
     // Of the configured key; empty without one.
     std::string keyCheckValue;
+    // Set when the configured key is a weak DES key.
+    std::string keyWarning;
     KeyFiles keyFiles;
     // Without valid settings, or under a format whose texts carry every
     // number at full length, there is no table to speak of.

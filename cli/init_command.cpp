@@ -53,7 +53,7 @@ int RunInitCommand(const InitOptions& options) {
     // The option accepts only the names of the formats.
     const auto format = crypto::CardTextFormatNamed(options.format).value_or(crypto::CardTextFormat::DesCbc);
     const bool authenticated = format == crypto::CardTextFormat::Aes256Gcm;
-    auto key = RandomKeyHex(authenticated ? crypto::kAesKeySize : crypto::kDesKeySize);
+    auto key = authenticated ? RandomKeyHex(crypto::kAesKeySize) : RandomDesKeyHex();
     auto iv = authenticated ? std::optional<secure::SecureString>(secure::SecureString()) : RandomKeyHex();
     const auto table = RandomScrambleTable();
     if (!key || !iv || !table) {
