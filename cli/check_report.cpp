@@ -1,6 +1,7 @@
 #include "cli/check_report.h"
 
 #include "cardtext/deployment.h"
+#include "cli/replaced_file_backup.h"
 #include "cardtext/scramble_table.h"
 #include "crypto/default_key.h"
 #include "crypto/des_cbc.h"
@@ -8,6 +9,8 @@
 #include "crypto/key_check_value.h"
 
 #include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
 
 #include <new>
 
@@ -96,6 +99,9 @@ CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths) {
         load.reason = "out of memory while reading the deployment settings";
     }
     report.settings.path = load.path;
+    if (struct stat status {}; !load.path.empty() && ::lstat(ReplacedFileName(load.path).c_str(), &status) == 0) {
+        report.settings.replacedFile = ReplacedFileName(load.path).string();
+    }
     report.settings.warning = load.warning;
     const auto deployment = cardtext::DeploymentFromSettings(load);
     report.settings.valid = deployment.deployment.has_value();
@@ -129,6 +135,11 @@ CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths) {
 std::string CheckReportText(const CheckReport& report) {
     std::string text = "settings looked for: " + Joined(report.settings.lookedAt) + "\n";
     text += "settings file: " + (report.settings.path.empty() ? std::string("none") : report.settings.path) + "\n";
+    if (!report.settings.replacedFile.empty()) {
+        text += "replaced settings file: " + report.settings.replacedFile +
+                " (kept by veskary-cli init --force: mv it back to undo the new key, remove it once the new key "
+                "is in use)\n";
+    }
     text += "settings: " + (report.settings.valid ? std::string("valid") : "not valid: " + report.settings.reason) +
             "\n";
     if (!report.settings.warning.empty()) {
@@ -176,6 +187,7 @@ std::string CheckReportJson(const CheckReport& report) {
     nlohmann::ordered_json settings;
     settings["looked_for"] = report.settings.lookedAt;
     settings["path"] = NullWhenEmpty(report.settings.path);
+    settings["replaced_file"] = NullWhenEmpty(report.settings.replacedFile);
     settings["valid"] = report.settings.valid;
     if (!report.settings.reason.empty()) {
         settings["reason"] = report.settings.reason;

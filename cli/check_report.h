@@ -17,6 +17,9 @@ struct CheckReport {
         std::vector<std::string> lookedAt;
         // The file read; empty when none was found.
         std::string path;
+        // The file that veskary-cli init --force replaced, kept beside it;
+        // empty when there is none.
+        std::string replacedFile;
         bool valid = false;
         // Why they are not valid.
         std::string reason;
