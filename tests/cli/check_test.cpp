@@ -176,6 +176,30 @@ TEST_F(Check, WarnsAboutAWeakOrSemiWeakDesKey) {
     }
 }
 
+// The key the key files select is warned about the same way.
+TEST_F(Check, WarnsAboutAWeakKeyTheKeyFilesSelect) {
+    const std::string wrapIv = "0011223344556677";
+    const std::string wrapKey = "8899AABBCCDDEEFF";
+    const std::string weakKey = "1F1F1F1F0E0E0E0E";
+    WriteFile(m_dir / "VarData.ind", std::string("\0\0\0\0", 4));
+    WriteFile(m_dir / "VarData.kmd", EncryptOrFail(wrapIv + wrapKey, TestKeyHex(), TestIvHex()) + "\n" +
+                                         EncryptOrFail(wrapIv + weakKey, wrapKey.c_str(), wrapIv.c_str()) + "\n");
+    ::chmod((m_dir / "VarData.ind").c_str(), 0600);
+    ::chmod((m_dir / "VarData.kmd").c_str(), 0600);
+    const auto run = Cli({"check"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("key files key check value: " + RawKeyCheckValue(weakKey) +
+                           "\nwarning: the key files' key is one of DES's 16 weak or semi-weak keys (encrypting "
+                           "twice under it, or under its twin, gives the text back); it works, but agree new key "
+                           "files (veskary-cli keyfiles)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("warning: the key is"), std::string::npos) << "the configured key is not weak";
+    const auto report = json::parse(Cli({"check", "--json"}).out);
+    EXPECT_TRUE(report.at("key_files").contains("key_warning"));
+    EXPECT_FALSE(report.contains("key_warning"));
+}
+
 // What a clerk of a team sees of the file the team shares: root's, its
 // group the team's, mode 640.
 TEST_F(Check, AClerkInTheTeamChecksARootFileItsGroupMayReadWithoutAWarning) {
