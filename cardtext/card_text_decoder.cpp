@@ -96,11 +96,15 @@ DecodeResult CardTextDecoder::DecodeDes(std::string_view hexText) const {
     if (hexText.empty() || !crypto::IsHexText(hexText.data(), hexText.size())) {
         return Failure("not hex text");
     }
+    // A text of the authenticated format is no DES text that went wrong:
+    // it is the other format, and says so rather than how DES fails on it.
     if (hexText.size() % kBlockHexLength != 0) {
-        return Failure("not a whole number of cipher blocks");
+        return Failure(HasAuthenticatedTextForm(hexText) ? kNotACardTextUnderTheseSettings
+                                                         : "not a whole number of cipher blocks");
     }
     if (hexText.size() > kMaxHexLength) {
-        return Failure("too long for a card text");
+        return Failure(HasAuthenticatedTextForm(hexText) ? kNotACardTextUnderTheseSettings
+                                                         : "too long for a card text");
     }
     PlainBuffer plain;
     const std::size_t plainSize = hexText.size() / 2;
@@ -124,7 +128,8 @@ DecodeResult CardTextDecoder::DecodeDes(std::string_view hexText) const {
     const bool readsShortVisa = Read(plaintext, m_shortVisa, false, shortVisa);
     DecodeResult result;
     if (!readsFull && !readsShortVisa) {
-        result.error = "does not decrypt to a card record";
+        result.error =
+            HasAuthenticatedTextForm(hexText) ? kNotACardTextUnderTheseSettings : "does not decrypt to a card record";
     } else if (!EndsInItsLastBlock(plaintext, plainSize)) {
         result.error = "not a single card text";
     } else if (readsFull && readsShortVisa) {

@@ -49,7 +49,7 @@ struct KeyTexts {
 // line is a fresh IV and key under the wrapping ones. Builds texts.material.
 bool BuildKeyMaterial(int keyLines, const cardtext::CipherKeyTexts& deploymentKey, KeyTexts& texts) {
     auto wrapIv = RandomKeyHex();
-    auto wrapKey = RandomKeyHex();
+    auto wrapKey = RandomDesKeyHex();
     if (!wrapIv || !wrapKey) {
         return false;
     }
@@ -62,7 +62,7 @@ bool BuildKeyMaterial(int keyLines, const cardtext::CipherKeyTexts& deploymentKe
     texts.material = secure::SecureString(*wrapLine) + "\n";
     for (int line = 0; line < keyLines; ++line) {
         auto iv = RandomKeyHex();
-        auto key = RandomKeyHex();
+        auto key = RandomDesKeyHex();
         if (!iv || !key) {
             return false;
         }

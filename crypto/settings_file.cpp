@@ -146,7 +146,10 @@ SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize, 
     read.text.resize(size);
     read.file = std::move(file);
     read.ok = true;
-    if ((status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+    // A group that may read the file is a team sharing it (the owner is the
+    // reader or root, and nobody but the owner may change it); only a file
+    // that everyone can read is out in the open.
+    if ((status.st_mode & S_IROTH) != 0) {
         read.warning = path + " can be read by other users; run: chmod 600 " + path;
     }
     return read;

@@ -26,7 +26,8 @@ private:
 };
 
 // Either the file's text, or the reason (naming the file) why it was not
-// read. warning is set when the file was read but others can read it too.
+// read. warning is set when the file was read but every user can read it
+// (a file its group may read is how a team shares one: no warning).
 // error is what the system said when it could not open or read the file
 // (ENOENT: there is none), 0 when the file was refused for what it is.
 // status is the file's as it was opened; file keeps it open, so that no

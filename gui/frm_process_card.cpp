@@ -39,11 +39,12 @@ namespace veskary::gui {
 
 namespace {
 
-// Said with "Encryption key is not configured" at start-up: the window shows
-// the key check value that this asks the clerk to compare.
+// Said with "Encryption key is not configured" at start-up. The window has
+// no key check value to show until it has a settings file, so the clerk is
+// told where it will appear.
 constexpr char kKeyNotConfiguredAdvice[] =
-    "Get the settings file from the party that reads the card texts back, and compare the key check value "
-    "shown at the foot of this window with theirs.\n"
+    "Get the settings file from the party that reads the card texts back. Once Veskary reads it, the foot of "
+    "this window shows its key check value: compare it with theirs.\n"
     "Only to try Veskary out: veskary-cli init makes a trial key. Nobody else can read card texts made "
     "under a trial key.";
 

@@ -105,12 +105,6 @@ TEST(AuthenticatedCardText, EveryChangedCutOrJoinedTextIsRefused) {
                 ASSERT_EQ(ErrorOf(decoder, changed), kNotACardTextUnderTheseSettings) << changed;
             }
         }
-        // A lowercase letter is not what any sender writes.
-        if (text[at] >= 'A') {
-            std::string lowered = text;
-            lowered[at] = static_cast<char>(text[at] - 'A' + 'a');
-            ASSERT_EQ(ErrorOf(decoder, lowered), kNotACardTextUnderTheseSettings) << lowered;
-        }
     }
     for (std::size_t length = 1; length < text.size(); ++length) {
         ASSERT_EQ(ErrorOf(decoder, text.substr(0, length)), kNotACardTextUnderTheseSettings) << length;
@@ -124,6 +118,26 @@ TEST(AuthenticatedCardText, EveryChangedCutOrJoinedTextIsRefused) {
     }
     EXPECT_EQ(ErrorOf(decoder, ""), "not hex text");
     EXPECT_EQ(ErrorOf(decoder, text + "G"), "not hex text");
+}
+
+// A database may keep texts in lowercase: the digits stand for the same
+// bytes, as under the DES format.
+TEST(AuthenticatedCardText, HexInEitherCaseReadsAsTheSameText) {
+    const CardTextDecoder decoder(AesTestDeployment(), DecryptUnderTestKey);
+    std::string lower = Example().cardText;
+    std::string mixed = lower;
+    for (std::size_t at = 0; at < lower.size(); ++at) {
+        if (lower[at] >= 'A') {
+            lower[at] = static_cast<char>(lower[at] - 'A' + 'a');
+            mixed[at] = at % 2 == 0 ? lower[at] : mixed[at];
+        }
+    }
+    ASSERT_NE(lower, Example().cardText);
+    EXPECT_EQ(ErrorOf(decoder, lower), ExampleDecoded());
+    EXPECT_EQ(ErrorOf(decoder, mixed), ExampleDecoded());
+    // Changed in one digit, it is still refused.
+    lower[40] = lower[40] == '0' ? '1' : '0';
+    EXPECT_EQ(ErrorOf(decoder, lower), kNotACardTextUnderTheseSettings);
 }
 
 TEST(AuthenticatedCardText, NoTextOfOneFormatIsReadUnderTheOther) {
@@ -147,10 +161,20 @@ TEST(AuthenticatedCardText, NoTextOfOneFormatIsReadUnderTheOther) {
            0) {
         name += "X";
     }
-    for (const auto& text : {blockSized, Example().cardText}) {
-        const auto result = desDecoder.Decode(text);
-        EXPECT_FALSE(result.card) << text;
+    // The longest is longer than any DES text; the shortest has a name of one character.
+    const std::string longestName(cardtext::kMaxPlaintextLength - cardtext::kShortVisaRecordLength, 'N');
+    const std::string longest =
+        Seal(cardentry::BuildAuthenticatedPlaintext({entry.record, secure::SecureString(longestName)}, aes.table));
+    const std::string shortest =
+        Seal(cardentry::BuildAuthenticatedPlaintext({entry.record, secure::SecureString("N")}, aes.table));
+    ASSERT_FALSE(longest.empty());
+    for (const auto& text : {blockSized, Example().cardText, longest, shortest}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ErrorOf(desDecoder, text), kNotACardTextUnderTheseSettings);
     }
+    // A DES text that is cut or garbled still says how.
+    EXPECT_EQ(ErrorOf(desDecoder, desText.substr(2)), "not a whole number of cipher blocks");
+    EXPECT_EQ(ErrorOf(desDecoder, std::string(desText.size(), 'A')), "does not decrypt to a card record");
 }
 
 // An authentic text whose record is not a card's (only a key holder can make

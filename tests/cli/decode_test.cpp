@@ -115,10 +115,10 @@ TEST_F(CliTest, DecodeReportsABadLineOnItsLineAndGoesOn) {
     const auto run = Cli({"decode"}, input);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
-    // The blank third line is skipped; the numbering follows the input.
     EXPECT_EQ(JsonLines(run.out),
               (std::vector<json>{Decoded(1, "Visa", "4111111111111111", "123", "PAT SMITH"),
                                  {{"line", 2}, {"error", "not hex text"}},
+                                 {{"line", 3}, {"error", "empty line"}},
                                  Decoded(4, "MasterCard", "5555555555554444", "123", "PAT SMITH"),
                                  {{"line", 5}, {"error", "not a whole number of cipher blocks"}},
                                  Decoded(6, "Visa", "4111111111111111", "123", "PAT SMITH")}));
@@ -162,9 +162,10 @@ TEST_F(CliTest, DecodeReadsNamedFilesAndSaysWhichLineCameFromWhere) {
     EXPECT_EQ(run.err, "veskary-cli decode: cannot open missing.txt: No such file or directory\n");
     auto first = Decoded(1, "MasterCard", "5555555555554444", "123", "PAT SMITH");
     first["file"] = "first.txt";
+    const json blank = {{"file", "second.txt"}, {"line", 1}, {"error", "empty line"}};
     auto second = Decoded(2, "Visa", "4111111111111111", "123", "PAT SMITH");
     second["file"] = "second.txt";
-    EXPECT_EQ(JsonLines(run.out), (std::vector<json>{first, second}));
+    EXPECT_EQ(JsonLines(run.out), (std::vector<json>{first, blank, second}));
 }
 
 // A server keeps one decoder running and feeds it a line at a time: each
@@ -181,6 +182,23 @@ TEST_F(CliTest, DecodeAnswersEachLineWhileItsInputStaysOpen) {
     }
     const auto rest = decoder.Finish();
     EXPECT_EQ(rest.status, 0) << rest.err;
+    EXPECT_EQ(rest.out, "");
+}
+
+// ...a blank line or one of spaces too: a program waiting for its answer
+// would otherwise wait for ever.
+TEST_F(CliTest, DecodeAnswersABlankLineWhileItsInputStaysOpen) {
+    RunningProgram decoder(VESKARY_CLI_PATH, {"decode"}, Setup(""));
+    const char* const blanks[] = {"\n", " \t\r\n"};
+    for (int line = 1; line <= 2; ++line) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(decoder.Write(blanks[line - 1]));
+        const auto answer = decoder.ReadLine(20000);
+        ASSERT_TRUE(answer) << "no answer while the input stays open";
+        EXPECT_EQ(*answer, "{\"line\":" + std::to_string(line) + ",\"error\":\"empty line\"}");
+    }
+    const auto rest = decoder.Finish();
+    EXPECT_EQ(rest.status, 1) << rest.err;
     EXPECT_EQ(rest.out, "");
 }
 

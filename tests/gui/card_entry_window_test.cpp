@@ -551,10 +551,13 @@ void CardEntryWindowTest::settingsInUseAreShownAndTheirFaultsTold_data() {
     QTest::newRow("private settings") << "private" << inUse << "" << QStringList();
     QTest::newRow("settings other users can read")
         << "readable" << inUse << "%1 can be read by other users; run: chmod 600 %1" << QStringList();
+    QTest::newRow("settings a team shares through its group") << "team" << inUse << "" << QStringList();
+    // No key check value is shown, so none is to be compared yet.
     QTest::newRow("no settings file") << "absent" << "Encryption key is not configured: %1" << ""
                                       << QStringList{"Encryption key is not configured\n",
                                                      "from the party that reads the card texts back",
-                                                     "compare the key check value",
+                                                     "Once Veskary reads it, the foot of this window shows "
+                                                     "its key check value: compare it with theirs",
                                                      "Nobody else can read card texts made under a trial key"};
 }
 
@@ -571,6 +574,9 @@ void CardEntryWindowTest::settingsInUseAreShownAndTheirFaultsTold() {
     if (settings == QLatin1String("readable")) {
         std::filesystem::permissions(path, std::filesystem::perms::group_read | std::filesystem::perms::others_read,
                                      std::filesystem::perm_options::add);
+    }
+    if (settings == QLatin1String("team")) {
+        std::filesystem::permissions(path, std::filesystem::perms::group_read, std::filesystem::perm_options::add);
     }
     const veskary::test::ScopedEnv config("VESKARY_CONFIG", path.c_str());
     m_window->SetDeploymentSource(veskary::cardtext::DeploymentSource());
