@@ -3,6 +3,7 @@
 #include "crypto/des_cbc.h"
 #include "crypto/hex_text.h"
 #include "crypto/little_endian.h"
+#include "crypto/process_key_state.h"
 #include "crypto/settings_file.h"
 #include "crypto/string_cipher.h"
 #include "crypto/trusted_path.h"
@@ -272,11 +273,6 @@ void KeyFilesOnce::LoadWhenConfigured() {
         return;
     }
     m_state.store(kDone, std::memory_order_release);
-}
-
-KeyFilesOnce& ProcessKeyFiles() {
-    static KeyFilesOnce keyFiles(ProcessDefaultKey(), {});
-    return keyFiles;
 }
 
 }  // namespace veskary::crypto
