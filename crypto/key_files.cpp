@@ -107,7 +107,7 @@ KeyFilesReport KeyStays(KeyFilesReport report, std::string reason) {
 // A key file read through the same guard as the settings file: another
 // user's key files would hand that user the key.
 SettingsFileRead ReadKeyFile(const char* path) {
-    auto read = ReadSettingsFile(path, kMaxKeyFileSize, "key file");
+    auto read = ReadSettingsFile(path, kMaxKeyFileSize, kKeyFileRole);
     if (!read.ok && read.error == ENOMEM) {
         throw std::bad_alloc();
     }
