@@ -4,6 +4,7 @@
 // runs in a process of its own, so the key state starts afresh.
 #include "crypto/veskary_crypto.h"
 
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +18,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -60,23 +60,33 @@ int WaitBounded(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+std::atomic<bool> g_stopCalling{false};
+
+// One of the calling threads: the first also asks for the key files again
+// and again. Plain threads with nothing on the heap, so a child, which has
+// none of them, holds no memory of theirs that a leak checker would count.
+void* CallUntilStopped(void* first) {
+    while (!g_stopCalling.load()) {
+        if (first != nullptr) {
+            (void)InitializeCryptoInterface();
+        }
+        (void)EncryptUnderTheDefaultKey();
+        (void)DecryptUnderTheDefaultKey();
+    }
+    return nullptr;
+}
+
 // Forks kForks times while other threads encrypt, decrypt and ask for the
 // key files; exits 0 when every child's own call gave expected, and says
 // otherwise which child did not.
 [[noreturn]] void ForkDuringCalls(const std::string& settingsPath, int expected) {
     ::setenv("VESKARY_CONFIG", settingsPath.c_str(), 1);
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> callers;
+    pthread_t callers[kCallingThreads];
     for (int i = 0; i < kCallingThreads; ++i) {
-        callers.emplace_back([&stop, i] {
-            while (!stop.load()) {
-                if (i == 0) {
-                    (void)InitializeCryptoInterface();
-                }
-                (void)EncryptUnderTheDefaultKey();
-                (void)DecryptUnderTheDefaultKey();
-            }
-        });
+        if (::pthread_create(&callers[i], nullptr, CallUntilStopped, i == 0 ? &callers[i] : nullptr) != 0) {
+            std::fprintf(stderr, "cannot start a calling thread\n");
+            std::exit(1);
+        }
     }
     int outcome = 0;
     for (int round = 1; round <= kForks && outcome == 0; ++round) {
@@ -101,9 +111,9 @@ int WaitBounded(pid_t child) {
             outcome = 1;
         }
     }
-    stop.store(true);
-    for (auto& caller : callers) {
-        caller.join();
+    g_stopCalling.store(true);
+    for (const pthread_t caller : callers) {
+        ::pthread_join(caller, nullptr);
     }
     std::exit(outcome);
 }
