@@ -2,7 +2,7 @@
 
 #include "cardentry/card_messages.h"
 #include "cardentry/card_number_rules.h"
-#include "cardentry/latin1_text.h"
+#include "cardentry/card_name.h"
 #include "cardtext/authenticated_card_text.h"
 #include "cardtext/card_number.h"
 
@@ -23,8 +23,6 @@ bool IsExpired(const CardEntryPlatform& platform, std::string_view monthText, st
     const int year = StrToIntDef(yearText, 0);
     return year < today.year || (year == today.year && month < today.month);
 }
-
-bool HasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
@@ -61,17 +59,17 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     if (IsBlank(nameText)) {
         return Reject(messages::kNameMissing, CardField::Name);
     }
-    auto name = Utf8ToLatin1(nameText);
-    if (!name || HasZeroByte(*name)) {
-        return Reject(messages::kNameUnsupported, CardField::Name);
+    auto name = CardNameOf(nameText);
+    if (!name.latin1) {
+        return Reject(UnsupportedNameMessage(name), CardField::Name);
     }
     // Every card type but MasterCard is checked as Visa, so it is sent as one.
     const int recordType = cardType == cardtext::kMasterCard ? cardtext::kMasterCard : cardtext::kVisa;
     secure::SecureString record = cardtext::ComposeCardRecord(recordType, year, csc, month, cardNumber);
-    if (record.size() + name->size() > cardtext::kMaxPlaintextLength) {
+    if (record.size() + name.latin1->size() > cardtext::kMaxPlaintextLength) {
         return Reject(messages::kNameTooLong, CardField::Name);
     }
-    return {AcceptedEntry{std::move(record), std::move(*name)}, {}, std::nullopt};
+    return {AcceptedEntry{std::move(record), std::move(*name.latin1)}, {}, std::nullopt};
 }
 
 secure::SecureString BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table) {

@@ -73,9 +73,9 @@ int Run(CLI::App& app, int argc, char** argv, const DecodeOptions& decodeOptions
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!veskary::secure::HardenProcess()) {
-        std::cerr << "veskary-cli: cannot keep card data out of core dumps and away from other processes; "
-                     "not starting\n";
+    if (const auto hardening = veskary::secure::HardenProcess(); !hardening.ok()) {
+        std::cerr << "veskary-cli: cannot keep card data out of core dumps and away from other processes ("
+                  << veskary::secure::HardeningFailureReason(hardening) << "); not starting\n";
         return kExitFailure;
     }
     KeepStandardStreamsTaken();

@@ -3,6 +3,7 @@
 #include "crypto/des_cbc.h"
 #include "crypto/hex_text.h"
 #include "crypto/little_endian.h"
+#include "crypto/process_key_state.h"
 #include "crypto/settings_file.h"
 #include "crypto/string_cipher.h"
 #include "crypto/trusted_path.h"
@@ -106,7 +107,7 @@ KeyFilesReport KeyStays(KeyFilesReport report, std::string reason) {
 // A key file read through the same guard as the settings file: another
 // user's key files would hand that user the key.
 SettingsFileRead ReadKeyFile(const char* path) {
-    auto read = ReadSettingsFile(path, kMaxKeyFileSize, "key file");
+    auto read = ReadSettingsFile(path, kMaxKeyFileSize, kKeyFileRole);
     if (!read.ok && read.error == ENOMEM) {
         throw std::bad_alloc();
     }
@@ -272,11 +273,6 @@ void KeyFilesOnce::LoadWhenConfigured() {
         return;
     }
     m_state.store(kDone, std::memory_order_release);
-}
-
-KeyFilesOnce& ProcessKeyFiles() {
-    static KeyFilesOnce keyFiles(ProcessDefaultKey(), {});
-    return keyFiles;
 }
 
 }  // namespace veskary::crypto

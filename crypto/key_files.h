@@ -85,6 +85,10 @@ public:
     // the default key. Costs one atomic load when nothing waits.
     void Settle();
 
+    // As DefaultKey's: held across fork() by the process's fork handlers.
+    void HoldForFork() { m_mutex.lock(); }
+    void ReleaseAfterFork() { m_mutex.unlock(); }
+
 private:
     enum State : int { kIdle, kPending, kDone };
 
@@ -95,8 +99,5 @@ private:
     std::mutex m_mutex;
     std::atomic<int> m_state{kIdle};
 };
-
-// The key files of this process's exported interface.
-KeyFilesOnce& ProcessKeyFiles();
 
 }  // namespace veskary::crypto

@@ -159,8 +159,13 @@ struct FailingEntry {
     const char* what;
     CardField field;
     std::string text;
-    const char* message;
+    std::string message;
 };
+
+// The message for a name whose first unsupported character is character.
+std::string Unsupported(const std::string& character) {
+    return std::string(messages::kNameUnsupported) + ": " + character;
+}
 
 class GoActionFailure : public GoAction, public ::testing::WithParamInterface<FailingEntry> {};
 
@@ -209,16 +214,21 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingEntry{"NoName", CardField::Name, "", messages::kNameMissing},
                       FailingEntry{"NameOfSpaces", CardField::Name, "   ", messages::kNameMissing},
                       FailingEntry{"NameOfSpacesAndTabs", CardField::Name, " \t ", messages::kNameMissing},
-                      FailingEntry{"NameOutsideLatin1", CardField::Name, "\xC5\x81UKASZ", messages::kNameUnsupported},
-                      FailingEntry{"NameNotUtf8", CardField::Name, "PAT\xFF", messages::kNameUnsupported},
+                      FailingEntry{"NameOutsideLatin1", CardField::Name, "\xC5\x81UKASZ", Unsupported("U+0141")},
+                      FailingEntry{"NameNotUtf8", CardField::Name, "PAT\xFF", Unsupported("byte FF, not UTF-8")},
+                      // A terminal that shows the name would run these.
+                      FailingEntry{"EscapeInName", CardField::Name, "PAT\x1B[2JSMITH",
+                                   Unsupported("U+001B, a control character")},
+                      FailingEntry{"NoBreakSpaceInName", CardField::Name, "PAT\xC2\xA0SMITH",
+                                   Unsupported("U+00A0, a no-break space")},
                       FailingEntry{"NameTooLong", CardField::Name, std::string(2013, 'N'), messages::kNameTooLong},
                       // The cipher takes its text up to the first zero byte, so
                       // one in the CSC or name would cut the card text short.
                       FailingEntry{"ZeroByteInCsc", CardField::Csc, std::string("1\0" "3", 3), messages::kCscIncomplete},
                       FailingEntry{"ZeroByteInName", CardField::Name, std::string("PAT\0SMITH", 9),
-                                   messages::kNameUnsupported},
+                                   Unsupported("U+0000, a control character")},
                       FailingEntry{"NameOfOneZeroByte", CardField::Name, std::string(1, '\0'),
-                                   messages::kNameUnsupported}),
+                                   Unsupported("U+0000, a control character")}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(GoAction, TheFirstFailingCheckIsTheOneReported) {

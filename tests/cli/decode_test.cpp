@@ -1,5 +1,6 @@
 #include "cardentry/go_action.h"
 #include "cardtext/card_number.h"
+#include "cardtext/card_record.h"
 #include "cli/cli_fixture.h"
 #include "support/fake_card_platform.h"
 
@@ -63,6 +64,33 @@ INSTANTIATE_TEST_SUITE_P(
                   Decoded(1, "MasterCard", "5555555555554444", "321",
                           "JOS\xC3\x89 M\xC3\x9CLLER-\xC3\x85STR\xC3\x96M STRA\xC3\x9F" "E \xC3\xBF")}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// Another sending program may put any byte into the name. What decode
+// writes must not drive the terminal that shows it: every control
+// character, C0, DEL and C1, is escaped; the no-break space is printable
+// and stays. A file name is held to the same.
+TEST_F(CliTest, DecodeEscapesEveryControlCharacterItWrites) {
+    const auto record = cardtext::ComposeCardRecord(cardtext::kVisa, ValidYear(), "123", "12", "4111111111111111");
+    const std::string name = "PAT\x1B[2J\x01\t\x7F\x85\x9B\xA0SMITH";  // ISO-8859-1
+    const auto text = EncryptOrFail(cardtext::ScrambleCardRecord(record, TestScrambleTable()) + name, TestKeyHex(),
+                                    TestIvHex());
+    const std::string file = "texts\x1B]0;x\x07\x7F.txt";
+    WriteFile(m_dir / file, text + "\n");
+
+    const auto run = Cli({"decode", file});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::string raw : {"\x1B", "\x01", "\x07", "\t", "\x7F", "\xC2\x85", "\xC2\x9B"}) {
+        EXPECT_EQ(run.out.find(raw), std::string::npos) << "raw " << testing::PrintToString(raw) << " in " << run.out;
+    }
+    EXPECT_NE(run.out.find(R"("name":"PAT\u001b[2J\u0001\t\u007f\u0085\u009b)" "\xC2\xA0" R"(SMITH")"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(R"("file":"texts\u001b]0;x\u0007\u007f.txt")"), std::string::npos) << run.out;
+    const auto decoded = JsonLines(run.out);
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(decoded[0]["name"], "PAT\x1B[2J\x01\t\x7F\xC2\x85\xC2\x9B\xC2\xA0SMITH");
+    EXPECT_EQ(decoded[0]["file"], file);
+}
 
 TEST_F(CliTest, DecodesTheWindowsOwnOutput) {
     auto table = TestDeploymentSource();
