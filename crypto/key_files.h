@@ -85,6 +85,18 @@ public:
     // the default key. Costs one atomic load when nothing waits.
     void Settle();
 
+    enum class Progress {
+        NotRequested,  // Request was never called
+        Waiting,       // asked for, waiting for a deployment key
+        Done,          // report says what the load came to
+    };
+    struct Status {
+        Progress progress = Progress::NotRequested;
+        KeyFilesReport report;
+    };
+    // Where the load stands, without running it.
+    [[nodiscard]] Status CurrentStatus();
+
 private:
     enum State : int { kIdle, kPending, kDone };
 
@@ -94,6 +106,7 @@ private:
     KeyFilePaths m_paths;
     std::mutex m_mutex;
     std::atomic<int> m_state{kIdle};
+    KeyFilesReport m_report;
 };
 
 // The key files of this process's exported interface.

@@ -1,0 +1,44 @@
+#include "library/library_deployment.h"
+
+#include "crypto/key_files.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace veskary::library {
+namespace {
+
+// One source for every thread: key, IV and table come from one reading of
+// the settings, whichever call made it.
+struct ProcessDeployment {
+    std::mutex mutex;
+    cardtext::DeploymentSource source;
+};
+
+ProcessDeployment& Process() {
+    static ProcessDeployment deployment;
+    return deployment;
+}
+
+}  // namespace
+
+cardtext::DeploymentLoad LibraryDeployment() {
+    crypto::ProcessKeyFiles().Settle();
+    cardtext::DeploymentLoad load;
+    {
+        auto& process = Process();
+        std::lock_guard lock(process.mutex);
+        load = process.source.Current();
+    }
+    if (load.deployment && load.deployment->settings.format == crypto::CardTextFormat::DesCbc) {
+        const auto keyFiles = crypto::ProcessKeyFiles().CurrentStatus();
+        if (keyFiles.progress == crypto::KeyFilesOnce::Progress::Done &&
+            keyFiles.report.outcome == crypto::KeyFilesReport::Outcome::Loaded) {
+            std::copy(keyFiles.report.key.begin(), keyFiles.report.key.end(), load.deployment->settings.key.begin());
+            std::copy(keyFiles.report.iv.begin(), keyFiles.report.iv.end(), load.deployment->settings.iv.begin());
+        }
+    }
+    return load;
+}
+
+}  // namespace veskary::library
