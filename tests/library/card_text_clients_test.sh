@@ -50,12 +50,14 @@ python_client() {
 
 # expect OUTPUT ARGS...: both clients print OUTPUT for ARGS.
 expect() {
-  local expected=$1 got
+  local expected=$1 got shown
   shift
+  shown="$*"
+  shown=${shown:0:120}
   got=$("$c_client" "$@" 2>&1) || true
-  [[ $got == "$expected" ]] || fail "C client ${*:0:120}: '$got', expected '$expected'"
+  [[ $got == "$expected" ]] || fail "C client $shown: '${got:0:200}', expected '${expected:0:200}'"
   got=$(python_client "$@" 2>&1) || true
-  [[ $got == "$expected" ]] || fail "Python client ${*:0:120}: '$got', expected '$expected'"
+  [[ $got == "$expected" ]] || fail "Python client $shown: '${got:0:200}', expected '${expected:0:200}'"
 }
 
 # made ARGS...: the C client's output, checked to be a card text.
