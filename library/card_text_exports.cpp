@@ -12,6 +12,7 @@
 #include "library/result_codes.h"
 #include "secure/wipe.h"
 
+#include <algorithm>
 #include <string>
 
 namespace veskary::library {

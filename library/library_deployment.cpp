@@ -2,6 +2,8 @@
 
 #include "crypto/key_files.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -17,6 +19,15 @@ struct ProcessDeployment {
 
 ProcessDeployment& Process() {
     static ProcessDeployment deployment;
+    // A child forked while another thread reads the settings would find the
+    // lock held by a thread it does not have: the fork waits for the lock,
+    // and both sides let it go.
+    static const bool forkSafe = [] {
+        const auto lock = [] { deployment.mutex.lock(); };
+        const auto unlock = [] { deployment.mutex.unlock(); };
+        return ::pthread_atfork(lock, unlock, unlock) == 0;
+    }();
+    static_cast<void>(forkSafe);
     return deployment;
 }
 
