@@ -28,6 +28,7 @@ static int Encrypt(int argc, char **argv) {
     if (argc != 8 && argc != 10) {
         return 2;
     }
+    memset(text, 'x', sizeof text);
     if (argc == 10) {
         result = EncryptCardEntryOn(text, sizeof text, atoi(argv[2]), argv[3], strlen(argv[3]), argv[4],
                                     strlen(argv[4]), argv[5], strlen(argv[5]), argv[6], strlen(argv[6]), argv[7],
@@ -54,8 +55,12 @@ static int Decode(const char *cardText) {
     char number[VESKARY_CARD_NUMBER_BUFFER_SIZE], month[VESKARY_CARD_MONTH_BUFFER_SIZE];
     char year[VESKARY_CARD_YEAR_BUFFER_SIZE], csc[VESKARY_CARD_CSC_BUFFER_SIZE];
     char name[VESKARY_CARD_NAME_BUFFER_SIZE];
-    const int result = DecodeCardText(&type, number, sizeof number, month, sizeof month, year, sizeof year, csc,
-                                      sizeof csc, name, sizeof name, cardText, strlen(cardText));
+    int result;
+    memset(number, 'x', sizeof number);
+    memset(csc, 'x', sizeof csc);
+    memset(name, 'x', sizeof name);
+    result = DecodeCardText(&type, number, sizeof number, month, sizeof month, year, sizeof year, csc,
+                            sizeof csc, name, sizeof name, cardText, strlen(cardText));
     if (result != VESKARY_CRYPTO_OK) {
         if (type != -1 || number[0] != '\0' || csc[0] != '\0' || name[0] != '\0') {
             puts("a failed call left fields behind");
