@@ -25,7 +25,9 @@ inline void WriteText(char* out, std::size_t size, std::string_view text) {
             --length;
         }
     }
-    std::memcpy(out, text.data(), length);
+    if (length > 0) {
+        std::memcpy(out, text.data(), length);
+    }
     out[length] = '\0';
 }
 
