@@ -42,7 +42,7 @@ export VESKARY_CONFIG=$work/des-cbc.conf
 
 python_client() {
   if [[ -n $preload ]]; then
-    LD_PRELOAD=$preload ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 python3 "$py_client" "$library" "$@"
+    LD_PRELOAD="$preload${LD_PRELOAD:+ $LD_PRELOAD}" ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 python3 "$py_client" "$library" "$@"
   else
     python3 "$py_client" "$library" "$@"
   fi
