@@ -7,11 +7,13 @@
  *   card_text_client kcv
  *   card_text_client keyfiles      (what InitializeCryptoInterface did with the key files)
  *   card_text_client misuse        (arguments the functions must refuse)
+ *   card_text_client threads       (a DES entry from many threads at once)
  * With INITIALIZE set, InitializeCryptoInterface is called first. TYPE is 0
  * (MasterCard) or 1 (Visa). A text is printed on one line; a
  * failure as "error CODE: MESSAGE" with exit status 1. */
 #include "crypto/veskary_crypto.h"
 
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -91,6 +93,58 @@ static int KeyFiles(void) {
     }
     printf("%s%s%s\n", names[status], reason[0] != '\0' ? ": " : "", reason);
     return 0;
+}
+
+enum { kThreads = 8, kTextsPerThread = 50 };
+
+/* The first calls of a process race to read the settings: every thread
+ * must still get the one text of the entry. */
+static int threadFailed = 1;
+
+static void *MakeTexts(void *firstText) {
+    char text[VESKARY_CARD_TEXT_BUFFER_SIZE];
+    int i;
+    for (i = 0; i < kTextsPerThread; ++i) {
+        if (EncryptCardEntryOn(text, sizeof text, 0, "5555555555554444", 16, "12", 2, "2030", 4, "123", 3, "PAT", 3,
+                               2026, 12) != VESKARY_CRYPTO_OK ||
+            (firstText != NULL && strcmp(text, firstText) != 0)) {
+            return &threadFailed;
+        }
+    }
+    return NULL;
+}
+
+static int Threads(void) {
+    pthread_t threads[kThreads];
+    char first[VESKARY_CARD_TEXT_BUFFER_SIZE];
+    int i, failed = 0;
+    for (i = 0; i < kThreads; ++i) {
+        if (pthread_create(&threads[i], NULL, MakeTexts, NULL) != 0) {
+            return 3;
+        }
+    }
+    for (i = 0; i < kThreads; ++i) {
+        void *result;
+        pthread_join(threads[i], &result);
+        failed |= result != NULL;
+    }
+    if (failed || EncryptCardEntryOn(first, sizeof first, 0, "5555555555554444", 16, "12", 2, "2030", 4, "123", 3,
+                                     "PAT", 3, 2026, 12) != VESKARY_CRYPTO_OK) {
+        puts("a thread got no card text");
+        return 1;
+    }
+    for (i = 0; i < kThreads; ++i) {
+        if (pthread_create(&threads[i], NULL, MakeTexts, first) != 0) {
+            return 3;
+        }
+    }
+    for (i = 0; i < kThreads; ++i) {
+        void *result;
+        pthread_join(threads[i], &result);
+        failed |= result != NULL;
+    }
+    puts(failed ? "a thread got another card text" : first);
+    return failed;
 }
 
 #define EXPECT(condition)                                              \
@@ -181,6 +235,9 @@ int main(int argc, char **argv) {
     if (argc == 2 && strcmp(argv[1], "misuse") == 0) {
         return Misuse();
     }
-    fputs("usage: card_text_client encrypt|decode|kcv|keyfiles|misuse ...\n", stderr);
+    if (argc == 2 && strcmp(argv[1], "threads") == 0) {
+        return Threads();
+    }
+    fputs("usage: card_text_client encrypt|decode|kcv|keyfiles|misuse|threads ...\n", stderr);
     return 2;
 }

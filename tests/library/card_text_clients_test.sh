@@ -173,6 +173,12 @@ expect "$des_kcv" kcv
 chmod g+w VarData.kmd
 INITIALIZE=1 expect "refused: $("$cli" check | sed -n 's/^key files: not loaded: \(.*\); the configured key stays$/\1/p')" keyfiles
 
+# Threads that race for the first reading of the settings.
+cd "$work"
+expect_threads=$("$c_client" encrypt 0 5555555555554444 12 2030 123 PAT 2026 12)
+threads_out=$("$c_client" threads 2>&1) || true
+[[ $threads_out == "$expect_threads" ]] || fail "threads: ${threads_out:0:2000}"
+
 # Refused arguments, from C where a wrong size can be passed.
 [[ $("$c_client" misuse) == "misuse refused" ]] || fail "$("$c_client" misuse)"
 
