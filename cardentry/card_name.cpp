@@ -1,7 +1,5 @@
 #include "cardentry/card_name.h"
 
-#include "cardentry/card_messages.h"
-
 #include <cstdint>
 #include <cstdio>
 
@@ -103,10 +101,6 @@ CardName CardNameOf(std::string_view utf8) {
         i += character.length;
     }
     return {std::move(latin1), {}};
-}
-
-std::string UnsupportedNameMessage(const CardName& name) {
-    return std::string(messages::kNameUnsupported) + ": " + name.unsupported;
 }
 
 }  // namespace veskary::cardentry

@@ -22,7 +22,4 @@ struct CardName {
 
 CardName CardNameOf(std::string_view utf8);
 
-// The message Go gives for such a name, the character named after it.
-std::string UnsupportedNameMessage(const CardName& name);
-
 }  // namespace veskary::cardentry

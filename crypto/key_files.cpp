@@ -268,11 +268,23 @@ void KeyFilesOnce::LoadWhenConfigured() {
         return;
     }
     try {
-        LoadKeyFiles(m_defaults, m_paths);
+        m_report = LoadKeyFiles(m_defaults, m_paths);
     } catch (const std::bad_alloc&) {
         return;
     }
     m_state.store(kDone, std::memory_order_release);
+}
+
+KeyFilesOnce::Status KeyFilesOnce::CurrentStatus() {
+    std::lock_guard lock(m_mutex);
+    switch (m_state.load()) {
+    case kIdle:
+        return {};
+    case kPending:
+        return {Progress::Waiting, {}};
+    default:
+        return {Progress::Done, m_report};
+    }
 }
 
 }  // namespace veskary::crypto

@@ -1,4 +1,5 @@
 #include "cardentry/card_name.h"
+#include "cardentry/go_action.h"
 
 #include "cardentry/card_messages.h"
 
@@ -71,8 +72,9 @@ TEST(CardName, NamesTheFirstOfSeveralAndCutOffCharactersAtTheEnd) {
 }
 
 TEST(CardName, TheMessageIsTheUnsupportedCharactersOneWithTheCharacter) {
-    EXPECT_EQ(UnsupportedNameMessage(CardNameOf("PAT\x1BSMITH")),
-              std::string(messages::kNameUnsupported) + ": U+001B, a control character");
+    CheckedEntry checked{std::nullopt, EntryFault::NameUnsupported, CardField::Name,
+                         CardNameOf("PAT\x1BSMITH").unsupported};
+    EXPECT_EQ(CheckedEntryMessage(checked), std::string(messages::kNameUnsupported) + ": U+001B, a control character");
 }
 
 }  // namespace

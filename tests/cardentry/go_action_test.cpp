@@ -110,7 +110,7 @@ TEST_F(GoAction, SealsUnderTheAuthenticatedFormatWhenTheDeploymentSaysSo) {
         // Format byte, nonce, 28 record characters and 3 of name, tag.
         EXPECT_EQ(text.size(), 2u * (1 + 12 + 31 + 16));
         const auto result = decoder.Decode(text);
-        ASSERT_TRUE(result.card) << result.error;
+        ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault);
         EXPECT_EQ(result.card->number, "4222222222222");
         EXPECT_EQ(result.card->name, "LEE");
     }

@@ -18,7 +18,8 @@ namespace veskary::test {
 namespace {
 
 using cardtext::CardTextDecoder;
-using cardtext::kNotACardTextUnderTheseSettings;
+const std::string kNotACardTextUnderTheseSettings =
+    cardtext::DecodeFaultText(cardtext::DecodeFault::NotACardTextUnderTheseSettings);
 
 // The worked example of the README: the known-answer file's entry of this
 // format, sealed once by Python's cryptography package (AESGCM) with the
@@ -53,7 +54,7 @@ std::string Seal(std::string_view plaintext) {
 
 std::string ErrorOf(const CardTextDecoder& decoder, std::string_view text) {
     const auto result = decoder.Decode(text);
-    return result.card ? "decoded as " + std::string(result.card->number.view()) : result.error;
+    return result.card ? "decoded as " + std::string(result.card->number.view()) : cardtext::DecodeFaultText(result.fault);
 }
 
 TEST(AuthenticatedCardText, TheWorkedExampleIsSealedAndReadBackAsPublished) {
@@ -63,7 +64,7 @@ TEST(AuthenticatedCardText, TheWorkedExampleIsSealedAndReadBackAsPublished) {
 
     const CardTextDecoder decoder(deployment, DecryptUnderTestKey);
     const auto result = decoder.Decode(Example().cardText);
-    ASSERT_TRUE(result.card) << result.error;
+    ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault);
     EXPECT_EQ(result.card->cardType, Example().cardType);
     EXPECT_EQ(result.card->number, Example().number);
     EXPECT_EQ(result.card->month, Example().month);
@@ -86,7 +87,7 @@ TEST(AuthenticatedCardText, EveryTextHasAFreshNonceAndBothReadBack) {
         EXPECT_EQ(text.substr(0, 2), "02");
         ASSERT_EQ(text.size(), 2 * (1 + 12 + plaintext.size() + 16));
         const auto result = decoder.Decode(text);
-        ASSERT_TRUE(result.card) << result.error;
+        ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault);
         EXPECT_EQ(result.card->number, Example().number);
     }
 }
@@ -216,7 +217,7 @@ TEST(AuthenticatedCardText, TheLongestEntryFitsAndReadsBack) {
     const auto text = Seal(cardentry::BuildAuthenticatedPlaintext(entry, deployment.table));
     EXPECT_EQ(text.size(), cardtext::kMaxAuthenticatedHexLength);
     const auto result = CardTextDecoder(deployment, DecryptUnderTestKey).Decode(text);
-    ASSERT_TRUE(result.card) << result.error;
+    ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault);
     EXPECT_EQ(result.card->name, name);
 }
 

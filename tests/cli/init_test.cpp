@@ -325,7 +325,7 @@ TEST_F(Init, WritesTablesUnderWhichNoLetterNamedCardIsAmbiguous) {
                     EncryptOrFail(cardtext::ScrambleCardRecord(card.record, deployment.table) + card.name,
                                   key.key.c_str(), key.iv.c_str());
                 const auto result = decoder.Decode(text);
-                ASSERT_TRUE(result.card) << result.error << ": " << card.record << card.name << " under "
+                ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault) << ": " << card.record << card.name << " under "
                                          << deployment.settings.scramble;
                 EXPECT_EQ(result.card->number, card.record.substr(12));
             }
