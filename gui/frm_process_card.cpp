@@ -25,7 +25,6 @@
 #include "ui_frmProcessCard.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
 #include <QShortcut>
@@ -80,11 +79,12 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     move(kDesignedPosition);
 
     m_ui->edtName->setValidator(new UpperCaseValidator(m_ui->edtName));
-    SetUpResultBox();
+    // Before the typing filters, whose own menus then come first in the
+    // number boxes: a filter installed later sees an event earlier.
+    new CardFieldSelectionGuard(m_form->TypedFields(), this);
     SetUpTyping();
     SetUpExpiryTyping();
     SetUpCardTextWithdrawal();
-    new CardFieldSelectionGuard(m_form->TypedFields(), this);
     auto* exitFirst = new MenuShortcutPriority(*m_ui->Exit1, this);
     exitFirst->WatchChildrenOf(*this);
     auto* menuStyle = new MenuKeepsFieldFocusStyle();
@@ -118,23 +118,6 @@ void TfrmProcessCard::FixDesignedLayout() {
     m_ui->cmbbxYear->setStyle(comboStyle);
     centralWidget()->setFixedSize(kDesignedClientSize);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-void TfrmProcessCard::SetUpResultBox() {
-    // One card text a line, in a font where every digit has its own width,
-    // so selecting a line selects exactly one card text. An empty box looks
-    // the same in any font, and finding and loading the fixed-pitch one held
-    // up the first window by a fontconfig search, so it is set when the first
-    // card text arrives.
-    m_ui->mmResult->setLineWrapMode(QPlainTextEdit::NoWrap);
-    connect(
-        m_ui->mmResult, &QPlainTextEdit::textChanged, this,
-        [this] {
-            QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            fixed.setPointSizeF(font().pointSizeF());
-            m_ui->mmResult->setFont(fixed);
-        },
-        Qt::SingleShotConnection);
 }
 
 void TfrmProcessCard::SetUpTyping() {
@@ -185,7 +168,12 @@ void TfrmProcessCard::SetUpCardTextWithdrawal() {
     connect(m_ui->rbMasterCard, &QRadioButton::toggled, this, &TfrmProcessCard::WithdrawCardText);
 }
 
-void TfrmProcessCard::WithdrawCardText() { m_cardTextOnClipboard.Withdraw(); }
+void TfrmProcessCard::WithdrawCardText() {
+    m_cardTextOnClipboard.Withdraw();
+    // A selection left in the result box would offer an old card text to
+    // the X11 selection again.
+    m_ui->mmResult->Deselect();
+}
 
 bool TfrmProcessCard::HoldsTypedCardDetails() const {
     const auto& fields = m_form->TypedFields();

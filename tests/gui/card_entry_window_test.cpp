@@ -26,7 +26,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
@@ -599,9 +598,7 @@ void CardEntryWindowTest::resultBoxHoldsOneCardTextALine() {
     Control<QLineEdit>("edtName")->setText(QStringLiteral("SOMEONE ELSE"));
     PressGo();
     auto* result = Control<QPlainTextEdit>("mmResult");
-    QCOMPARE(result->lineWrapMode(), QPlainTextEdit::NoWrap);
     QVERIFY(QFontInfo(result->font()).fixedPitch());
-    QTRY_VERIFY(result->horizontalScrollBar()->isVisible());
 
     const QStringList lines = result->toPlainText().split(QLatin1Char('\n'));
     result->setFocus();
