@@ -12,6 +12,7 @@
 #include "gui/card_number_paste_filter.h"
 #include "gui/choice_list_digit_typing.h"
 #include "gui/field_hint.h"
+#include "gui/line_edit_wipe.h"
 #include "gui/menu_keeps_field_focus_style.h"
 #include "gui/menu_shortcut_priority.h"
 #include "gui/message_presenter.h"
@@ -282,10 +283,8 @@ void TfrmProcessCard::Exit1Click() { close(); }
 
 void TfrmProcessCard::NewEntry1Click() {
     WithdrawCardText();
-    // setText, unlike clear, drops the undo history: the last card's number
-    // must not come back with Ctrl+Z.
     for (QLineEdit* box : m_form->TypedFields()) {
-        box->setText(QString());
+        WipeLineEdit(*box);
     }
     m_form->ChooseCardType(cardtext::kMasterCard);
     m_detectedCardType.reset();
