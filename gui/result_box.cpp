@@ -13,8 +13,9 @@
 namespace veskary::gui {
 namespace {
 
-// The widest label there is, for the margin's width.
-constexpr char kWidestLabel[] = "\u20260000 00/00";
+// The widest half of a label, for the margin's width: the digits and the
+// expiry stand on two rows.
+constexpr char kWidestLabelRow[] = "\u20260000";
 constexpr int kMarginPadding = 4;
 
 class LabelData : public QTextBlockUserData {
@@ -25,6 +26,10 @@ public:
 private:
     QString m_label;
 };
+
+// Plain enough to read the text on, strong enough to see where a line ends;
+// a style's own alternate colour is often too faint for that.
+QColor LineShade(const QPalette& palette) { return palette.color(QPalette::Base).darker(112); }
 
 }  // namespace
 
@@ -66,9 +71,32 @@ void ResultBox::AppendCardText(const QString& cardText, const QString& label) {
     }
     appendPlainText(cardText);
     document()->lastBlock().setUserData(new LabelData(label));
-    QTextCursor caret(document()->lastBlock());
+    ShadeEveryOtherLine();
+    // The caret at the end first scrolls the whole new line into view.
+    QTextCursor caret(document());
+    caret.movePosition(QTextCursor::End);
+    setTextCursor(caret);
+    caret.movePosition(QTextCursor::StartOfBlock);
     setTextCursor(caret);
     m_margin->update();
+}
+
+// A line wraps over several rows; a shade on every other one shows where
+// one card text ends and the next begins.
+void ResultBox::ShadeEveryOtherLine() {
+    QList<QTextEdit::ExtraSelection> shades;
+    for (QTextBlock line = document()->firstBlock().next(); line.isValid(); line = line.next().next()) {
+        QTextEdit::ExtraSelection shade;
+        shade.cursor = QTextCursor(line);
+        shade.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        shade.format.setBackground(LineShade(palette()));
+        shade.format.setProperty(QTextFormat::FullWidthSelection, true);
+        shades.append(shade);
+        if (!line.next().isValid()) {
+            break;
+        }
+    }
+    setExtraSelections(shades);
 }
 
 void ResultBox::Deselect() {
@@ -116,7 +144,7 @@ QMimeData* ResultBox::createMimeDataFromSelection() const {
 }
 
 void ResultBox::UpdateMarginWidth() {
-    const int width = fontMetrics().horizontalAdvance(QString::fromUtf8(kWidestLabel)) + 2 * kMarginPadding;
+    const int width = fontMetrics().horizontalAdvance(QString::fromUtf8(kWidestLabelRow)) + 2 * kMarginPadding;
     setViewportMargins(width, 0, 0, 0);
     const QRect contents = contentsRect();
     m_margin->setGeometry(contents.left(), contents.top(), width, contents.height());
@@ -136,18 +164,28 @@ void ResultBox::changeEvent(QEvent* event) {
 
 void ResultBox::PaintLabels(QPaintEvent* event) {
     QPainter painter(m_margin);
-    painter.fillRect(event->rect(), palette().color(QPalette::Window));
+    painter.fillRect(event->rect(), palette().color(QPalette::Base));
     painter.setFont(font());
-    painter.setPen(palette().color(QPalette::WindowText));
-    const int rowHeight = fontMetrics().height();
+    painter.setPen(palette().color(QPalette::Text));
     for (QTextBlock line = firstVisibleBlock(); line.isValid(); line = line.next()) {
-        const int top = qRound(blockBoundingGeometry(line).translated(contentOffset()).top());
-        if (top > event->rect().bottom()) {
+        const QRectF bounds = blockBoundingGeometry(line).translated(contentOffset());
+        if (bounds.top() > event->rect().bottom()) {
             break;
         }
+        const QRect rows(0, qRound(bounds.top()), m_margin->width(), qRound(bounds.height()));
+        if (line.blockNumber() % 2 == 1) {
+            painter.fillRect(rows, LineShade(palette()));
+        }
+        // The digits on the first row, the expiry under them, as far as
+        // the line has rows for them.
         if (const auto* data = static_cast<const LabelData*>(line.userData())) {
-            painter.drawText(kMarginPadding, top, m_margin->width() - 2 * kMarginPadding, rowHeight,
-                             Qt::AlignLeft | Qt::AlignVCenter, data->Label());
+            const QStringList parts = data->Label().split(QLatin1Char(' '));
+            const int rowHeight = fontMetrics().height();
+            for (int row = 0; row < parts.size() && (row + 1) * rowHeight <= rows.height(); ++row) {
+                painter.drawText(QRect(kMarginPadding, rows.top() + row * rowHeight,
+                                       m_margin->width() - kMarginPadding, rowHeight),
+                                 Qt::AlignLeft | Qt::AlignVCenter, parts[row]);
+            }
         }
     }
 }

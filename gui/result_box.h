@@ -7,7 +7,8 @@ namespace veskary::gui {
 // The result box: the card texts made so far, one a line, read-only. Each
 // line is shown whole, wrapped at any character, and beside its start, in a
 // margin that is not part of the text, the card it came from as the clerk
-// knows it (the last four digits and the expiry). A selection always covers
+// knows it (the last four digits and the expiry); every other line is
+// shaded, so the clerk sees where one ends. A selection always covers
 // exactly one card text, so a copy, a drag or the X11 selection never gives
 // part of one or two joined; what leaves the box carries the hint that keeps
 // it out of clipboard histories.
@@ -38,6 +39,7 @@ private:
     // the line before.
     QTextBlock ChosenLine(const QTextCursor& cursor) const;
     void SnapSelectionToOneLine();
+    void ShadeEveryOtherLine();
     void UpdateMarginWidth();
     void PaintLabels(QPaintEvent* event);
 

@@ -128,9 +128,11 @@ void CardTextSelectionTest::eachLineIsOneWholeCardTextBesideItsCard() {
             QVERIFY(block.layout()->lineAt(row).naturalTextWidth() <= result->viewport()->width());
         }
     }
-    // The label stands beside the text, left of where the text starts.
-    QVERIFY(result->viewport()->geometry().left() >=
-            result->fontMetrics().horizontalAdvance(QString::fromUtf8(kVisa.label)));
+    // The label stands beside the text, its digits over its expiry, left of
+    // where the text starts.
+    for (const QString& row : QString::fromUtf8(kVisa.label).split(QLatin1Char(' '))) {
+        QVERIFY(result->viewport()->geometry().left() >= result->fontMetrics().horizontalAdvance(row));
+    }
 }
 
 void CardTextSelectionTest::aSelectionAlwaysCoversOneWholeCardText_data() {
