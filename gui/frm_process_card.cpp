@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QShowEvent>
 #include <QStatusBar>
 
@@ -104,7 +105,15 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     m_ui->Part1->setFocus(Qt::OtherFocusReason);
 }
 
-TfrmProcessCard::~TfrmProcessCard() { WithdrawCardText(); }
+TfrmProcessCard::~TfrmProcessCard() {
+    WithdrawCardText();
+    // The fields' memory goes back to the heap unwiped otherwise; nothing
+    // may react to the emptied fields any more.
+    for (QLineEdit* field : m_form->TypedFields()) {
+        const QSignalBlocker quiet(field);
+        WipeLineEdit(*field);
+    }
+}
 
 void TfrmProcessCard::FixDesignedLayout() {
     // Labels size themselves to their caption, keeping left and top, so a
