@@ -1,5 +1,6 @@
 #include "gui/card_number_paste_filter.h"
 
+#include "gui/card_field_menu.h"
 #include "gui/secure_utf8.h"
 
 #include <QAction>
@@ -70,7 +71,7 @@ bool CardNumberPasteFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CardNumberPasteFilter::ShowContextMenu(QLineEdit* box, const QContextMenuEvent& event) {
-    std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+    std::unique_ptr<QMenu> menu = CardFieldContextMenu(*box);
     if (QAction* paste = FindPasteAction(*menu)) {
         paste->disconnect(box);
         connect(paste, &QAction::triggered, box, [this, box] {

@@ -12,6 +12,7 @@
 #include "gui/card_number_paste_filter.h"
 #include "gui/choice_list_digit_typing.h"
 #include "gui/field_hint.h"
+#include "gui/line_edit_wipe.h"
 #include "gui/menu_keeps_field_focus_style.h"
 #include "gui/menu_shortcut_priority.h"
 #include "gui/message_presenter.h"
@@ -25,10 +26,10 @@
 #include "ui_frmProcessCard.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QShowEvent>
 #include <QStatusBar>
 
@@ -81,11 +82,12 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     move(kDesignedPosition);
 
     m_ui->edtName->setValidator(new UpperCaseValidator(m_ui->edtName));
-    SetUpResultBox();
+    // Before the typing filters, whose own menus then come first in the
+    // number boxes: a filter installed later sees an event earlier.
+    new CardFieldSelectionGuard(m_form->TypedFields(), this);
     SetUpTyping();
     SetUpExpiryTyping();
     SetUpCardTextWithdrawal();
-    new CardFieldSelectionGuard(m_form->TypedFields(), this);
     auto* exitFirst = new MenuShortcutPriority(*m_ui->Exit1, this);
     exitFirst->WatchChildrenOf(*this);
     auto* menuStyle = new MenuKeepsFieldFocusStyle();
@@ -104,7 +106,15 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     m_ui->Part1->setFocus(Qt::OtherFocusReason);
 }
 
-TfrmProcessCard::~TfrmProcessCard() { WithdrawCardText(); }
+TfrmProcessCard::~TfrmProcessCard() {
+    WithdrawCardText();
+    // The fields' memory goes back to the heap unwiped otherwise; nothing
+    // may react to the emptied fields any more.
+    for (QLineEdit* field : m_form->TypedFields()) {
+        const QSignalBlocker quiet(field);
+        WipeLineEdit(*field);
+    }
+}
 
 void TfrmProcessCard::FixDesignedLayout() {
     // Labels size themselves to their caption, keeping left and top, so a
@@ -119,23 +129,6 @@ void TfrmProcessCard::FixDesignedLayout() {
     m_ui->cmbbxYear->setStyle(comboStyle);
     centralWidget()->setFixedSize(kDesignedClientSize);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-void TfrmProcessCard::SetUpResultBox() {
-    // One card text a line, in a font where every digit has its own width,
-    // so selecting a line selects exactly one card text. An empty box looks
-    // the same in any font, and finding and loading the fixed-pitch one held
-    // up the first window by a fontconfig search, so it is set when the first
-    // card text arrives.
-    m_ui->mmResult->setLineWrapMode(QPlainTextEdit::NoWrap);
-    connect(
-        m_ui->mmResult, &QPlainTextEdit::textChanged, this,
-        [this] {
-            QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            fixed.setPointSizeF(font().pointSizeF());
-            m_ui->mmResult->setFont(fixed);
-        },
-        Qt::SingleShotConnection);
 }
 
 void TfrmProcessCard::SetUpTyping() {
@@ -186,7 +179,12 @@ void TfrmProcessCard::SetUpCardTextWithdrawal() {
     connect(m_ui->rbMasterCard, &QRadioButton::toggled, this, &TfrmProcessCard::WithdrawCardText);
 }
 
-void TfrmProcessCard::WithdrawCardText() { m_cardTextOnClipboard.Withdraw(); }
+void TfrmProcessCard::WithdrawCardText() {
+    m_cardTextOnClipboard.Withdraw();
+    // A selection left in the result box would offer an old card text to
+    // the X11 selection again.
+    m_ui->mmResult->Deselect();
+}
 
 bool TfrmProcessCard::HoldsTypedCardDetails() const {
     const auto& fields = m_form->TypedFields();
@@ -295,10 +293,8 @@ void TfrmProcessCard::Exit1Click() { close(); }
 
 void TfrmProcessCard::NewEntry1Click() {
     WithdrawCardText();
-    // setText, unlike clear, drops the undo history: the last card's number
-    // must not come back with Ctrl+Z.
     for (QLineEdit* box : m_form->TypedFields()) {
-        box->setText(QString());
+        WipeLineEdit(*box);
     }
     m_form->ChooseCardType(cardtext::kMasterCard);
     m_detectedCardType.reset();

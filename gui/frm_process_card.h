@@ -76,13 +76,13 @@ protected:
 
 private:
     void FixDesignedLayout();
-    void SetUpResultBox();
     void SetUpTyping();
     void FillYearList(int firstYear);
     void SelectTodaysExpiry();
     void SetUpExpiryTyping();
     void SetUpCardTextWithdrawal();
-    // Clears the clipboard if it still holds the card text Go put there.
+    // Clears the clipboard if it still holds the card text Go put there, and
+    // the X11 selection of any card text from the result box.
     void WithdrawCardText();
     bool HoldsTypedCardDetails() const;
     void ShowSettingsInUse(const cardtext::DeploymentLoad& load);

@@ -6,13 +6,13 @@
 
 #include <functional>
 
-class QPlainTextEdit;
 class QWidget;
 
 namespace veskary::gui {
 
 class CardFormWidgets;
 class CardTextClipboard;
+class ResultBox;
 
 // The card entry window as the Go action sees it: the fields read from their
 // controls, the result box, the card text's clipboard, message boxes over
@@ -22,7 +22,7 @@ public:
     using DateSource = std::function<QDate()>;
 
     // Every part belongs to the window and outlives the platform.
-    WindowCardEntryPlatform(QWidget& window, const CardFormWidgets& form, QPlainTextEdit& resultBox,
+    WindowCardEntryPlatform(QWidget& window, const CardFormWidgets& form, ResultBox& resultBox,
                             CardTextClipboard& clipboard);
 
     // Today's date; tests fix it.
@@ -39,7 +39,7 @@ public:
 private:
     QWidget& m_window;
     const CardFormWidgets& m_form;
-    QPlainTextEdit& m_resultBox;
+    ResultBox& m_resultBox;
     CardTextClipboard& m_clipboard;
     DateSource m_today;
 };

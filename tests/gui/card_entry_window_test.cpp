@@ -26,7 +26,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
@@ -335,21 +334,21 @@ void CardEntryWindowTest::fieldsThatCanNoLongerPassAreMarked() {
     QTest::keyClicks(part2, "55a");
     QCOMPARE(part2->toolTip(), QStringLiteral("Card number is not numeric. Only digits allowed"));
     QCOMPARE(description(part2), part2->toolTip());
-    QVERIFY(!part2->styleSheet().isEmpty());
-    QVERIFY(Control<QLineEdit>("Part1")->styleSheet().isEmpty());
+    QVERIFY(veskary::gui::HasFieldHint(*part2));
+    QVERIFY(!veskary::gui::HasFieldHint(*Control<QLineEdit>("Part1")));
 
     // Unfinished is still potentially valid: no mark.
     part2->setText(QStringLiteral("5555"));
     QTest::keyClicks(Control<QLineEdit>("Part3"), "5555");
     QTest::keyClicks(part4, "444");
-    QVERIFY(part4->styleSheet().isEmpty());
+    QVERIFY(!veskary::gui::HasFieldHint(*part4));
     QCOMPARE(description(part4), QString());
     QTest::keyClicks(part4, "5");
     QCOMPARE(part4->toolTip(), QStringLiteral("Invalid card number"));
     QCOMPARE(part2->toolTip(), QStringLiteral("Invalid card number"));
     QCOMPARE(description(part4), QStringLiteral("Invalid card number"));
     part4->setText(QStringLiteral("4444"));
-    QVERIFY(part4->styleSheet().isEmpty());
+    QVERIFY(!veskary::gui::HasFieldHint(*part4));
     QCOMPARE(part4->toolTip(), QString());
     QCOMPARE(description(part4), QString());
 
@@ -605,9 +604,7 @@ void CardEntryWindowTest::resultBoxHoldsOneCardTextALine() {
     Control<QLineEdit>("edtName")->setText(QStringLiteral("SOMEONE ELSE"));
     PressGo();
     auto* result = Control<QPlainTextEdit>("mmResult");
-    QCOMPARE(result->lineWrapMode(), QPlainTextEdit::NoWrap);
     QVERIFY(QFontInfo(result->font()).fixedPitch());
-    QTRY_VERIFY(result->horizontalScrollBar()->isVisible());
 
     const QStringList lines = result->toPlainText().split(QLatin1Char('\n'));
     result->setFocus();

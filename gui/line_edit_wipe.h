@@ -1,0 +1,14 @@
+#pragma once
+
+class QLineEdit;
+
+namespace veskary::gui {
+
+// Empties a card field and wipes what it held, as far as Qt lets anyone
+// reach it: the text and the copy the field draws are overwritten where they
+// lie before the field lets them go, and the undo history goes with the
+// text. Qt frees the copies it made while the text was typed without wiping
+// them; those are out of reach.
+void WipeLineEdit(QLineEdit& field);
+
+}  // namespace veskary::gui
