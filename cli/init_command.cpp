@@ -80,11 +80,13 @@ int RunInitCommand(const InitOptions& options) {
         return kExitFailure;
     }
     const PrivateFileContent file{path, text};
-    // A file whose path and key check value nobody saw is taken back.
-    const auto failure = WritePrivateFiles({&file, 1}, options.force, [&] {
+    // A file whose path and key check value nobody saw is taken back: the
+    // report counts as seen once standard output is closed, which is
+    // where some outputs first say that a write was lost.
+    const auto failure = WritePrivateFiles({&file, 1}, options.force, path + ".lock", [&] {
         std::cout << path << '\n';
         std::cout << "key check value: " << cardtext::KeyCheckValue(*written.deployment) << '\n';
-        return FlushStandardOutput();
+        return CloseStandardOutput();
     });
     if (!failure.empty()) {
         std::cerr << "veskary-cli init: " << failure << '\n';
