@@ -85,8 +85,9 @@ bool WriteLock::StillNamed() const {
 }
 
 std::string WriteLock::Take() {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    for (;;) {
+    // Counted in tries, not read off a clock, which a test may have faked
+    // or stopped.
+    for (auto tries = kPatience / kRetryInterval;; --tries) {
         if (auto failure = Open(); !failure.empty()) {
             Close();
             return failure;
@@ -102,7 +103,7 @@ std::string WriteLock::Take() {
             return failure;
         }
         Close();
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (tries <= 1) {
             return m_path.string() + " is held by another run that writes these files; after " +
                    std::to_string(kPatience.count()) + " seconds of waiting nothing was written";
         }
