@@ -7,12 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
 
-// Two runs that write the same files at the same time take turns: neither
-// sees the other's files half made, and each one's report is true when it
+// Runs that write the same files at the same time take turns: none sees
+// another's files half made, and each one's report is true when it
 // is made. Their output goes to one file, added to in the order they write,
 // so the last report names what the files hold at the end.
 
@@ -38,8 +39,8 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
     std::map<std::string, std::string> contents;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const auto type = fs::symlink_status(entry.path()).type();
-        contents[entry.path().filename().string()] =
-            std::to_string(static_cast<int>(type)) + ": " + (type == fs::file_type::regular ? ReadFile(entry.path()) : "");
+        const auto bytes = type == fs::file_type::regular ? ReadFile(entry.path()) : std::string();
+        contents[entry.path().filename().string()] = std::to_string(static_cast<int>(type)) + ": " + bytes;
     }
     return contents;
 }
