@@ -83,26 +83,35 @@ int RunInitCommand(const InitOptions& options) {
         return kExitFailure;
     }
     // The key replaced may be the live one: it is kept, so that a rotation
-    // made by mistake can be undone, or nothing is replaced.
+    // made by mistake can be undone, or nothing is replaced. The copy is
+    // made and taken back under the writers' lock, so two runs never keep
+    // each other's files.
     ReplacedFileBackup backup;
-    if (auto refusal = options.force ? backup.Keep(path) : std::string(); !refusal.empty()) {
-        std::cerr << "veskary-cli init: " << refusal << "; nothing was written\n";
-        return kExitFailure;
+    LockedStep keepReplaced;
+    if (options.force) {
+        keepReplaced.begin = [&]() -> std::string {
+            auto refusal = backup.Keep(path);
+            return refusal.empty() ? refusal : refusal + "; nothing was written";
+        };
+        keepReplaced.undo = [&]() -> std::string {
+            auto trouble = backup.TakeBack();
+            return trouble.empty() ? trouble : "taking back the copy of the replaced file failed: " + trouble;
+        };
     }
     const PrivateFileContent file{path, text};
-    // A file whose path and key check value nobody saw is taken back.
-    auto failure = WritePrivateFiles({&file, 1}, options.force, [&] {
+    // A file whose path and key check value nobody saw is taken back: the
+    // report counts as seen once standard output is closed, which is
+    // where some outputs first say that a write was lost.
+    const auto announce = [&] {
         std::cout << path << '\n';
         std::cout << "key check value: " << cardtext::KeyCheckValue(*written.deployment) << '\n';
         if (backup.kept()) {
             std::cout << "replaced file kept as: " << backup.name().string() << '\n';
         }
-        return FlushStandardOutput();
-    });
-    if (!failure.empty()) {
-        if (auto trouble = backup.TakeBack(); !trouble.empty()) {
-            failure += "; taking back the copy of the replaced file failed: " + trouble;
-        }
+        return CloseStandardOutput();
+    };
+    if (const auto failure = WritePrivateFiles({&file, 1}, options.force, path + ".lock", announce, keepReplaced);
+        !failure.empty()) {
         std::cerr << "veskary-cli init: " << failure << '\n';
         return kExitFailure;
     }

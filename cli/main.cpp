@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
     // and undone like any other failed write; the signal would end the
     // program part way through, with no word of what was lost.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The same for output to a pipe or socket nobody reads any more: the
+    // write fails with EPIPE, and init and keyfiles put the old files back.
+    std::signal(SIGPIPE, SIG_IGN);
     // The decoder streams millions of lines; C stdio is never used alongside.
     std::ios::sync_with_stdio(false);
     WipeStandardOutputAsItGoes();

@@ -221,9 +221,7 @@ TEST_F(Init, AFailedWriteLeavesTheFileAbsentOrAsItWas) {
         }
     }
     const auto path = m_dir / "site.conf";
-    const auto entries = [&] {
-        return std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator());
-    };
+    const auto entries = [&] { return EntriesBesideLockFiles(); };
     for (const auto& injection : injections) {
         SCOPED_TRACE(injection);
         const auto run = CliWithFault(injection, {"init", "--output", path.string()});
