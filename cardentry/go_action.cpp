@@ -17,11 +17,20 @@ constexpr std::size_t kOutputBufferSize = 4096;
 static_assert(VESKARY_CRYPTO_HEX_BUFFER_SIZE(cardtext::kMaxPlaintextLength) <= kOutputBufferSize,
               "the hex text of the longest plaintext must fit the output buffer");
 
-bool IsExpired(const CardEntryPlatform& platform, std::string_view monthText, std::string_view yearText) {
+// The field that makes the expiry lie in the past, if it does: the year
+// when it is before this one, else the month when it is before this month.
+std::optional<CardField> ExpiredBy(const CardEntryPlatform& platform, std::string_view monthText,
+                                   std::string_view yearText) {
     const auto today = platform.Today();
     const int month = StrToIntDef(monthText, 0);
     const int year = StrToIntDef(yearText, 0);
-    return year < today.year || (year == today.year && month < today.month);
+    if (year < today.year) {
+        return CardField::Year;
+    }
+    if (year == today.year && month < today.month) {
+        return CardField::Month;
+    }
+    return std::nullopt;
 }
 
 bool HasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
@@ -45,13 +54,22 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     if (const char* message = ValidateCardNumber(cardNumber, cardType)) {
         return Reject(message, CardField::Part1);
     }
+    // A list that shows an item the user did not give it must not be read.
+    for (const CardField list : {CardField::Month, CardField::Year}) {
+        if (auto refusal = platform.FieldRefusal(list)) {
+            return Reject(*refusal, list);
+        }
+    }
     const secure::SecureString month = platform.FieldText(CardField::Month);
     const secure::SecureString year = platform.FieldText(CardField::Year);
-    if (IsExpired(platform, month, year)) {
-        return Reject(messages::kExpired, CardField::Month);
+    if (const auto expiredBy = ExpiredBy(platform, month, year)) {
+        return Reject(messages::kExpired, *expiredBy);
     }
-    if (!cardtext::IsRecordMonth(month) || !cardtext::IsRecordYear(year)) {
+    if (!cardtext::IsRecordMonth(month)) {
         return Reject(messages::kExpiryNotValid, CardField::Month);
+    }
+    if (!cardtext::IsRecordYear(year)) {
+        return Reject(messages::kExpiryNotValid, CardField::Year);
     }
     const secure::SecureString csc = platform.FieldText(CardField::Csc);
     if (!IsValidCsc(csc)) {

@@ -170,6 +170,15 @@ void TfrmProcessCard::SetUpExpiryTyping() {
         *m_ui->cmbbxYear,
         [listedYears](std::string_view digits) { return cardentry::ChooseYearByDigits(digits, listedYears()); },
         [listedYears] { return QString::fromStdString(cardentry::NoSuchYearHint(listedYears())); });
+    m_cardEntry->SetRefusalSource([this](CardField field) -> std::optional<std::string> {
+        const ChoiceListDigitTyping* typing =
+            field == CardField::Month ? m_monthTyping : field == CardField::Year ? m_yearTyping : nullptr;
+        if (typing == nullptr) {
+            return std::nullopt;
+        }
+        const auto refusal = typing->Refusal();
+        return refusal ? std::optional<std::string>(refusal->toStdString()) : std::nullopt;
+    });
 }
 
 void TfrmProcessCard::SetUpCardTextWithdrawal() {

@@ -84,6 +84,10 @@ private slots:
     void expiryTypedAsPrintedChoosesItsItem();
     void expiryDigitsThatNameNothingChangeNothing();
     void expiryDigitsInTheOpenListMoveItsHighlight();
+    void goRefusesAListThatDidNotUnderstandItsDigits_data();
+    void goRefusesAListThatDidNotUnderstandItsDigits();
+    void anExpiredCardLeadsBackToTheFieldThatDecidedIt_data();
+    void anExpiredCardLeadsBackToTheFieldThatDecidedIt();
     void loneAltAndEscFromTheMenuKeepTheKeyboardInTheField();
     void settingsInUseAreShownAndTheirFaultsTold_data();
     void settingsInUseAreShownAndTheirFaultsTold();
@@ -478,26 +482,89 @@ void CardEntryWindowTest::expiryDigitsThatNameNothingChangeNothing() {
     QVERIFY(veskary::gui::HasFieldHint(*month));
     QCOMPARE(month->toolTip(), QString::fromUtf8(veskary::cardentry::kNoSuchMonth));
 
-    // A pause ends a number: 1 and then 2 is February, and the mark goes.
-    QTest::qWait(1100);
+    // However slowly typed, 1 and then 2 is December, and the mark goes.
     QTest::keyClicks(month, "1");
-    QTest::qWait(1100);
+    QTest::qWait(1300);
     QTest::keyClicks(month, "2");
-    QCOMPARE(month->currentText(), QStringLiteral("02"));
+    QCOMPARE(month->currentText(), QStringLiteral("12"));
     QVERIFY(!veskary::gui::HasFieldHint(*month));
+    // A number that cannot go on is done: the next digit begins another.
+    QTest::keyClicks(month, "5");
+    QCOMPARE(month->currentText(), QStringLiteral("05"));
 
     year->setFocus();
     QTest::keyClicks(year, "25");
     QCOMPARE(year->currentText(), QStringLiteral("2026"));
     QVERIFY(veskary::gui::HasFieldHint(*year));
-    // A year left unfinished names nothing once the pause shows it.
-    QTest::qWait(1100);
+    // A year left unfinished names nothing once the user goes on.
     QTest::keyClicks(year, "2");
+    QTest::qWait(1300);
     QCOMPARE(year->currentText(), QStringLiteral("2026"));
-    QTRY_VERIFY(veskary::gui::HasFieldHint(*year));
-    QTest::keyClick(year, Qt::Key_Down);
-    QCOMPARE(year->currentText(), QStringLiteral("2027"));
+    QTest::keyClicks(year, "029");
+    QCOMPARE(year->currentText(), QStringLiteral("2029"));
     QVERIFY(!veskary::gui::HasFieldHint(*year));
+    QTest::keyClicks(year, "3");
+    QTest::keyClick(year, Qt::Key_Tab);
+    QCOMPARE(year->currentText(), QStringLiteral("2029"));
+    QVERIFY(veskary::gui::HasFieldHint(*year));
+    year->setFocus();
+    QTest::keyClick(year, Qt::Key_Down);
+    QCOMPARE(year->currentText(), QStringLiteral("2030"));
+    QVERIFY(!veskary::gui::HasFieldHint(*year));
+}
+
+void CardEntryWindowTest::goRefusesAListThatDidNotUnderstandItsDigits_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("month 13") << "cmbbxMonth" << "13" << QString::fromUtf8(veskary::cardentry::kNoSuchMonth);
+    QTest::newRow("year 25") << "cmbbxYear" << "25"
+                             << "No such year in the list (2026 to 2035): type its last two digits or all four";
+    QTest::newRow("year 20, unfinished") << "cmbbxYear" << "20"
+                                         << "No such year in the list (2026 to 2035): type its last two digits or all four";
+}
+
+// Go by Enter straight from the list, as a clerk who typed the expiry does.
+void CardEntryWindowTest::goRefusesAListThatDidNotUnderstandItsDigits() {
+    QFETCH(QString, list);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    FillValidEntry();
+    auto* box = Control<QComboBox>(list.toLatin1().constData());
+    box->setFocus();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(m_messages->shown.size(), 1u);
+    QCOMPARE(m_messages->shown[0].caption, QStringLiteral("Error"));
+    QCOMPARE(m_messages->shown[0].text, message);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(Control<QPlainTextEdit>("mmResult")->toPlainText(), QString());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before the test"));
+
+    // Choosing an item lets Go read the list again.
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(m_messages->shown.size(), 2u);
+    QCOMPARE(m_messages->shown[1].caption, QStringLiteral("Success"));
+}
+
+void CardEntryWindowTest::anExpiredCardLeadsBackToTheFieldThatDecidedIt_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("focused");
+    // FillValidEntry gives June 2029.
+    QTest::newRow("a past year") << QDate(2030, 1, 10) << "cmbbxYear";
+    QTest::newRow("this year, a past month") << QDate(2029, 7, 1) << "cmbbxMonth";
+}
+
+void CardEntryWindowTest::anExpiredCardLeadsBackToTheFieldThatDecidedIt() {
+    QFETCH(QDate, today);
+    QFETCH(QString, focused);
+    FillValidEntry();
+    m_window->SetDateSource([today] { return today; });
+    QTest::keyClick(Control<QLineEdit>("edtName"), Qt::Key_Return);
+    QCOMPARE(m_messages->shown.size(), 1u);
+    QCOMPARE(m_messages->shown[0].text, QStringLiteral("Card is expired"));
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(focused.toLatin1().constData()));
 }
 
 void CardEntryWindowTest::expiryDigitsInTheOpenListMoveItsHighlight() {
