@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -57,6 +58,15 @@ QString CardFormWidgets::Text(CardField field) const {
 }
 
 void CardFormWidgets::Focus(CardField field) const {
+    if (std::find(cardentry::kNumberBoxFields.begin(), cardentry::kNumberBoxFields.end(), field) !=
+        cardentry::kNumberBoxFields.end()) {
+        // The number is one line through the boxes: all of it is selected.
+        m_numberBoxes.front()->setFocus(Qt::OtherFocusReason);
+        for (QLineEdit* box : m_numberBoxes) {
+            box->selectAll();
+        }
+        return;
+    }
     QWidget& widget = Widget(field);
     widget.setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {

@@ -30,7 +30,7 @@ public:
     // What the field shows: an edit box's text, a list's chosen item.
     QString Text(cardentry::CardField field) const;
     // Puts the keyboard on the field with its text selected, so what the
-    // user types next replaces it.
+    // user types next replaces it; for a number box, the whole number.
     void Focus(cardentry::CardField field) const;
 
     const std::array<QLineEdit*, cardentry::kNumberBoxes>& NumberBoxes() const { return m_numberBoxes; }

@@ -17,6 +17,7 @@
 #include "gui/message_presenter.h"
 #include "gui/narrow_combo_arrow_style.h"
 #include "gui/number_box_type_through.h"
+#include "gui/number_line_boxes.h"
 #include "gui/screen_fit.h"
 #include "gui/secure_utf8.h"
 #include "gui/settings_status_line.h"
@@ -139,8 +140,9 @@ void TfrmProcessCard::SetUpResultBox() {
 
 void TfrmProcessCard::SetUpTyping() {
     const auto& numberBoxes = m_form->NumberBoxes();
-    new CardNumberPasteFilter(numberBoxes, this);
-    new NumberBoxTypeThrough(numberBoxes, this);
+    auto* numberLine = new NumberLineBoxes(numberBoxes, [this] { UpdateCardNumberHints(); }, this);
+    new CardNumberPasteFilter(*numberLine, this);
+    new NumberBoxTypeThrough(*numberLine, this);
     for (QLineEdit* box : numberBoxes) {
         connect(box, &QLineEdit::textChanged, this, &TfrmProcessCard::CardNumberChanged);
     }

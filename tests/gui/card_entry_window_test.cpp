@@ -7,6 +7,7 @@
 #include "gui/veskary_application.h"
 #include "gui_test_support.h"
 #include "cardentry/expiry_typing.h"
+#include "cardentry/number_line.h"
 #include "gui/field_hint.h"
 #include "gui/frm_vesk_help.h"
 #include "gui/help_file.h"
@@ -72,6 +73,8 @@ private slots:
     void boxesStopAtTheirLength();
     void nameIsUpperCasedAsTypedAndPasted();
     void typingRunsStraightThroughTheNumberBoxes();
+    void numberBoxesTypeAsOneLine_data();
+    void numberBoxesTypeAsOneLine();
     void backspaceInAnEmptyBoxDeletesTheDigitBefore();
     void retypingTheNumberAfterAnErrorReplacesEveryBox();
     void cardTypeFollowsTheDigitsUntilChosenByHand();
@@ -213,10 +216,7 @@ void CardEntryWindowTest::boxesStopAtTheirLength_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    for (const char* box : {"Part1", "Part2", "Part3", "Part4"}) {
-        QTest::addRow("%s, a fifth character", box) << box << "1234x" << "1234";
-    }
-    QTest::newRow("last number box, a fifth digit") << "Part4" << "12345" << "1234";
+    QTest::newRow("number box, a fifth digit moves on") << "Part1" << "12345" << "1234";
     QTest::newRow("CSC, a fourth digit") << "edtCSC" << "1234" << "123";
     const QString longName(300, QLatin1Char('A'));
     QTest::newRow("name, no limit") << "edtName" << longName << longName;
@@ -261,15 +261,92 @@ void CardEntryWindowTest::typingRunsStraightThroughTheNumberBoxes() {
     }
     QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part4"));
 
-    // Tab still moves one box; a digit in the middle of a full box stays out.
+    // Tab still moves one box; a digit in a full number is refused, and
+    // said so, wherever the caret stands.
     auto* part2 = Control<QLineEdit>("Part2");
     part2->setFocus(Qt::TabFocusReason);
     part2->setCursorPosition(1);
     QTest::keyClick(part2, Qt::Key_7);
     QCOMPARE(part2->text(), QStringLiteral("1111"));
     QCOMPARE(QApplication::focusWidget(), part2);
+    for (const char* box : {"Part1", "Part2", "Part3", "Part4"}) {
+        QCOMPARE(Control<QLineEdit>(box)->toolTip(), QString::fromUtf8(veskary::cardentry::kNumberLineFull));
+    }
     QTest::keyClick(part2, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part3"));
+    // Once the clerk moves on, the boxes say only what the number is.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Control<QComboBox>("cmbbxMonth"));
+    QTRY_COMPARE(Control<QLineEdit>("Part2")->toolTip(), QString());
+}
+
+void CardEntryWindowTest::numberBoxesTypeAsOneLine_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("caretBox");
+    QTest::addColumn<int>("caretAt");
+    QTest::addColumn<bool>("refused");
+    // In keys, < is Backspace and > is Delete.
+    QTest::newRow("a digit in the middle of box 1 moves the rest on")
+        << "411111111111111" << "Part1" << 2 << "9" << QStringList{"4191", "1111", "1111", "1111"} << "Part1" << 3
+        << false;
+    QTest::newRow("typing on past a border")
+        << "41111111" << "Part1" << 4 << "22" << QStringList{"4111", "2211", "11", ""} << "Part2" << 2 << false;
+    QTest::newRow("a seventeenth digit at the end") << "4111111111111111" << "Part4" << 4 << "5"
+                                                     << QStringList{"4111", "1111", "1111", "1111"} << "Part4" << 4
+                                                     << true;
+    QTest::newRow("a new number typed into the right of box 1 of a full one")
+        << "4111111111111111" << "Part1" << 4 << "5105" << QStringList{"4111", "1111", "1111", "1111"} << "Part1"
+        << 4 << true;
+    QTest::newRow("backspace at the start of a box takes the digit before")
+        << "41115555" << "Part2" << 0 << "<" << QStringList{"4115", "555", "", ""} << "Part1" << 3 << false;
+    QTest::newRow("delete at the end of a box takes the digit after")
+        << "41115555" << "Part1" << 4 << ">" << QStringList{"4111", "555", "", ""} << "Part1" << 4 << false;
+    QTest::newRow("a click into an empty box types at the number's end")
+        << "4111" << "Part4" << 0 << "2" << QStringList{"4111", "2", "", ""} << "Part2" << 1 << false;
+    QTest::newRow("a slip mended with backspace")
+        << "" << "Part1" << 0 << "41112<111111111111" << QStringList{"4111", "1111", "1111", "1111"} << "Part4"
+        << 4 << false;
+}
+
+void CardEntryWindowTest::numberBoxesTypeAsOneLine() {
+    QFETCH(QString, before);
+    QFETCH(QString, box);
+    QFETCH(int, caret);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, caretBox);
+    QFETCH(int, caretAt);
+    QFETCH(bool, refused);
+    const char* const names[] = {"Part1", "Part2", "Part3", "Part4"};
+    for (int i = 0; i < 4; ++i) {
+        Control<QLineEdit>(names[i])->setText(before.mid(4 * i, 4));
+    }
+    auto* start = Control<QLineEdit>(box.toLatin1().constData());
+    start->setFocus(Qt::MouseFocusReason);
+    start->setCursorPosition(caret);
+    for (const QChar key : keys) {
+        QWidget* focused = QApplication::focusWidget();
+        if (key == QLatin1Char('<')) {
+            QTest::keyClick(focused, Qt::Key_Backspace);
+        } else if (key == QLatin1Char('>')) {
+            QTest::keyClick(focused, Qt::Key_Delete);
+        } else {
+            QTest::keyClick(focused, key.toLatin1());
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(Control<QLineEdit>(names[i])->text(), boxes[i]);
+        QCOMPARE(Control<QLineEdit>(names[i])->toolTip() == QString::fromUtf8(veskary::cardentry::kNumberLineFull),
+                 refused);
+    }
+    auto* expectedCaretBox = Control<QLineEdit>(caretBox.toLatin1().constData());
+    QCOMPARE(QApplication::focusWidget(), expectedCaretBox);
+    QCOMPARE(expectedCaretBox->cursorPosition(), caretAt);
 }
 
 void CardEntryWindowTest::backspaceInAnEmptyBoxDeletesTheDigitBefore() {
@@ -324,6 +401,7 @@ void CardEntryWindowTest::cardTypeFollowsTheDigitsUntilChosenByHand() {
     QVERIFY(masterCard->isChecked());
 
     // A whole number pasted counts as typed.
+    part1->clear();
     QGuiApplication::clipboard()->setText(QStringLiteral("4111 1111 1111 1111"));
     QTest::keyClick(Control<QLineEdit>("Part3"), Qt::Key_V, Qt::ControlModifier);
     QVERIFY(visa->isChecked());
@@ -838,34 +916,45 @@ void CardEntryWindowTest::twoGoodPressesAddTwoLines() {
 }
 
 void CardEntryWindowTest::pastingAWholeCardNumberFillsAllFourBoxes_data() {
+    QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("into");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QStringList>("boxes");
     const QStringList full{"5555", "5555", "5555", "4444"};
-    QTest::newRow("plain, into the first box") << "Part1" << "5555555555554444" << full;
-    QTest::newRow("spaced, into the third box") << "Part3" << "5555 5555 5555 4444" << full;
-    QTest::newRow("dashed, into a filled box") << "Part4" << "5555-5555-5555-4444\n" << full;
-    QTest::newRow("dotted") << "Part1" << "5555.5555.5555.4444" << full;
-    QTest::newRow("13 digits") << "Part2" << "4222222222222" << QStringList{"4222", "2222", "2222", "2"};
+    QTest::newRow("plain, into the first box") << "" << "Part1" << "5555555555554444" << full;
+    QTest::newRow("spaced, into the third box") << "" << "Part3" << "5555 5555 5555 4444" << full;
+    QTest::newRow("dashed, into the last box") << "" << "Part4" << "5555-5555-5555-4444\n" << full;
+    QTest::newRow("dotted") << "" << "Part1" << "5555.5555.5555.4444" << full;
+    QTest::newRow("13 digits") << "" << "Part2" << "4222222222222" << QStringList{"4222", "2222", "2222", "2"};
+    QTest::newRow("the rest of a number, after its first box")
+        << "5555" << "Part2" << "5555 5555 4444" << full;
+    // As typing would: nothing is dropped, and the boxes say why.
+    QTest::newRow("a whole number after a digit is refused")
+        << "9" << "Part4" << "5555-5555-5555-4444" << QStringList{"9", "", "", ""};
 }
 
 void CardEntryWindowTest::pastingAWholeCardNumberFillsAllFourBoxes() {
+    QFETCH(QString, before);
     QFETCH(QString, into);
     QFETCH(QString, pasted);
     QFETCH(QStringList, boxes);
-    for (const char* name : {"Part1", "Part2", "Part3", "Part4"}) {
-        QTest::keyClicks(Control<QLineEdit>(name), "9");
-    }
+    QTest::keyClicks(Control<QLineEdit>("Part1"), before);
     QGuiApplication::clipboard()->setText(pasted);
     auto* target = Control<QLineEdit>(into.toLatin1().constData());
     target->setFocus();
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
 
-    QCOMPARE(Control<QLineEdit>("Part1")->text(), boxes[0]);
-    QCOMPARE(Control<QLineEdit>("Part2")->text(), boxes[1]);
-    QCOMPARE(Control<QLineEdit>("Part3")->text(), boxes[2]);
-    QCOMPARE(Control<QLineEdit>("Part4")->text(), boxes[3]);
-    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part4"));
+    const char* const names[] = {"Part1", "Part2", "Part3", "Part4"};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(Control<QLineEdit>(names[i])->text(), boxes[i]);
+    }
+    const bool refused = boxes.join(QString()).size() < 13;
+    QCOMPARE(Control<QLineEdit>("Part1")->toolTip() == QString::fromUtf8(veskary::cardentry::kNumberLineFull), refused);
+    if (!refused) {
+        // The caret ends after the last digit pasted.
+        QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part4"));
+        QCOMPARE(Control<QLineEdit>("Part4")->cursorPosition(), boxes[3].size());
+    }
 }
 
 void CardEntryWindowTest::pastingAnythingElseIsAnOrdinaryPaste() {
@@ -876,18 +965,19 @@ void CardEntryWindowTest::pastingAnythingElseIsAnOrdinaryPaste() {
     QTest::keyClick(part1, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(part1->text(), QStringLiteral("555"));
 
-    // Too short for a card number: the box keeps what fits, as any paste.
+    // Part of a number pasted runs on from the caret through the boxes.
     QGuiApplication::clipboard()->setText(QStringLiteral("5555 5555 5555"));
     QTest::keyClick(part2, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(part2->text(), QStringLiteral("5555"));
-    QCOMPARE(Control<QLineEdit>("Part3")->text(), QString());
+    QCOMPARE(part1->text(), QStringLiteral("5555"));
+    QCOMPARE(Control<QLineEdit>("Part3")->text(), QStringLiteral("5555"));
+    QCOMPARE(Control<QLineEdit>("Part4")->text(), QStringLiteral("555"));
 
     // A card number pasted into the name box stays there.
     auto* name = Control<QLineEdit>("edtName");
     QGuiApplication::clipboard()->setText(QStringLiteral("5555555555554444"));
     QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(name->text(), QStringLiteral("5555555555554444"));
-    QCOMPARE(Control<QLineEdit>("Part4")->text(), QString());
+    QCOMPARE(Control<QLineEdit>("Part4")->text(), QStringLiteral("555"));
 }
 
 void CardEntryWindowTest::contextMenuPasteFillsAllFourBoxes() {

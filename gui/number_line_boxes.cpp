@@ -1,0 +1,181 @@
+#include "gui/number_line_boxes.h"
+
+#include "cardentry/card_messages.h"
+#include "cardentry/number_line.h"
+#include "gui/field_hint.h"
+#include "gui/secure_utf8.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace veskary::gui {
+namespace {
+
+using cardentry::kNumberBoxLength;
+
+// The number boxes count characters as the line does only while every
+// character is one byte; any other can never be part of a card number.
+bool IsPlainText(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
+}  // namespace
+
+NumberLineBoxes::NumberLineBoxes(const NumberBoxes& boxes, std::function<void()> restoreHints, QObject* parent)
+    : QObject(parent), m_boxes(boxes), m_restoreHints(std::move(restoreHints)) {
+    for (QLineEdit* box : m_boxes) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textEdited, this, [this, box] { Repack(*box); });
+    }
+}
+
+bool NumberLineBoxes::IsNumberBox(const QObject* object) const {
+    return std::find(m_boxes.begin(), m_boxes.end(), object) != m_boxes.end();
+}
+
+std::size_t NumberLineBoxes::IndexOf(const QLineEdit& box) const {
+    return static_cast<std::size_t>(std::find(m_boxes.begin(), m_boxes.end(), &box) - m_boxes.begin());
+}
+
+QString NumberLineBoxes::Line() const {
+    QString line;
+    for (const QLineEdit* box : m_boxes) {
+        line += box->text();
+    }
+    return line;
+}
+
+std::size_t NumberLineBoxes::Caret(const QLineEdit& box) const {
+    cardentry::NumberBoxLengths lengths{};
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+        lengths[i] = static_cast<std::size_t>(m_boxes[i]->text().size());
+    }
+    return cardentry::LinePosition(lengths, IndexOf(box), static_cast<std::size_t>(box.cursorPosition()));
+}
+
+NumberLineBoxes::Range NumberLineBoxes::Selection(const QLineEdit& box) const {
+    if (!box.hasSelectedText()) {
+        const std::size_t caret = Caret(box);
+        return {caret, caret};
+    }
+    const auto wholeSelected = [](const QLineEdit* other) {
+        return !other->text().isEmpty() && other->selectedText() == other->text();
+    };
+    std::size_t first = IndexOf(box);
+    std::size_t last = first;
+    const bool fromStart = box.selectionStart() == 0;
+    const bool toEnd = box.selectionEnd() == box.text().size();
+    while (fromStart && first > 0 && wholeSelected(m_boxes[first - 1])) {
+        --first;
+    }
+    while (toEnd && last + 1 < m_boxes.size() && wholeSelected(m_boxes[last + 1])) {
+        ++last;
+    }
+    const std::size_t start = Caret(box) - static_cast<std::size_t>(box.cursorPosition()) +
+                              static_cast<std::size_t>(box.selectionStart());
+    const std::size_t end = start + static_cast<std::size_t>(box.selectionLength());
+    std::size_t before = 0;
+    for (std::size_t i = first; i < IndexOf(box); ++i) {
+        before += static_cast<std::size_t>(m_boxes[i]->text().size());
+    }
+    std::size_t after = 0;
+    for (std::size_t i = IndexOf(box) + 1; i <= last; ++i) {
+        after += static_cast<std::size_t>(m_boxes[i]->text().size());
+    }
+    return {start - before, end + after};
+}
+
+bool NumberLineBoxes::Insert(QLineEdit& box, const QString& inserted) {
+    if (!IsPlainText(inserted)) {
+        Refuse(cardentry::messages::kNotNumeric);
+        return false;
+    }
+    return Replace(box, Selection(box), inserted);
+}
+
+void NumberLineBoxes::EraseBefore(QLineEdit& box) {
+    Range range = Selection(box);
+    if (range.from == range.to && range.from > 0) {
+        --range.from;
+    }
+    Replace(box, range, QString());
+}
+
+void NumberLineBoxes::EraseAfter(QLineEdit& box) {
+    Range range = Selection(box);
+    if (range.from == range.to) {
+        ++range.to;
+    }
+    Replace(box, range, QString());
+}
+
+bool NumberLineBoxes::Replace(QLineEdit& box, Range range, const QString& inserted) {
+    const QString line = Line();
+    const auto edited =
+        cardentry::ReplaceInNumberLine(SecureUtf8(line), range.from, range.to, SecureUtf8(inserted));
+    if (!edited) {
+        Refuse(cardentry::kNumberLineFull);
+        return false;
+    }
+    Show(QString::fromLatin1(edited->text.data(), static_cast<qsizetype>(edited->text.size())), edited->caret,
+         IndexOf(box));
+    return true;
+}
+
+void NumberLineBoxes::Show(const QString& line, std::size_t caret, std::size_t typedIn) {
+    m_showing = true;
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+        const QString part = line.mid(static_cast<qsizetype>(i * kNumberBoxLength), kNumberBoxLength);
+        if (m_boxes[i]->text() != part) {
+            m_boxes[i]->setText(part);
+        }
+        m_boxes[i]->deselect();
+    }
+    const auto shown = cardentry::CaretInBoxes(static_cast<std::size_t>(line.size()), caret, typedIn);
+    QLineEdit* target = m_boxes[shown.box];
+    if (!target->hasFocus()) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
+    target->deselect();
+    target->setCursorPosition(static_cast<int>(shown.position));
+    m_showing = false;
+}
+
+void NumberLineBoxes::Repack(QLineEdit& box) {
+    if (m_showing) {
+        return;
+    }
+    Show(Line(), Caret(box), IndexOf(box));
+}
+
+void NumberLineBoxes::Refuse(const char* message) {
+    for (QLineEdit* box : m_boxes) {
+        MarkFieldHint(*box, message);
+    }
+    m_refusalShown = true;
+}
+
+bool NumberLineBoxes::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && !m_showing &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason) {
+        // A selection left in another box from before must not be taken in
+        // with this one's when the user moves to it.
+        for (QLineEdit* box : m_boxes) {
+            if (box != watched) {
+                box->deselect();
+            }
+        }
+    }
+    if (event->type() == QEvent::FocusOut && m_refusalShown && !IsNumberBox(QApplication::focusWidget())) {
+        m_refusalShown = false;
+        // Later, not while focus moves: the window may be going away.
+        QMetaObject::invokeMethod(this, [this] { m_restoreHints(); }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+}  // namespace veskary::gui
