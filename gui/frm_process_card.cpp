@@ -20,6 +20,7 @@
 #include "gui/number_line_boxes.h"
 #include "gui/screen_fit.h"
 #include "gui/secure_utf8.h"
+#include "gui/sent_entry_guard.h"
 #include "gui/settings_status_line.h"
 #include "gui/upper_case_validator.h"
 #include "gui/veskary_application.h"
@@ -86,6 +87,7 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     SetUpExpiryTyping();
     SetUpCardTextWithdrawal();
     new CardFieldSelectionGuard(m_form->TypedFields(), this);
+    SetUpSentEntry();
     auto* exitFirst = new MenuShortcutPriority(*m_ui->Exit1, this);
     exitFirst->WatchChildrenOf(*this);
     auto* menuStyle = new MenuKeepsFieldFocusStyle();
@@ -196,6 +198,35 @@ void TfrmProcessCard::SetUpCardTextWithdrawal() {
     connect(m_ui->rbMasterCard, &QRadioButton::toggled, this, &TfrmProcessCard::WithdrawCardText);
 }
 
+void TfrmProcessCard::SetUpSentEntry() {
+    auto* sentLine = new QLabel(centralWidget());
+    sentLine->setObjectName(QStringLiteral("lblSent"));
+    // Under Go, where the clerk looks after pressing it.
+    sentLine->setGeometry(136, 254, 265, 20);
+    m_sentEntry = new SentEntryGuard(m_form->TypedFields(), {m_ui->cmbbxMonth, m_ui->cmbbxYear},
+                                     {m_ui->rbMasterCard, m_ui->rbVisa}, *sentLine,
+                                     [this](QObject* kept) { StartNextEntry(kept); }, this);
+}
+
+void TfrmProcessCard::StartNextEntry(QObject* kept) {
+    WithdrawCardText();
+    for (QLineEdit* field : m_form->TypedFields()) {
+        field->setText(QString());
+    }
+    if (kept != m_ui->rbMasterCard && kept != m_ui->rbVisa) {
+        m_form->ChooseCardType(cardtext::kMasterCard);
+    }
+    m_detectedCardType.reset();
+    // The lists showed the last card's expiry: the next card's is chosen
+    // anew, or Go refuses.
+    if (kept != m_ui->cmbbxMonth) {
+        m_monthTyping->RequireChoice(QString::fromUtf8(cardentry::kChooseMonth));
+    }
+    if (kept != m_ui->cmbbxYear) {
+        m_yearTyping->RequireChoice(QString::fromUtf8(cardentry::kChooseYear));
+    }
+}
+
 void TfrmProcessCard::WithdrawCardText() { m_cardTextOnClipboard.Withdraw(); }
 
 bool TfrmProcessCard::HoldsTypedCardDetails() const {
@@ -280,7 +311,9 @@ void TfrmProcessCard::ShowSettingsInUse(const cardtext::DeploymentLoad& load) {
 }
 
 void TfrmProcessCard::btnGoClick() {
-    cardentry::RunGoAction(*m_cardEntry, m_deployments, EncryptString);
+    if (cardentry::RunGoAction(*m_cardEntry, m_deployments, EncryptString)) {
+        m_sentEntry->MarkSent();
+    }
     // Go reads the settings again while none are valid; show what it found.
     if (const auto* load = m_deployments.Latest()) {
         ShowSettingsInUse(*load);
@@ -304,6 +337,7 @@ void TfrmProcessCard::Help1Click() {
 void TfrmProcessCard::Exit1Click() { close(); }
 
 void TfrmProcessCard::NewEntry1Click() {
+    m_sentEntry->MarkUnsent();
     WithdrawCardText();
     // setText, unlike clear, drops the undo history: the last card's number
     // must not come back with Ctrl+Z.

@@ -12,6 +12,8 @@
 #include "gui/frm_vesk_help.h"
 #include "gui/help_file.h"
 #include "recording_messages.h"
+#include "cardtext/card_text_decoder.h"
+#include "support/test_deployment.h"
 #include "support/test_support.h"
 
 #include <QAbstractItemView>
@@ -51,6 +53,29 @@ void TypeText(QWidget* widget, const QString& text) {
     for (const QChar letter : text) {
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(letter), Qt::NoModifier);
     }
+}
+
+// Types each character into whichever widget has the keyboard, as a key
+// press does.
+void TypeIntoFocus(const QString& text) {
+    for (const QChar letter : text) {
+        QTest::keyClick(QApplication::focusWidget(), letter.toLatin1());
+    }
+}
+
+// The card a card text carries, read back with the test settings.
+QString DecodedCard(const QString& cardText) {
+    const veskary::cardtext::CardTextDecoder decoder(veskary::test::TestDeployment(),
+                                                     veskary::test::DecryptUnderTestKey);
+    const auto decoded = decoder.Decode(cardText.toStdString());
+    if (!decoded.card) {
+        return QString::fromStdString(decoded.error);
+    }
+    const auto& card = *decoded.card;
+    return QStringLiteral("%1 %2 %3/%4 %5 %6")
+        .arg(card.cardType == 1 ? "Visa" : "MasterCard", QString::fromLatin1(card.number.c_str()),
+             QString::fromLatin1(card.month.c_str()), QString::fromLatin1(card.year.c_str()),
+             QString::fromLatin1(card.csc.c_str()), QString::fromLatin1(card.name.c_str()));
 }
 
 }  // namespace
@@ -106,6 +131,9 @@ private slots:
     void faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField_data();
     void faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField();
     void twoGoodPressesAddTwoLines();
+    void aSentEntryIsShownAsSentUntilTheNextBegins();
+    void aSentEntryNeverMixesWithTheNext_data();
+    void aSentEntryNeverMixesWithTheNext();
 
     void pastingAWholeCardNumberFillsAllFourBoxes_data();
     void pastingAWholeCardNumberFillsAllFourBoxes();
@@ -150,7 +178,7 @@ void CardEntryWindowTest::cleanup() {
 
 void CardEntryWindowTest::labelsShowTheirWholeCaption() {
     const auto labels = m_window->centralWidget()->findChildren<QLabel*>();
-    QCOMPARE(labels.size(), 5);
+    QCOMPARE(labels.size(), 6);
     for (const QLabel* label : labels) {
         QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
                  qPrintable(label->objectName()));
@@ -886,6 +914,8 @@ void CardEntryWindowTest::faultyEntryShowsOneErrorChangesNothingAndLeadsBackToIt
     PressGo();
     const QString firstResult = Control<QPlainTextEdit>("mmResult")->toPlainText();
     m_messages->shown.clear();
+    m_window->NewEntry1Click();
+    FillValidEntry();
 
     auto* edit = Control<QLineEdit>(box.toLatin1().constData());
     edit->clear();
@@ -913,6 +943,105 @@ void CardEntryWindowTest::twoGoodPressesAddTwoLines() {
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], lines[1]);
     QCOMPARE(QGuiApplication::clipboard()->text(), lines[1]);
+}
+
+void CardEntryWindowTest::aSentEntryIsShownAsSentUntilTheNextBegins() {
+    auto* sent = Control<QLabel>("lblSent");
+    QVERIFY(!sent->isVisible());
+    FillValidEntry();
+    PressGo();
+    QVERIFY(sent->isVisible());
+    QCOMPARE(QAccessible::queryAccessibleInterface(sent)->text(QAccessible::Name), sent->text());
+    // Moving about is no edit, and Go again sends the same entry again.
+    auto* name = Control<QLineEdit>("edtName");
+    QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(name->width() - 3, name->height() / 2));
+    QTest::keyClick(name, Qt::Key_Left);
+    QTest::keyClick(name, Qt::Key_Tab);
+    QVERIFY(sent->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const QStringList lines = Control<QPlainTextEdit>("mmResult")->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], lines[1]);
+
+    QTest::keyClicks(name, "x");
+    QVERIFY(!sent->isVisible());
+    QCOMPARE(name->text(), QStringLiteral("X"));
+    PressGo();
+    QVERIFY(!sent->isVisible());
+    m_window->NewEntry1Click();
+    QVERIFY(!sent->isVisible());
+}
+
+void CardEntryWindowTest::aSentEntryNeverMixesWithTheNext_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("sent");
+    const QString second = QStringLiteral("Visa 4111111111111111 07/2028 456 MARIA KOWALSKI");
+    QTest::newRow("a new number typed at the right of box 1") << "number@right expiry csc name" << second;
+    QTest::newRow("a new number typed at the left edge of box 1") << "number@left expiry csc name" << second;
+    QTest::newRow("the name typed first, at its end") << "name number@right expiry csc" << second;
+    QTest::newRow("the CSC typed first, into the full box") << "csc number@left expiry name" << second;
+    QTest::newRow("the expiry chosen first") << "expiry number@right csc name" << second;
+    QTest::newRow("the number pasted over the old one") << "paste expiry csc name" << second;
+    QTest::newRow("a MasterCard's type changed to Visa alone")
+        << "visa" << "Error: Invalid card number length";
+    QTest::newRow("the expiry not chosen again")
+        << "number@right csc name" << "Error: Choose the expiry month printed on the card";
+    QTest::newRow("only the year chosen again")
+        << "year number@right csc name" << "Error: Choose the expiry month printed on the card";
+}
+
+// A first card sent, then the next one keyed as a clerk does without New
+// entry: Go sends exactly the second card, or refuses.
+void CardEntryWindowTest::aSentEntryNeverMixesWithTheNext() {
+    QFETCH(QString, steps);
+    QFETCH(QString, sent);
+    FillValidEntry();
+    PressGo();
+    QCOMPARE(DecodedCard(QGuiApplication::clipboard()->text()),
+             QStringLiteral("MasterCard 5555555555554444 06/2029 123 JANE Q PUBLIC"));
+    m_messages->shown.clear();
+
+    const auto clickAt = [](QWidget* widget, bool right) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(right ? widget->width() - 3 : 2, widget->height() / 2));
+    };
+    for (const QString& step : steps.split(QLatin1Char(' '))) {
+        if (step.startsWith(QLatin1String("number@"))) {
+            clickAt(Control<QLineEdit>("Part1"), step.endsWith(QLatin1String("right")));
+            TypeIntoFocus(QStringLiteral("4111111111111111"));
+        } else if (step == QLatin1String("paste")) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("4111 1111 1111 1111"));
+            clickAt(Control<QLineEdit>("Part2"), true);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        } else if (step == QLatin1String("expiry") || step == QLatin1String("year")) {
+            if (step == QLatin1String("expiry")) {
+                Control<QComboBox>("cmbbxMonth")->setFocus(Qt::TabFocusReason);
+                TypeIntoFocus(QStringLiteral("07"));
+            }
+            Control<QComboBox>("cmbbxYear")->setFocus(Qt::TabFocusReason);
+            TypeIntoFocus(QStringLiteral("28"));
+        } else if (step == QLatin1String("csc")) {
+            clickAt(Control<QLineEdit>("edtCSC"), true);
+            TypeIntoFocus(QStringLiteral("456"));
+        } else if (step == QLatin1String("name")) {
+            clickAt(Control<QLineEdit>("edtName"), true);
+            TypeIntoFocus(QStringLiteral("maria kowalski"));
+        } else if (step == QLatin1String("visa")) {
+            Control<QRadioButton>("rbVisa")->click();
+        }
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QCOMPARE(m_messages->shown.size(), 1u);
+    const auto& shown = m_messages->shown[0];
+    const QStringList lines = Control<QPlainTextEdit>("mmResult")->toPlainText().split(QLatin1Char('\n'));
+    if (shown.caption == QLatin1String("Success")) {
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(DecodedCard(lines[1]), sent);
+        QCOMPARE(DecodedCard(QGuiApplication::clipboard()->text()), sent);
+    } else {
+        QCOMPARE(shown.caption + QStringLiteral(": ") + shown.text, sent);
+        QCOMPARE(lines.size(), 1);
+    }
 }
 
 void CardEntryWindowTest::pastingAWholeCardNumberFillsAllFourBoxes_data() {
