@@ -73,10 +73,12 @@ xdotool windowfocus --sync "$main_window"
 xdotool key F1
 wait_for_window '^Veskary Help$' > /dev/null || fail "F1 did not show the help window"
 
-# A change to the entry takes its card text off the clipboard.
+# A change to the entry sent starts the next entry and takes the card text
+# off the clipboard; the name typed is all the next entry holds.
 xdotool windowfocus --sync "$main_window"
 xdotool key End BackSpace
 [[ -z $(xclip -o -selection clipboard 2> /dev/null) ]] || fail "the card text stayed on the clipboard after its entry changed"
+xdotool type 'kim'
 
 # Ctrl+X from inside the name box, nothing selected: with card details on
 # screen the window first asks, No being the default; Escape keeps the
