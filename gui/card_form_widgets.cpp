@@ -58,13 +58,9 @@ QString CardFormWidgets::Text(CardField field) const {
 }
 
 void CardFormWidgets::Focus(CardField field) const {
-    if (std::find(cardentry::kNumberBoxFields.begin(), cardentry::kNumberBoxFields.end(), field) !=
-        cardentry::kNumberBoxFields.end()) {
-        // The number is one line through the boxes: all of it is selected.
-        m_numberBoxes.front()->setFocus(Qt::OtherFocusReason);
-        for (QLineEdit* box : m_numberBoxes) {
-            box->selectAll();
-        }
+    if (m_selectWholeNumber && std::find(cardentry::kNumberBoxFields.begin(), cardentry::kNumberBoxFields.end(),
+                                         field) != cardentry::kNumberBoxFields.end()) {
+        m_selectWholeNumber();
         return;
     }
     QWidget& widget = Widget(field);
@@ -72,6 +68,10 @@ void CardFormWidgets::Focus(CardField field) const {
     if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
         edit->selectAll();
     }
+}
+
+void CardFormWidgets::SetWholeNumberSelection(std::function<void()> selectWholeNumber) {
+    m_selectWholeNumber = std::move(selectWholeNumber);
 }
 
 int CardFormWidgets::CardTypeIndex() const {

@@ -143,6 +143,7 @@ void TfrmProcessCard::SetUpResultBox() {
 void TfrmProcessCard::SetUpTyping() {
     const auto& numberBoxes = m_form->NumberBoxes();
     auto* numberLine = new NumberLineBoxes(numberBoxes, [this] { UpdateCardNumberHints(); }, this);
+    m_form->SetWholeNumberSelection([numberLine] { numberLine->SelectWholeNumber(); });
     new CardNumberPasteFilter(*numberLine, this);
     new NumberBoxTypeThrough(*numberLine, this);
     for (QLineEdit* box : numberBoxes) {

@@ -57,35 +57,24 @@ std::size_t NumberLineBoxes::Caret(const QLineEdit& box) const {
 }
 
 NumberLineBoxes::Range NumberLineBoxes::Selection(const QLineEdit& box) const {
+    if (m_wholeNumberSelected && &box == m_boxes.front() && !box.text().isEmpty() &&
+        box.selectedText() == box.text()) {
+        return {0, static_cast<std::size_t>(Line().size())};
+    }
     if (!box.hasSelectedText()) {
         const std::size_t caret = Caret(box);
         return {caret, caret};
     }
-    const auto wholeSelected = [](const QLineEdit* other) {
-        return !other->text().isEmpty() && other->selectedText() == other->text();
-    };
-    std::size_t first = IndexOf(box);
-    std::size_t last = first;
-    const bool fromStart = box.selectionStart() == 0;
-    const bool toEnd = box.selectionEnd() == box.text().size();
-    while (fromStart && first > 0 && wholeSelected(m_boxes[first - 1])) {
-        --first;
-    }
-    while (toEnd && last + 1 < m_boxes.size() && wholeSelected(m_boxes[last + 1])) {
-        ++last;
-    }
     const std::size_t start = Caret(box) - static_cast<std::size_t>(box.cursorPosition()) +
                               static_cast<std::size_t>(box.selectionStart());
-    const std::size_t end = start + static_cast<std::size_t>(box.selectionLength());
-    std::size_t before = 0;
-    for (std::size_t i = first; i < IndexOf(box); ++i) {
-        before += static_cast<std::size_t>(m_boxes[i]->text().size());
-    }
-    std::size_t after = 0;
-    for (std::size_t i = IndexOf(box) + 1; i <= last; ++i) {
-        after += static_cast<std::size_t>(m_boxes[i]->text().size());
-    }
-    return {start - before, end + after};
+    return {start, start + static_cast<std::size_t>(box.selectionLength())};
+}
+
+void NumberLineBoxes::SelectWholeNumber() {
+    QLineEdit* first = m_boxes.front();
+    first->setFocus(Qt::OtherFocusReason);
+    first->selectAll();
+    m_wholeNumberSelected = true;
 }
 
 bool NumberLineBoxes::Insert(QLineEdit& box, const QString& inserted) {
@@ -127,6 +116,7 @@ bool NumberLineBoxes::Replace(QLineEdit& box, Range range, const QString& insert
 
 void NumberLineBoxes::Show(const QString& line, std::size_t caret, std::size_t typedIn) {
     m_showing = true;
+    m_wholeNumberSelected = false;
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         const QString part = line.mid(static_cast<qsizetype>(i * kNumberBoxLength), kNumberBoxLength);
         if (m_boxes[i]->text() != part) {
@@ -159,16 +149,12 @@ void NumberLineBoxes::Refuse(const char* message) {
 }
 
 bool NumberLineBoxes::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && !m_showing &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason) {
-        // A selection left in another box from before must not be taken in
-        // with this one's when the user moves to it.
-        for (QLineEdit* box : m_boxes) {
-            if (box != watched) {
-                box->deselect();
-            }
-        }
+    // Any other way of moving about the boxes ends the whole number's
+    // selection; the keys that edit never come here.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress ||
+        (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason &&
+         static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)) {
+        m_wholeNumberSelected = false;
     }
     if (event->type() == QEvent::FocusOut && m_refusalShown && !IsNumberBox(QApplication::focusWidget())) {
         m_refusalShown = false;

@@ -35,6 +35,9 @@ public:
     // after the caret, wherever box it is in.
     void EraseBefore(QLineEdit& box);
     void EraseAfter(QLineEdit& box);
+    // Selects the whole number, with the keyboard in the first box, so that
+    // what is typed next replaces all of it, until the user moves about.
+    void SelectWholeNumber();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,8 +50,8 @@ private:
     std::size_t IndexOf(const QLineEdit& box) const;
     QString Line() const;
     std::size_t Caret(const QLineEdit& box) const;
-    // The selection of box, and of the boxes beside it when they are
-    // selected whole, as a range of the line.
+    // The selection of box as a range of the line: the whole line while it
+    // is selected as a whole.
     Range Selection(const QLineEdit& box) const;
     bool Replace(QLineEdit& box, Range range, const QString& inserted);
     // Shows line in the boxes with its caret at caret, in box typed in when
@@ -63,6 +66,7 @@ private:
     std::function<void()> m_restoreHints;
     bool m_refusalShown = false;
     bool m_showing = false;
+    bool m_wholeNumberSelected = false;
 };
 
 }  // namespace veskary::gui
