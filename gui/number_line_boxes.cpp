@@ -148,7 +148,7 @@ void NumberLineBoxes::Refuse(const char* message) {
     m_refusalShown = true;
 }
 
-bool NumberLineBoxes::eventFilter(QObject* watched, QEvent* event) {
+bool NumberLineBoxes::eventFilter(QObject* /*watched*/, QEvent* event) {
     // Any other way of moving about the boxes ends the whole number's
     // selection; the keys that edit never come here.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress ||
