@@ -1,5 +1,7 @@
 #include "gui/sent_entry_guard.h"
 
+#include "gui/digit_key.h"
+
 #include <QAccessible>
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -39,6 +41,9 @@ SentEntryGuard::SentEntryGuard(std::vector<QLineEdit*> typedFields, std::vector<
         });
     }
     for (QComboBox* list : lists) {
+        // Digits typed choose the next card's item from no item at all, so
+        // a number the list cannot read leaves nothing of the last card.
+        list->installEventFilter(this);
         connect(list, &QComboBox::currentIndexChanged, this, [this, list] {
             if (m_sent) {
                 StartNext(list);
@@ -72,7 +77,14 @@ void SentEntryGuard::StartNext(QObject* kept) {
 }
 
 bool SentEntryGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (m_sent && Edits(*event) && !static_cast<QLineEdit*>(watched)->isReadOnly()) {
+    if (!m_sent) {
+        return false;
+    }
+    if (auto* field = qobject_cast<QLineEdit*>(watched)) {
+        if (Edits(*event) && !field->isReadOnly()) {
+            StartNext(nullptr);
+        }
+    } else if (event->type() == QEvent::KeyPress && IsDigitKey(*static_cast<QKeyEvent*>(event))) {
         StartNext(nullptr);
     }
     return false;

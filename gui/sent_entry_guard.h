@@ -18,9 +18,10 @@ namespace veskary::gui {
 // and the first edit of any card field, by keyboard or mouse, starts the
 // next entry before the edit is made, so the next card text carries only
 // what was given since and never fields of two cards. A key typed into an
-// edit box, a paste or a deletion there is made in an empty form; an item
-// chosen in a list, or a card type, is kept while the rest is cleared. Go
-// pressed again without an edit sends the same entry again.
+// edit box, a paste or a deletion there, and digits typed into a list, are
+// made in an empty form; an item chosen in a list by arrow keys or the
+// mouse, or a card type, is kept while the rest is cleared. Go pressed again
+// without an edit sends the same entry again.
 class SentEntryGuard : public QObject {
     Q_OBJECT
 

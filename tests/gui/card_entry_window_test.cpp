@@ -986,6 +986,11 @@ void CardEntryWindowTest::aSentEntryNeverMixesWithTheNext_data() {
         << "visa" << "Error: Invalid card number length";
     QTest::newRow("the expiry not chosen again")
         << "number@right csc name" << "Error: Choose the expiry month printed on the card";
+    QTest::newRow("13 typed into the month list")
+        << "month13 number@right csc name" << "Error: No such month: type it as printed, 1 to 12 or 01 to 12";
+    QTest::newRow("the month chosen by arrow key, the year typed")
+        << "monthdown year number@left csc name"
+        << "Visa 4111111111111111 07/2028 456 MARIA KOWALSKI";
     QTest::newRow("only the year chosen again")
         << "year number@right csc name" << "Error: Choose the expiry month printed on the card";
 }
@@ -1019,6 +1024,14 @@ void CardEntryWindowTest::aSentEntryNeverMixesWithTheNext() {
             }
             Control<QComboBox>("cmbbxYear")->setFocus(Qt::TabFocusReason);
             TypeIntoFocus(QStringLiteral("28"));
+        } else if (step.startsWith(QLatin1String("month"))) {
+            auto* month = Control<QComboBox>("cmbbxMonth");
+            month->setFocus(Qt::TabFocusReason);
+            if (step == QLatin1String("month13")) {
+                TypeIntoFocus(QStringLiteral("13"));
+            } else {
+                QTest::keyClick(month, Qt::Key_Down);
+            }
         } else if (step == QLatin1String("csc")) {
             clickAt(Control<QLineEdit>("edtCSC"), true);
             TypeIntoFocus(QStringLiteral("456"));
