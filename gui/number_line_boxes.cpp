@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -20,6 +21,21 @@ using cardentry::kNumberBoxLength;
 // character is one byte; any other can never be part of a card number.
 bool IsPlainText(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
+bool IsModifierKey(const QKeyEvent& key) {
+    switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -150,8 +166,10 @@ void NumberLineBoxes::Refuse(const char* message) {
 
 bool NumberLineBoxes::eventFilter(QObject* /*watched*/, QEvent* event) {
     // Any other way of moving about the boxes ends the whole number's
-    // selection; the keys that edit never come here.
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress ||
+    // selection; the keys that edit never come here, and a modifier alone
+    // (Shift for a digit on some layouts) moves nothing.
+    if (event->type() == QEvent::MouseButtonPress ||
+        (event->type() == QEvent::KeyPress && !IsModifierKey(*static_cast<QKeyEvent*>(event))) ||
         (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason &&
          static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)) {
         m_wholeNumberSelected = false;

@@ -401,12 +401,23 @@ void CardEntryWindowTest::retypingTheNumberAfterAnErrorReplacesEveryBox() {
     QCOMPARE(m_messages->shown.at(0).text, QStringLiteral("Invalid card number"));
     QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part1"));
 
+    // Shift pressed for a digit, as some keyboard layouts need, moves nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
     for (const char digit : std::string("4111111111111111")) {
         QTest::keyClick(QApplication::focusWidget(), digit);
     }
     for (const CardField box : veskary::cardentry::kNumberBoxFields) {
         QCOMPARE(ReadByGo(box), box == CardField::Part1 ? QStringLiteral("4111") : QStringLiteral("1111"));
     }
+
+    // Once the clerk moves the caret, the number is no longer selected whole.
+    part4->setText(QStringLiteral("4445"));
+    QTest::keyClick(part4, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
+    QCOMPARE(Control<QLineEdit>("Part1")->text(), QStringLiteral("4111"));
+    QCOMPARE(part4->text(), QStringLiteral("4445"));
 }
 
 void CardEntryWindowTest::cardTypeFollowsTheDigitsUntilChosenByHand() {
