@@ -22,6 +22,8 @@ const char* EntryFaultMessage(EntryFault fault) {
         return messages::kExpired;
     case EntryFault::ExpiryNotValid:
         return messages::kExpiryNotValid;
+    case EntryFault::ExpiryNotGiven:
+        return messages::kExpiryNotGiven;
     case EntryFault::CscIncomplete:
         return messages::kCscIncomplete;
     case EntryFault::NameMissing:

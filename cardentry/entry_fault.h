@@ -15,6 +15,9 @@ enum class EntryFault {
     CheckDigit,
     Expired,
     ExpiryNotValid,
+    // A list shows an item the user did not give it (digits it did not
+    // understand, or an entry that must choose again).
+    ExpiryNotGiven,
     CscIncomplete,
     NameMissing,
     NameUnsupported,

@@ -16,11 +16,20 @@ constexpr std::size_t kOutputBufferSize = 4096;
 static_assert(VESKARY_CRYPTO_HEX_BUFFER_SIZE(cardtext::kMaxPlaintextLength) <= kOutputBufferSize,
               "the hex text of the longest plaintext must fit the output buffer");
 
-bool IsExpired(const CardEntryPlatform& platform, std::string_view monthText, std::string_view yearText) {
+// The field that makes the expiry lie in the past, if it does: the year
+// when it is before this one, else the month when it is before this month.
+std::optional<CardField> ExpiredBy(const CardEntryPlatform& platform, std::string_view monthText,
+                                   std::string_view yearText) {
     const auto today = platform.Today();
     const int month = StrToIntDef(monthText, 0);
     const int year = StrToIntDef(yearText, 0);
-    return year < today.year || (year == today.year && month < today.month);
+    if (year < today.year) {
+        return CardField::Year;
+    }
+    if (year == today.year && month < today.month) {
+        return CardField::Month;
+    }
+    return std::nullopt;
 }
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
@@ -42,13 +51,24 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     if (const auto fault = cardtext::CheckCardNumber(cardNumber, cardType); fault != cardtext::CardNumberFault::None) {
         return Reject(EntryFaultOf(fault), CardField::Part1);
     }
+    // A list that shows an item the user did not give it must not be read.
+    for (const CardField list : {CardField::Month, CardField::Year}) {
+        if (auto refusal = platform.FieldRefusal(list)) {
+            CheckedEntry rejected = Reject(EntryFault::ExpiryNotGiven, list);
+            rejected.detail = std::move(*refusal);
+            return rejected;
+        }
+    }
     const secure::SecureString month = platform.FieldText(CardField::Month);
     const secure::SecureString year = platform.FieldText(CardField::Year);
-    if (IsExpired(platform, month, year)) {
-        return Reject(EntryFault::Expired, CardField::Month);
+    if (const auto expiredBy = ExpiredBy(platform, month, year)) {
+        return Reject(EntryFault::Expired, *expiredBy);
     }
-    if (!cardtext::IsRecordMonth(month) || !cardtext::IsRecordYear(year)) {
+    if (!cardtext::IsRecordMonth(month)) {
         return Reject(EntryFault::ExpiryNotValid, CardField::Month);
+    }
+    if (!cardtext::IsRecordYear(year)) {
+        return Reject(EntryFault::ExpiryNotValid, CardField::Year);
     }
     const secure::SecureString csc = platform.FieldText(CardField::Csc);
     if (!IsValidCsc(csc)) {
@@ -61,7 +81,7 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
     auto name = CardNameOf(nameText);
     if (!name.latin1) {
         CheckedEntry rejected = Reject(EntryFault::NameUnsupported, CardField::Name);
-        rejected.unsupportedCharacter = std::move(name.unsupported);
+        rejected.detail = std::move(name.unsupported);
         return rejected;
     }
     // Every card type but MasterCard is checked as Visa, so it is sent as one.
@@ -74,9 +94,12 @@ CheckedEntry CheckCardEntry(const CardEntryPlatform& platform) {
 }
 
 std::string CheckedEntryMessage(const CheckedEntry& checked) {
+    if (checked.fault == EntryFault::ExpiryNotGiven && !checked.detail.empty()) {
+        return checked.detail;
+    }
     std::string message = EntryFaultMessage(checked.fault);
-    if (!checked.unsupportedCharacter.empty()) {
-        message += ": " + checked.unsupportedCharacter;
+    if (!checked.detail.empty()) {
+        message += ": " + checked.detail;
     }
     return message;
 }

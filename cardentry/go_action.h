@@ -20,17 +20,18 @@ struct AcceptedEntry {
 };
 
 // Either the accepted entry, or the one check it failed and the field at
-// fault, when the fault is in one. A name that cannot be sent also names
-// its first such character ("U+001B, a control character").
+// fault, when the fault is in one. detail says more where the fault has
+// more to say: the first character of a name that cannot be sent ("U+001B,
+// a control character"), or the reason a list gave for what it shows.
 struct CheckedEntry {
     std::optional<AcceptedEntry> entry;
     EntryFault fault = EntryFault::NotNumeric;
     std::optional<CardField> field;
-    std::string unsupportedCharacter;
+    std::string detail;
 };
 
-// The message a front end shows for a failed check: EntryFaultMessage(fault),
-// followed by the character at fault when there is one.
+// The message a front end shows for a failed check: EntryFaultMessage(fault)
+// followed by the character at fault, or the list's own reason.
 std::string CheckedEntryMessage(const CheckedEntry& checked);
 
 // Go's CSC rule, for every front end that asks for a CSC before Go: three

@@ -82,4 +82,6 @@ void MarkFieldHint(QWidget& field, const char* message) {
 
 bool HasFieldHint(const QWidget& field) { return !field.property(kHintMessage).toString().isEmpty(); }
 
+QString FieldHintMessage(const QWidget& field) { return field.property(kHintMessage).toString(); }
+
 }  // namespace veskary::gui

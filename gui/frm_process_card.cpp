@@ -18,8 +18,10 @@
 #include "gui/message_presenter.h"
 #include "gui/narrow_combo_arrow_style.h"
 #include "gui/number_box_type_through.h"
+#include "gui/number_line_boxes.h"
 #include "gui/screen_fit.h"
 #include "gui/secure_utf8.h"
+#include "gui/sent_entry_guard.h"
 #include "gui/settings_status_line.h"
 #include "gui/upper_case_validator.h"
 #include "gui/veskary_application.h"
@@ -88,6 +90,9 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     SetUpTyping();
     SetUpExpiryTyping();
     SetUpCardTextWithdrawal();
+    // Last, so that it sees a card field's first edit after Go before any
+    // other filter acts on it.
+    SetUpSentEntry();
     auto* exitFirst = new MenuShortcutPriority(*m_ui->Exit1, this);
     exitFirst->WatchChildrenOf(*this);
     auto* menuStyle = new MenuKeepsFieldFocusStyle();
@@ -133,8 +138,10 @@ void TfrmProcessCard::FixDesignedLayout() {
 
 void TfrmProcessCard::SetUpTyping() {
     const auto& numberBoxes = m_form->NumberBoxes();
-    new CardNumberPasteFilter(numberBoxes, this);
-    new NumberBoxTypeThrough(numberBoxes, this);
+    auto* numberLine = new NumberLineBoxes(numberBoxes, [this] { UpdateCardNumberHints(); }, this);
+    m_form->SetWholeNumberSelection([numberLine] { numberLine->SelectWholeNumber(); });
+    new CardNumberPasteFilter(*numberLine, this);
+    new NumberBoxTypeThrough(*numberLine, this);
     for (QLineEdit* box : numberBoxes) {
         connect(box, &QLineEdit::textChanged, this, &TfrmProcessCard::CardNumberChanged);
     }
@@ -164,6 +171,15 @@ void TfrmProcessCard::SetUpExpiryTyping() {
         *m_ui->cmbbxYear,
         [listedYears](std::string_view digits) { return cardentry::ChooseYearByDigits(digits, listedYears()); },
         [listedYears] { return QString::fromStdString(cardentry::NoSuchYearHint(listedYears())); });
+    m_cardEntry->SetRefusalSource([this](CardField field) -> std::optional<std::string> {
+        const ChoiceListDigitTyping* typing =
+            field == CardField::Month ? m_monthTyping : field == CardField::Year ? m_yearTyping : nullptr;
+        if (typing == nullptr) {
+            return std::nullopt;
+        }
+        const auto refusal = typing->Refusal();
+        return refusal ? std::optional<std::string>(refusal->toStdString()) : std::nullopt;
+    });
 }
 
 void TfrmProcessCard::SetUpCardTextWithdrawal() {
@@ -178,6 +194,36 @@ void TfrmProcessCard::SetUpCardTextWithdrawal() {
     }
     connect(m_ui->rbMasterCard, &QRadioButton::toggled, this, &TfrmProcessCard::WithdrawCardText);
 }
+
+void TfrmProcessCard::SetUpSentEntry() {
+    auto* sentLine = new QLabel(centralWidget());
+    sentLine->setObjectName(QStringLiteral("lblSent"));
+    // Under Go, where the clerk looks after pressing it.
+    sentLine->setGeometry(136, 254, 265, 20);
+    m_sentEntry = new SentEntryGuard(m_form->TypedFields(), {m_ui->cmbbxMonth, m_ui->cmbbxYear},
+                                     {m_ui->rbMasterCard, m_ui->rbVisa}, *sentLine,
+                                     [this](QObject* kept) { StartNextEntry(kept); }, this);
+}
+
+void TfrmProcessCard::StartNextEntry(QObject* kept) {
+    WithdrawCardText();
+    for (QLineEdit* field : m_form->TypedFields()) {
+        WipeLineEdit(*field);
+    }
+    if (kept != m_ui->rbMasterCard && kept != m_ui->rbVisa) {
+        m_form->ChooseCardType(cardtext::kMasterCard);
+    }
+    m_detectedCardType.reset();
+    // The lists showed the last card's expiry: the next card's is chosen
+    // anew, or Go refuses.
+    if (kept != m_ui->cmbbxMonth) {
+        m_monthTyping->RequireChoice(QString::fromUtf8(cardentry::kChooseMonth));
+    }
+    if (kept != m_ui->cmbbxYear) {
+        m_yearTyping->RequireChoice(QString::fromUtf8(cardentry::kChooseYear));
+    }
+}
+
 
 void TfrmProcessCard::WithdrawCardText() {
     m_cardTextOnClipboard.Withdraw();
@@ -268,7 +314,9 @@ void TfrmProcessCard::ShowSettingsInUse(const cardtext::DeploymentLoad& load) {
 }
 
 void TfrmProcessCard::btnGoClick() {
-    cardentry::RunGoAction(*m_cardEntry, m_deployments, EncryptString);
+    if (cardentry::RunGoAction(*m_cardEntry, m_deployments, EncryptString)) {
+        m_sentEntry->MarkSent();
+    }
     // Go reads the settings again while none are valid; show what it found.
     if (const auto* load = m_deployments.Latest()) {
         ShowSettingsInUse(*load);
@@ -292,6 +340,7 @@ void TfrmProcessCard::Help1Click() {
 void TfrmProcessCard::Exit1Click() { close(); }
 
 void TfrmProcessCard::NewEntry1Click() {
+    m_sentEntry->MarkUnsent();
     WithdrawCardText();
     for (QLineEdit* box : m_form->TypedFields()) {
         WipeLineEdit(*box);

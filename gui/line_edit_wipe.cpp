@@ -21,6 +21,13 @@ void OverwriteShared(QString& text) {
 
 }  // namespace
 
+void WipeUnsharedText(QString& text) {
+    if (!text.data_ptr().isShared()) {
+        OverwriteShared(text);
+    }
+    text.clear();
+}
+
 void WipeLineEdit(QLineEdit& field) {
     // Both share their buffers with the field: the text it holds, and the
     // one its layout draws.

@@ -1,6 +1,7 @@
 #pragma once
 
 class QLineEdit;
+class QString;
 
 namespace veskary::gui {
 
@@ -10,5 +11,9 @@ namespace veskary::gui {
 // text. Qt frees the copies it made while the text was typed without wiping
 // them; those are out of reach.
 void WipeLineEdit(QLineEdit& field);
+
+// Wipes a copy of card text that nothing else shares (a widget's text that
+// text merely refers to is left alone), and empties text.
+void WipeUnsharedText(QString& text);
 
 }  // namespace veskary::gui

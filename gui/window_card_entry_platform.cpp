@@ -16,6 +16,12 @@ WindowCardEntryPlatform::WindowCardEntryPlatform(QWidget& window, const CardForm
 
 void WindowCardEntryPlatform::SetDateSource(DateSource today) { m_today = std::move(today); }
 
+void WindowCardEntryPlatform::SetRefusalSource(RefusalSource refusals) { m_refusals = std::move(refusals); }
+
+std::optional<std::string> WindowCardEntryPlatform::FieldRefusal(cardentry::CardField field) const {
+    return m_refusals ? m_refusals(field) : std::nullopt;
+}
+
 secure::SecureString WindowCardEntryPlatform::FieldText(cardentry::CardField field) const {
     return SecureUtf8(m_form.Text(field));
 }

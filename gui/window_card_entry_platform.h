@@ -5,6 +5,8 @@
 #include <QDate>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 class QWidget;
 
@@ -20,6 +22,8 @@ class ResultBox;
 class WindowCardEntryPlatform final : public cardentry::CardEntryPlatform {
 public:
     using DateSource = std::function<QDate()>;
+    // Which fields the window knows not to show what the user gave them.
+    using RefusalSource = std::function<std::optional<std::string>(cardentry::CardField)>;
 
     // Every part belongs to the window and outlives the platform.
     WindowCardEntryPlatform(QWidget& window, const CardFormWidgets& form, ResultBox& resultBox,
@@ -27,6 +31,7 @@ public:
 
     // Today's date; tests fix it.
     void SetDateSource(DateSource today);
+    void SetRefusalSource(RefusalSource refusals);
 
     secure::SecureString FieldText(cardentry::CardField field) const override;
     int CardTypeIndex() const override;
@@ -35,6 +40,7 @@ public:
     void ShowError(const std::string& message, std::optional<cardentry::CardField> field) override;
     void ShowSuccess(const std::string& message) override;
     cardentry::CalendarDate Today() const override;
+    std::optional<std::string> FieldRefusal(cardentry::CardField field) const override;
 
 private:
     QWidget& m_window;
@@ -42,6 +48,7 @@ private:
     ResultBox& m_resultBox;
     CardTextClipboard& m_clipboard;
     DateSource m_today;
+    RefusalSource m_refusals;
 };
 
 }  // namespace veskary::gui

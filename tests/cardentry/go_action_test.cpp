@@ -128,14 +128,20 @@ struct ExpiryCase {
     const char* month;
     const char* year;
     bool passes;
+    // The field the user is taken back to when it fails.
+    CardField decidedBy = CardField::Month;
 };
 
 TEST_F(GoAction, AnExpiryInTheCurrentMonthPassesAndOneBeforeItFails) {
     const ExpiryCase cases[] = {
-        {{2026, 12}, "12", "2026", true},   {{2026, 12}, "11", "2026", false},
-        {{2026, 12}, "01", "2027", true},   {{2027, 1}, "12", "2026", false},
-        {{2027, 1}, "01", "2027", true},     {{2026, 12}, "01", "2026", false},
-        {{2026, 12}, "12", "2025", false},  {{2026, 6}, "06", "2036", true},
+        {{2026, 12}, "12", "2026", true},
+        {{2026, 12}, "11", "2026", false, CardField::Month},
+        {{2026, 12}, "01", "2027", true},
+        {{2027, 1}, "12", "2026", false, CardField::Year},
+        {{2027, 1}, "01", "2027", true},
+        {{2026, 12}, "01", "2026", false, CardField::Month},
+        {{2026, 12}, "12", "2025", false, CardField::Year},
+        {{2026, 6}, "06", "2036", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.month) + "/" + c.year);
@@ -145,6 +151,9 @@ TEST_F(GoAction, AnExpiryInTheCurrentMonthPassesAndOneBeforeItFails) {
         EXPECT_EQ(cardentry::RunGoAction(fresh, m_deployments, EncryptUnderTestKey), c.passes);
         ASSERT_EQ(fresh.messages.size(), 1u);
         EXPECT_EQ(fresh.messages[0].text == messages::kExpired, !c.passes);
+        if (!c.passes) {
+            EXPECT_EQ(fresh.errorField, c.decidedBy);
+        }
     }
 }
 
@@ -169,16 +178,14 @@ std::string Unsupported(const std::string& character) {
 
 class GoActionFailure : public GoAction, public ::testing::WithParamInterface<FailingEntry> {};
 
-// Where the user is taken back to: the number starts in its first box, and
-// the expiry is judged from its month on.
+// Where the user is taken back to: the number starts in its first box; any
+// other field that fails is the one that decided it.
 CardField FieldTakenBackTo(CardField changed) {
     switch (changed) {
     case CardField::Part2:
     case CardField::Part3:
     case CardField::Part4:
         return CardField::Part1;
-    case CardField::Year:
-        return CardField::Month;
     default:
         return changed;
     }
@@ -230,6 +237,24 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingEntry{"NameOfOneZeroByte", CardField::Name, std::string(1, '\0'),
                                    Unsupported("U+0000, a control character")}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A list the front end cannot vouch for is refused with its own message,
+// after the number and before anything else is read from the expiry.
+TEST_F(GoAction, AListTheFrontEndRefusesStopsGoWithItsMessage) {
+    form.refusals[CardField::Year] = "year not understood";
+    ExpectOnlyError("year not understood");
+    EXPECT_EQ(form.errorField, CardField::Year);
+
+    form.messages.clear();
+    form.refusals[CardField::Month] = "month not understood";
+    form.Set(CardField::Year, "2025");
+    ExpectOnlyError("month not understood");
+    EXPECT_EQ(form.errorField, CardField::Month);
+
+    form.messages.clear();
+    form.Set(CardField::Part4, "4445");
+    ExpectOnlyError(messages::kCheckDigit);
+}
 
 TEST_F(GoAction, TheFirstFailingCheckIsTheOneReported) {
     form.Set(CardField::Part1, "4111").Set(CardField::Year, "").Set(CardField::Csc, "").Set(CardField::Name, "");
