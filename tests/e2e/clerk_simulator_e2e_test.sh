@@ -224,6 +224,8 @@ key_number() {
     below 4
     click "Part$((1 + r))"
     press ctrl+v
+    # The clerk looks at the number pasted before going on.
+    sleep 0.2
   fi
   focus=Part4
   if chance 10; then
@@ -243,9 +245,12 @@ choose_item() {
     press Tab
     type_keys "$3"
   else
+    # The clerk waits to see the list open, and closed again.
     click "$1"
+    sleep 0.2
     type_keys "$3"
     press Return
+    sleep 0.1
   fi
   focus=$1
 }

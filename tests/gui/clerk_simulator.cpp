@@ -169,7 +169,7 @@ void Clerk::TypeNumberThrough(const std::string& number) {
             ClickInside(*box);
         }
     }
-    TypeWithSlip(number, true);
+    TypeWithSlip(number, true, 0.5);
 }
 
 void Clerk::TypeNumberInGroups(const std::string& number) {
@@ -178,11 +178,7 @@ void Clerk::TypeNumberInGroups(const std::string& number) {
         if (QApplication::focusWidget() != box) {
             Reach(*box);
         }
-        if (Chance(0.1)) {
-            TypeWithSlip(number.substr(group * 4, 4), true);
-        } else {
-            TypeKeys(number.substr(group * 4, 4));
-        }
+        TypeWithSlip(number.substr(group * 4, 4), true, 0.05);
     }
 }
 
@@ -251,11 +247,7 @@ void Clerk::KeyText(QLineEdit& field, const std::string& text, bool lowerCase) {
         std::transform(typed.begin(), typed.end(), typed.begin(),
                        [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
     }
-    if (Chance(0.15)) {
-        TypeWithSlip(typed, field.objectName() == QLatin1String("edtCSC"));
-    } else {
-        TypeKeys(typed);
-    }
+    TypeWithSlip(typed, field.objectName() == QLatin1String("edtCSC"), 0.1);
 }
 
 void Clerk::ClearByHand(QLineEdit& field) {
@@ -298,6 +290,7 @@ void Clerk::ClickInside(QWidget& widget) {
     }
     Note(said);
     QTest::mouseClick(&widget, Qt::LeftButton, {}, at);
+    SettleAfterPopup(false);
 }
 
 void Clerk::MaybeMoveMouse() {
@@ -328,8 +321,8 @@ void Clerk::TypeKeys(const std::string& text) {
     }
 }
 
-void Clerk::TypeWithSlip(const std::string& text, bool digits) {
-    if (text.empty() || !Chance(0.5)) {
+void Clerk::TypeWithSlip(const std::string& text, bool digits, double slipChance) {
+    if (text.empty() || !Chance(slipChance)) {
         TypeKeys(text);
         return;
     }
@@ -346,7 +339,18 @@ void Clerk::TypeWithSlip(const std::string& text, bool digits) {
 
 void Clerk::Press(int key, int modifiers, const char* said) {
     Note(said);
+    const bool popupBefore = QApplication::activePopupWidget() != nullptr;
     QTest::keyClick(KeyTarget(), static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    SettleAfterPopup(popupBefore);
+}
+
+void Clerk::SettleAfterPopup(bool popupBefore) {
+    // A list's popup takes and gives back the keyboard through the X server;
+    // a clerk's next key comes long after that is done, so the simulated one
+    // waits for it too.
+    if (popupBefore || QApplication::activePopupWidget() != nullptr) {
+        QGuiApplication::sync();
+    }
 }
 
 void Clerk::PressGo() {

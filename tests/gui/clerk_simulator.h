@@ -35,9 +35,9 @@ PrintedCard RandomPrintedCard(std::mt19937& random, QDate today);
 // One line, as a failure report shows the card.
 std::string Describe(const PrintedCard& card);
 
-// Careful clerks start every card with New entry and the number in its
-// first box; the rest work as they please, over the last card on screen and
-// from wherever the pointer lands.
+// Careful clerks start every card with New entry and type the number from
+// its first box; the rest work as they please, over the last card on screen
+// and from wherever the pointer lands.
 enum class ClerkHabits { Careful, Any };
 
 class Clerk {
@@ -76,9 +76,10 @@ private:
     // Keys go where the keyboard is: the open list, or the focused widget.
     QWidget* KeyTarget() const;
     void TypeKeys(const std::string& text);
-    // A wrong key somewhere, mended at once with Backspace.
-    void TypeWithSlip(const std::string& text, bool digits);
+    // Now and then a wrong key somewhere, mended at once with Backspace.
+    void TypeWithSlip(const std::string& text, bool digits, double slipChance);
     void Press(int key, int modifiers, const char* said);
+    void SettleAfterPopup(bool popupBefore);
 
     bool Chance(double probability);
     int Below(int bound);
