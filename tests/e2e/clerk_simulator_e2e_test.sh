@@ -371,8 +371,9 @@ for ((card = 1; card <= cards; card++)); do
   printed_month=$month
   [[ $month == 0? ]] && chance 30 && printed_month=${month:1}
   choose_item cmbbxMonth Part4 "$printed_month"
+  # Two digits name a year of this century only.
   printed_year=$year
-  chance 50 && printed_year=${year:2}
+  ((year < 2100)) && chance 50 && printed_year=${year:2}
   choose_item cmbbxYear cmbbxMonth "$printed_year"
   maybe_move_mouse
   key_text edtCSC cmbbxYear "$csc" 0123456789
