@@ -55,14 +55,23 @@ declare -A control=(
 )
 
 # The height of the menu bar above the controls: the first box's white inside
-# begins one frame line below its top.
+# begins one frame line below its top. A window still being drawn shows no
+# box yet, so the height counts once two looks agree.
 menu_bar_height() {
-  local top
-  import -window "$main_window" "$work/window.png"
-  top=$(convert "$work/window.png" -crop 1x200+160+0 txt:- |
-    awk -F'[ ,:]+' 'NR > 1 { if ($0 ~ /#FFFFFF/) { if (++run == 10) { print $2 - 9; exit } } else run = 0 }')
-  [[ -n $top ]] || fail "the first number box was not found in the window"
-  echo $((top - 1 - 88))
+  local top previous=
+  for _ in $(seq 50); do
+    import -window "$main_window" "$work/window.png" 2> /dev/null || true
+    top=$(convert "$work/window.png" -crop 1x200+160+0 txt:- 2> /dev/null |
+      awk -F'[ ,:]+' 'NR > 1 { if ($0 ~ /#FFFFFF/) { if (++run == 10) { print $2 - 9; exit } } else run = 0 }')
+    # A menu bar is some pixels high, never 60.
+    if [[ -n $top && $top == "$previous" ]] && ((top - 1 - 88 > 0 && top - 1 - 88 < 60)); then
+      echo $((top - 1 - 88))
+      return
+    fi
+    previous=$top
+    sleep 0.2
+  done
+  fail "the first number box was not found in the window"
 }
 
 # click NAME: a click at a random point inside the control.
@@ -361,7 +370,9 @@ refused_last=1
 for ((card = 1; card <= cards; card++)); do
   random_card
   actions+=("-- card $card: $type $number $month/$year $csc $name")
-  if ((card > 1)) && { [[ $habits == careful ]] || ((refused_last)) || chance 30; }; then
+  # Drawn whatever happens, so that a refusal does not change the draws after it.
+  chance 30 && wants_new_entry=1 || wants_new_entry=0
+  if ((card > 1)) && { [[ $habits == careful ]] || ((refused_last || wants_new_entry)); }; then
     press ctrl+n
     focus=Part1
   fi
@@ -382,9 +393,10 @@ for ((card = 1; card <= cards; card++)); do
   key_text edtName edtCSC "$typed_name" abcdefghijklmnopqrstuvwxyz
   press_go
   refused_last=0
+  chance 5 && again=1 || again=0
   if check_go; then
     # Go again without a change adds the same card text once more.
-    if chance 5; then
+    if ((again)); then
       first_text=$last_text
       press Return
       if check_go && [[ $last_text != "$first_text" ]]; then

@@ -170,8 +170,10 @@ std::optional<SeedFailure> ClerkSimulatorTest::RunSeed(unsigned seed, int cards,
         failedCard = card;
         const PrintedCard meant = veskary::test::RandomPrintedCard(random, today);
         log.push_back("-- card " + std::to_string(card) + ": " + veskary::test::Describe(meant));
-        // A refused card is given up; the next starts afresh.
-        if (card > 1 && (refused || clerk.WantsNewEntry())) {
+        // A refused card is given up; the next starts afresh. The clerk's
+        // wish is drawn either way, so that a refusal changes no later draw.
+        const bool wantsNewEntry = clerk.WantsNewEntry();
+        if (card > 1 && (refused || wantsNewEntry)) {
             clerk.StartNewEntry();
         }
         clerk.KeyCard(meant);
