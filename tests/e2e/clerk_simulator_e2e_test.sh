@@ -194,8 +194,12 @@ random_card() {
   random_name
 }
 
-# Where the keyboard is, as far as the clerk can tell without looking.
+# Where the keyboard is, as far as the clerk can tell without looking; only
+# a form cleared by New entry for this card is sure to follow the keys that
+# way, so over the last card the clerk clicks instead of pressing Tab.
 focus=Part1
+fresh_form=1
+tab_from() { [[ $focus == "$1" ]] && ((fresh_form)) && chance 60; }
 
 key_number() {
   local way box group
@@ -215,12 +219,13 @@ key_number() {
     for ((group = 0; group * 4 < ${#number}; group++)); do
       if ((group == 0)); then
         [[ $focus == Part1 ]] || click Part1
-      elif chance 60; then
+      elif tab_from "Part$group"; then
         press Tab
       else
         click "Part$((group + 1))"
       fi
       type_keys "${number:group*4:4}"
+      focus=Part$((group + 1))
     done
   else
     local grouped
@@ -250,7 +255,7 @@ key_number() {
 # choose_item LIST PREVIOUS PRINTED: Tab from the field before, or a click
 # that opens the list; the item typed as printed.
 choose_item() {
-  if [[ $focus == "$2" ]] && chance 60; then
+  if tab_from "$2"; then
     press Tab
     type_keys "$3"
   else
@@ -267,7 +272,7 @@ choose_item() {
 # key_text FIELD PREVIOUS TEXT: Tab from the field before selects what the
 # field holds; after a click the clerk may clear it or simply type over it.
 key_text() {
-  if [[ $focus == "$2" ]] && chance 60; then
+  if tab_from "$2"; then
     press Tab
   else
     click "$1"
@@ -375,6 +380,9 @@ for ((card = 1; card <= cards; card++)); do
   if ((card > 1)) && { [[ $habits == careful ]] || ((refused_last || wants_new_entry)); }; then
     press ctrl+n
     focus=Part1
+    fresh_form=1
+  else
+    fresh_form=$((card == 1))
   fi
   maybe_move_mouse
   key_number
