@@ -79,6 +79,7 @@ expect_contents "$programs" \
   /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/veskary.png \
   /usr/share/icons/hicolor/scalable/apps/veskary.svg \
   /usr/share/doc/veskary/administrators.md.gz \
+  /usr/share/doc/veskary/clerks.md.gz \
   /usr/share/doc/veskary/reading-side.md.gz \
   "${programs_docs[@]}"
 
