@@ -9,8 +9,10 @@ namespace {
 namespace fs = std::filesystem;
 
 std::size_t EntriesOf(const fs::path& dir) {
-    return fs::exists(dir) ? static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()))
-                           : 0;
+    if (!fs::exists(dir)) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
 // With the kernel's generator failing, OpenSSL can give no random bytes: a
