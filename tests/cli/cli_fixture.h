@@ -86,9 +86,11 @@ protected:
     // veskary-cli run under strace with a fault injected (none when
     // injection is empty), or nothing when strace cannot run here. strace's
     // log, where each injected call is marked "(INJECTED)" and each
-    // descriptor names its file, goes to log.
+    // descriptor names its file, goes to log. program runs veskary-cli
+    // through another (a timeout) when given.
     std::optional<ProgramRun> CliWithFault(const std::string& injection, const std::vector<std::string>& arguments,
-                                           const std::string& input = "", const std::string& log = "/dev/null") const {
+                                           const std::string& input = "", const std::string& log = "/dev/null",
+                                           const std::string& program = VESKARY_CLI_PATH) const {
         static const bool straceWorks =
             std::filesystem::exists(kStrace) && RunProgram(kStrace, {"-o", "/dev/null", "/bin/true"}, {}).status == 0;
         if (!straceWorks) {
@@ -98,7 +100,7 @@ protected:
         if (!injection.empty()) {
             straceArguments.insert(straceArguments.end(), {"-e", "inject=" + injection});
         }
-        straceArguments.push_back(VESKARY_CLI_PATH);
+        straceArguments.push_back(program);
         straceArguments.insert(straceArguments.end(), arguments.begin(), arguments.end());
         auto setup = Setup(input);
         // LeakSanitizer cannot work under ptrace and would fail every run.
