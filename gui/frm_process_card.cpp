@@ -12,6 +12,7 @@
 #include "gui/card_number_paste_filter.h"
 #include "gui/choice_list_digit_typing.h"
 #include "gui/field_hint.h"
+#include "gui/first_focus_announcement.h"
 #include "gui/menu_keeps_field_focus_style.h"
 #include "gui/menu_shortcut_priority.h"
 #include "gui/message_presenter.h"
@@ -85,6 +86,7 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     SetUpExpiryTyping();
     SetUpCardTextWithdrawal();
     new CardFieldSelectionGuard(m_form->TypedFields(), this);
+    PlaceCaretsBeforeFirstFocus(m_form->TypedFields());
     auto* exitFirst = new MenuShortcutPriority(*m_ui->Exit1, this);
     exitFirst->WatchChildrenOf(*this);
     auto* menuStyle = new MenuKeepsFieldFocusStyle();
