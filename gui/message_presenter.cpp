@@ -21,19 +21,9 @@ void MakeRoomForCaption(QMessageBox& box, const QString& caption) {
                   grid->columnCount());
 }
 
-// A screen reader says a box's caption and then the texts it finds showing
-// in the box, and only those of three words or more; one that looks while
-// the text is not yet showing finds none, and the clerk heard "Success" with
-// nothing of what to do next. With the text as the box's description, Orca
-// says it whenever it finds no text of its own.
-void Prepare(QMessageBox& box, const QString& text, const QString& caption) {
-    box.setAccessibleDescription(text);
-    MakeRoomForCaption(box, caption);
-}
-
 void Show(QMessageBox::Icon icon, QWidget* parent, const QString& text, const QString& caption) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
-    Prepare(box, text, caption);
+    MakeRoomForCaption(box, caption);
     box.exec();
 }
 
@@ -55,7 +45,7 @@ public:
         QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
-        Prepare(box, text, caption);
+        MakeRoomForCaption(box, caption);
         return box.exec() == QMessageBox::Yes;
     }
 };

@@ -15,6 +15,7 @@ packages=(
   scdoc man-db bash-completion appstream
   dpkg-dev fakeroot file lintian
   openbox imagemagick
+  orca speech-dispatcher at-spi2-core dbus
   strace
   python3-cryptography
 )
