@@ -16,6 +16,7 @@ packages=(
   dpkg-dev fakeroot file lintian
   openbox imagemagick
   orca speech-dispatcher at-spi2-core dbus
+  sway wtype wl-clipboard qt6-wayland
   strace
   python3-cryptography
 )
