@@ -7,6 +7,7 @@
 #include "cardtext/card_number.h"
 #include "crypto/veskary_crypto.h"
 #include "gui/accessible_choice_list.h"
+#include "gui/accessible_line_edit.h"
 #include "gui/card_field_selection_guard.h"
 #include "gui/card_form_widgets.h"
 #include "gui/card_number_paste_filter.h"
@@ -61,6 +62,7 @@ using cardentry::CardField;
 TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::TfrmProcessCard>()) {
     InstallAccessibleChoiceLists();
+    InstallAccessibleLineEdits();
     m_ui->setupUi(this);
     m_form = std::make_unique<CardFormWidgets>(
         CardFormWidgets::Table{{

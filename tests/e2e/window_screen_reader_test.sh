@@ -89,10 +89,11 @@ press Tab "CSC/CVV" "The CSC or CVV is the 3-digit code printed in the back of y
 xdotool type 12x
 press Tab "Name on card"
 xdotool type pat
-press shift+Tab "CSC/CVV" "CSC code missing or incomplete"
+press shift+Tab "CSC/CVV" "12x" "CSC code missing or incomplete"
 xdotool key BackSpace
 
-press Tab "Name on card"
+# A field entered again says what it holds, every character of it.
+press Tab "Name on card" "PAT"
 press Tab "Go"
 press Tab "Result"
 press Tab "Card Type"
@@ -117,7 +118,7 @@ box=$(wait_for_window '^Success$') || fail "no Success box appeared: $(cat "$wor
 expect_heard "Success" "when the Success box opened"
 expect_heard "Encrypted string copied to the Clipboard. Copy it into the form by selecting the CardData field and pasting it (CTRL-V) Alternatively select it in the display box and copy it from there." "when the Success box opened"
 xdotool windowfocus --sync "$box"
-press Return "CSC/CVV"
+press Return "CSC/CVV" "123"
 
 # Quitting with card details on screen asks first; the question is heard.
 mark_speech
