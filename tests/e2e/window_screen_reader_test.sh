@@ -36,6 +36,11 @@ source "$(dirname "$0")/screen_reader_session.sh"
 start_session_with_known_settings des-cbc
 isolate_desktop_session
 start_screen_reader
+# Under AddressSanitizer: Qt's accessibility bridge leaves objects of its
+# own at exit, which LeakSanitizer would report; memory errors are still
+# caught, and the window tests without a screen reader look for leaks in
+# the same code.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_window "$program"
 
 # press KEY EXPECTED...: each EXPECTED text must be said after KEY.
