@@ -12,6 +12,7 @@
 #include "gui/card_form_widgets.h"
 #include "gui/card_number_paste_filter.h"
 #include "gui/choice_list_digit_typing.h"
+#include "gui/enter_runs_go.h"
 #include "gui/field_hint.h"
 #include "gui/first_focus_announcement.h"
 #include "gui/menu_keeps_field_focus_style.h"
@@ -30,7 +31,6 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 
@@ -154,9 +154,7 @@ void TfrmProcessCard::SetUpTyping() {
     connect(m_ui->edtName, &QLineEdit::textChanged, this,
             [this](const QString& text) { MarkFieldHint(*m_ui->edtName, cardentry::NameHint(SecureUtf8(text))); });
 
-    auto* enterRunsGo = new QShortcut(this);
-    enterRunsGo->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    connect(enterRunsGo, &QShortcut::activated, this, &TfrmProcessCard::btnGoClick);
+    new EnterRunsGo([this] { btnGoClick(); }, *centralWidget());
 }
 
 void TfrmProcessCard::SetUpExpiryTyping() {

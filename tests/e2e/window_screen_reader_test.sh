@@ -54,16 +54,12 @@ press() {
   done
 }
 
-# type_then_go TEXT: types TEXT and presses Enter for Go. Qt first hands
-# each typed key to the screen reader and types it only once the reader
-# has seen it, but Enter, a shortcut, goes at once: the clerk, as one who
-# listens, hears the last character before pressing Enter.
+# type_then_go TEXT: types TEXT and presses Enter for Go at once. Qt hands
+# each key to the screen reader first and types it once the reader has
+# seen it: Go must wait for the characters typed before it.
 type_then_go() {
   mark_speech
   xdotool type "$1"
-  expect_heard "${1: -1}" "as $1 was typed"
-  sleep 0.5
-  mark_speech
   xdotool key Return
 }
 
