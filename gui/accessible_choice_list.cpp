@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 
+#include <algorithm>
+
 namespace veskary::gui {
 namespace {
 
