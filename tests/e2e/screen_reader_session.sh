@@ -105,8 +105,10 @@ heard() {
   ' "$speech_log" 2> /dev/null | sed -E "s/' ?\[?\{.*\}\]?\$//"
 }
 
+# wait_for_utterance_count N: true once Orca has said N things, within 30
+# seconds (a start on a busy machine is slow).
 wait_for_utterance_count() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     (($(heard | wc -l) >= $1)) && return 0
     sleep 0.1
   done
