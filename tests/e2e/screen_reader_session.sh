@@ -5,6 +5,9 @@
 # window_session.sh by a script that defines fail; start_screen_reader
 # sets speech_log, and heard and expect_heard read what Orca said.
 
+# The accessibility bus's launcher, from at-spi2-core.
+atspi_bus_launcher=/usr/libexec/at-spi-bus-launcher
+
 # Everything Orca and the accessibility bus keep or read lives in the work
 # folder: the clerk's own settings, speech and screen reader stay untouched.
 isolate_desktop_session() {

@@ -22,16 +22,15 @@ command -v orca > /dev/null || {
   echo "Orca is not installed: skipped (scripts/install-deps.sh installs it)"
   exit 77
 }
-atspi_bus_launcher=/usr/libexec/at-spi-bus-launcher
-[[ -x $atspi_bus_launcher ]] || fail "$atspi_bus_launcher is missing; scripts/install-deps.sh installs at-spi2-core"
-for tool in dbus-daemon speech-dispatcher openbox; do
-  command -v "$tool" > /dev/null || fail "$tool is missing; scripts/install-deps.sh installs it"
-done
-
 # shellcheck source=tests/e2e/window_session.sh
 source "$(dirname "$0")/window_session.sh"
 # shellcheck source=tests/e2e/screen_reader_session.sh
 source "$(dirname "$0")/screen_reader_session.sh"
+
+[[ -x $atspi_bus_launcher ]] || fail "$atspi_bus_launcher is missing; scripts/install-deps.sh installs at-spi2-core"
+for tool in dbus-daemon speech-dispatcher openbox; do
+  command -v "$tool" > /dev/null || fail "$tool is missing; scripts/install-deps.sh installs it"
+done
 
 start_session_with_known_settings des-cbc
 isolate_desktop_session
