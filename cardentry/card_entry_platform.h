@@ -52,6 +52,11 @@ public:
     // The "Success" box with the message and an OK button only.
     virtual void ShowSuccess(const std::string& message) = 0;
     virtual CalendarDate Today() const = 0;
+    // Why the field must not be read as it shows, when the front end knows
+    // that what it shows is not what the user gave it (digits a list did not
+    // understand, or a list not yet chosen for this entry): the message Go
+    // gives for it. Front ends that show only what was given have none.
+    virtual std::optional<std::string> FieldRefusal(CardField /*field*/) const { return std::nullopt; }
 };
 
 // The card number as typed: the number boxes' texts joined in order.

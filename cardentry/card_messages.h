@@ -12,6 +12,7 @@ inline constexpr char kNotVisa[] = "Not a valid Visa card number";
 inline constexpr char kCheckDigit[] = "Invalid card number";
 inline constexpr char kExpired[] = "Card is expired";
 inline constexpr char kExpiryNotValid[] = "Expiration date is not valid";
+inline constexpr char kExpiryNotGiven[] = "Choose the expiry month and year printed on the card";
 inline constexpr char kCscIncomplete[] = "CSC code missing or incomplete";
 inline constexpr char kNameMissing[] = "Name must be filled in";
 inline constexpr char kNameUnsupported[] = "Name contains unsupported characters";

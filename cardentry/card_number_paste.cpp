@@ -9,9 +9,9 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsGroupSeparator(char c) { return c == ' ' || c == '-' || c == '.'; }
 
-}  // namespace
-
-std::optional<CardNumberBoxes> SplitWholeCardNumber(std::string_view pasted) {
+// The digits of a text of digit groups split by single separators, as
+// card numbers are printed, apart from white space around it.
+std::optional<secure::SecureString> GroupedDigits(std::string_view pasted) {
     const std::string_view text = secure::TrimSpace(pasted);
     if (text.empty() || !IsDigit(text.front()) || !IsDigit(text.back())) {
         return std::nullopt;
@@ -23,16 +23,28 @@ std::optional<CardNumberBoxes> SplitWholeCardNumber(std::string_view pasted) {
         } else if (!IsGroupSeparator(c)) {
             return std::nullopt;
         }
-        if (digits.size() > cardtext::kCardNumberLength) {
-            return std::nullopt;
-        }
     }
-    if (digits.size() < cardtext::kShortVisaNumberLength) {
+    return digits;
+}
+
+}  // namespace
+
+secure::SecureString PastedIntoCardNumber(std::string_view pasted) {
+    if (auto digits = GroupedDigits(pasted)) {
+        return std::move(*digits);
+    }
+    return secure::SecureString(secure::TrimSpace(pasted));
+}
+
+std::optional<CardNumberBoxes> SplitWholeCardNumber(std::string_view pasted) {
+    const auto digits = GroupedDigits(pasted);
+    if (!digits || digits->size() > cardtext::kCardNumberLength ||
+        digits->size() < cardtext::kShortVisaNumberLength) {
         return std::nullopt;
     }
     CardNumberBoxes boxes;
     for (std::size_t box = 0; box < boxes.size(); ++box) {
-        boxes[box] = digits.substr(box * kNumberBoxLength, kNumberBoxLength);
+        boxes[box] = digits->substr(box * kNumberBoxLength, kNumberBoxLength);
     }
     return boxes;
 }

@@ -18,4 +18,9 @@ using CardNumberBoxes = std::array<secure::SecureString, kNumberBoxes>;
 // four characters each, in order, or nothing for any other text.
 std::optional<CardNumberBoxes> SplitWholeCardNumber(std::string_view pasted);
 
+// What a paste puts into the number boxes' line: the digits of digit groups
+// split by spaces, dashes or dots (a whole card number as printed, or part
+// of one); any other text as it is, apart from white space around it.
+secure::SecureString PastedIntoCardNumber(std::string_view pasted);
+
 }  // namespace veskary::cardentry

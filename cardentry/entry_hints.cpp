@@ -2,7 +2,7 @@
 
 #include "cardentry/card_messages.h"
 #include "cardentry/card_number_rules.h"
-#include "cardentry/latin1_text.h"
+#include "cardentry/card_name.h"
 #include "cardtext/card_number.h"
 
 #include <array>
@@ -85,7 +85,7 @@ const char* CscHint(std::string_view csc) {
 }
 
 const char* NameHint(std::string_view utf8Name) {
-    return Utf8ToLatin1(utf8Name) ? nullptr : messages::kNameUnsupported;
+    return CardNameOf(utf8Name).latin1 ? nullptr : messages::kNameUnsupported;
 }
 
 }  // namespace veskary::cardentry

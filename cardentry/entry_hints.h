@@ -25,7 +25,7 @@ const char* CardNumberHint(std::string_view cardNumber, int cardType);
 // For the CSC box: something other than a digit.
 const char* CscHint(std::string_view csc);
 
-// For the name box: a character that has no single-byte form.
+// For the name box: a character a card text cannot carry (see CardNameOf).
 const char* NameHint(std::string_view utf8Name);
 
 }  // namespace veskary::cardentry

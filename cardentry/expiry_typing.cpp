@@ -8,16 +8,19 @@ namespace {
 // Each item's spellings, item by item: the first item with a spelling equal
 // to the digits is chosen.
 TypedChoice Choose(std::string_view digits, const std::vector<std::vector<std::string>>& spellings) {
-    bool couldGoOn = false;
+    TypedChoice typed;
     for (std::size_t item = 0; item < spellings.size(); ++item) {
         for (const std::string& spelling : spellings[item]) {
-            if (spelling == digits) {
-                return {DigitChoice::Chosen, static_cast<int>(item)};
+            if (spelling == digits && typed.index < 0) {
+                typed.index = static_cast<int>(item);
             }
-            couldGoOn = couldGoOn || std::string_view(spelling).starts_with(digits);
+            typed.canGoOn = typed.canGoOn || (spelling.size() > digits.size() && spelling.starts_with(digits));
         }
     }
-    return {couldGoOn ? DigitChoice::Unfinished : DigitChoice::NoSuchItem, -1};
+    typed.choice = typed.index >= 0 ? DigitChoice::Chosen
+                   : typed.canGoOn  ? DigitChoice::Unfinished
+                                    : DigitChoice::NoSuchItem;
+    return typed;
 }
 
 bool AllDigits(std::string_view text) { return !text.empty() && cardtext::IsAsciiDigits(text); }

@@ -18,6 +18,9 @@ struct TypedChoice {
     DigitChoice choice = DigitChoice::NoSuchItem;
     // The item's index in its list when chosen, else -1.
     int index = -1;
+    // Whether more digits could still name an item: until they no longer
+    // can, the next digit carries on the same number.
+    bool canGoOn = false;
 };
 
 // The month list holds 01 to 12 in order.
@@ -30,6 +33,10 @@ TypedChoice ChooseYearByDigits(std::string_view digits, const std::vector<int>& 
 // What a list that took no item from the digits typed says, as the mark's
 // message.
 inline constexpr char kNoSuchMonth[] = "No such month: type it as printed, 1 to 12 or 01 to 12";
+// What a list says while it waits for the user to choose the card's own
+// item, before it may be sent.
+inline constexpr char kChooseMonth[] = "Choose the expiry month printed on the card";
+inline constexpr char kChooseYear[] = "Choose the expiry year printed on the card";
 std::string NoSuchYearHint(const std::vector<int>& listedYears);
 
 }  // namespace veskary::cardentry

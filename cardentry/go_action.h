@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cardentry/card_entry_platform.h"
+#include "cardentry/entry_fault.h"
 #include "cardtext/card_record.h"
 #include "cardtext/deployment.h"
 #include "secure/secure_string.h"
@@ -18,13 +19,20 @@ struct AcceptedEntry {
     secure::SecureString name;
 };
 
-// Either the accepted entry, or the one message that explains why not and
-// the field at fault, when the fault is in one.
+// Either the accepted entry, or the one check it failed and the field at
+// fault, when the fault is in one. detail says more where the fault has
+// more to say: the first character of a name that cannot be sent ("U+001B,
+// a control character"), or the reason a list gave for what it shows.
 struct CheckedEntry {
     std::optional<AcceptedEntry> entry;
-    std::string message;
+    EntryFault fault = EntryFault::NotNumeric;
     std::optional<CardField> field;
+    std::string detail;
 };
+
+// The message a front end shows for a failed check: EntryFaultMessage(fault)
+// followed by the character at fault, or the list's own reason.
+std::string CheckedEntryMessage(const CheckedEntry& checked);
 
 // Go's CSC rule, for every front end that asks for a CSC before Go: three
 // ASCII digits, as every card carries.
@@ -44,6 +52,12 @@ secure::SecureString BuildAuthenticatedPlaintext(const AcceptedEntry& entry, con
 
 // The signature of EncryptString, so tests can stand in a failing cipher.
 using EncryptFunction = int (*)(const char*, char*, int, const char*, const char*);
+
+// The card text of an accepted entry under the deployment, as Go makes it
+// (see RunGoAction), into text: VESKARY_CRYPTO_OK, or the result of encrypt
+// that is not, or VESKARY_CRYPTO_FAILED when OpenSSL cannot seal the text.
+[[nodiscard]] int MakeCardText(const AcceptedEntry& entry, const cardtext::Deployment& deployment,
+                               EncryptFunction encrypt, std::string& text);
 
 // The Go button: checks the entry, scrambles it by the deployment's table,
 // encrypts it under the same deployment's key (with encrypt and the

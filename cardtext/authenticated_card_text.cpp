@@ -64,6 +64,17 @@ std::optional<std::string> SealCardText(std::string_view plaintext, const AesKey
     return SealCardText(plaintext, key, nonce);
 }
 
+bool HasAuthenticatedTextForm(std::string_view hexText) {
+    constexpr std::size_t kMinHexLength = 2 * (kAuthenticatedOverhead + kFullRecordLength + 1);
+    std::uint8_t formatByte = 0;
+    if (hexText.size() % 2 != 0 || hexText.size() < kMinHexLength || hexText.size() > kMaxAuthenticatedHexLength ||
+        !crypto::IsHexText(hexText.data(), hexText.size())) {
+        return false;
+    }
+    crypto::HexToBytes(hexText.data(), &formatByte, 1);
+    return formatByte == kAuthenticatedFormatByte;
+}
+
 CardTextOpener::CardTextOpener(const AesKey& key) : m_context(EVP_CIPHER_CTX_new()) {
     if (m_context != nullptr &&
         (Aes256Gcm() == nullptr || EVP_DecryptInit_ex2(m_context, Aes256Gcm(), key.data(), nullptr, nullptr) != 1)) {
@@ -76,10 +87,10 @@ CardTextOpener::~CardTextOpener() { EVP_CIPHER_CTX_free(m_context); }
 
 CardTextOpener::Outcome CardTextOpener::Open(std::string_view hexText, std::span<char> plainOut,
                                              std::size_t& plainLength) const {
-    // Only what the sender writes is read: a text in lowercase or with other
-    // characters is some other text.
+    // Hex in either case stands for the same bytes, as for the DES format;
+    // the tag decides whether they are the sender's.
     if (hexText.size() % 2 != 0 || hexText.size() < 2 * kAuthenticatedOverhead ||
-        hexText.size() > kMaxAuthenticatedHexLength || !crypto::IsUppercaseHexText(hexText.data(), hexText.size())) {
+        hexText.size() > kMaxAuthenticatedHexLength || !crypto::IsHexText(hexText.data(), hexText.size())) {
         return Outcome::NotACardText;
     }
     if (m_context == nullptr || plainOut.size() < kMaxAuthenticatedPlaintextLength) {

@@ -44,6 +44,11 @@ using GcmNonce = std::array<std::uint8_t, kGcmNonceSize>;
 // OpenSSL fails.
 [[nodiscard]] std::optional<std::string> SealCardText(std::string_view plaintext, const AesKey& key);
 
+// Whether hexText has the form of a card text of this format whatever its
+// key: the format byte first, and a length that a record and a name give.
+// A reader of the DES format tells by it that a text is of this one.
+[[nodiscard]] bool HasAuthenticatedTextForm(std::string_view hexText);
+
 // The reading side of the format under one key. The key schedule is built
 // once and kept for every text, so one opener serves one thread.
 class CardTextOpener {
@@ -59,7 +64,7 @@ public:
     CardTextOpener(const CardTextOpener&) = delete;
     CardTextOpener& operator=(const CardTextOpener&) = delete;
 
-    // Opens hexText (uppercase hex, whole) into plainOut, which must hold
+    // Opens hexText (hex in either case, whole) into plainOut, which must hold
     // kMaxAuthenticatedPlaintextLength bytes; plainLength receives the
     // plaintext's length on Opened. On any other outcome nothing of the
     // text's plaintext is left in plainOut.

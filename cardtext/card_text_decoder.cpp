@@ -1,5 +1,6 @@
 #include "cardtext/card_text_decoder.h"
 
+#include "cardtext/authenticated_card_text.h"
 #include "cardtext/card_number.h"
 #include "crypto/hex_text.h"
 #include "crypto/veskary_crypto.h"
@@ -17,7 +18,7 @@ constexpr std::size_t kBlockHexLength = 2 * VESKARY_CRYPTO_BLOCK_SIZE;
 constexpr std::size_t kMaxHexLength = 2 * kMaxPlaintextLength;
 using PlainBuffer = std::array<char, VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(kMaxHexLength)>;
 
-DecodeResult Failure(std::string error) { return {std::nullopt, std::move(error)}; }
+DecodeResult Failure(DecodeFault fault) { return {std::nullopt, DecodeFaultText(fault), fault}; }
 
 // The sender pads only the last block with zero bytes, so the text ends
 // there. Text that ends earlier had more blocks joined or added behind it.
@@ -28,6 +29,32 @@ bool EndsInItsLastBlock(std::string_view plaintext, std::size_t plainSize) {
 }
 
 }  // namespace
+
+const char* DecodeFaultText(DecodeFault fault) {
+    switch (fault) {
+    case DecodeFault::None:
+        return "";
+    case DecodeFault::NotHexText:
+        return "not hex text";
+    case DecodeFault::NotWholeBlocks:
+        return "not a whole number of cipher blocks";
+    case DecodeFault::TooLong:
+        return "too long for a card text";
+    case DecodeFault::KeyNotConfigured:
+        return "encryption key is not configured";
+    case DecodeFault::DecryptionFailed:
+        return "decryption failed";
+    case DecodeFault::NotACardRecord:
+        return "does not decrypt to a card record";
+    case DecodeFault::NotASingleCardText:
+        return "not a single card text";
+    case DecodeFault::AmbiguousLength:
+        return "ambiguous card number length";
+    case DecodeFault::NotACardTextUnderTheseSettings:
+        return "not a card text under these settings";
+    }
+    return "";
+}
 
 CardTextDecoder::CardTextDecoder(const Deployment& deployment, DecryptFunction decrypt)
     : m_decrypt(decrypt), m_key(CipherKeyTextsOf(deployment.settings)),
@@ -94,23 +121,27 @@ DecodeResult CardTextDecoder::Decode(std::string_view hexText) const {
 
 DecodeResult CardTextDecoder::DecodeDes(std::string_view hexText) const {
     if (hexText.empty() || !crypto::IsHexText(hexText.data(), hexText.size())) {
-        return Failure("not hex text");
+        return Failure(DecodeFault::NotHexText);
     }
+    // A text of the authenticated format is no DES text that went wrong:
+    // it is the other format, and says so rather than how DES fails on it.
     if (hexText.size() % kBlockHexLength != 0) {
-        return Failure("not a whole number of cipher blocks");
+        return Failure(HasAuthenticatedTextForm(hexText) ? DecodeFault::NotACardTextUnderTheseSettings
+                                                         : DecodeFault::NotWholeBlocks);
     }
     if (hexText.size() > kMaxHexLength) {
-        return Failure("too long for a card text");
+        return Failure(HasAuthenticatedTextForm(hexText) ? DecodeFault::NotACardTextUnderTheseSettings
+                                                         : DecodeFault::TooLong);
     }
     PlainBuffer plain;
     const std::size_t plainSize = hexText.size() / 2;
     const int status =
         m_decrypt(plain.data(), hexText.data(), static_cast<int>(hexText.size()), m_key.key.c_str(), m_key.iv.c_str());
     if (status == VESKARY_CRYPTO_NO_KEY) {
-        return Failure("encryption key is not configured");
+        return Failure(DecodeFault::KeyNotConfigured);
     }
     if (status != VESKARY_CRYPTO_OK) {
-        return Failure("decryption failed");
+        return Failure(DecodeFault::DecryptionFailed);
     }
     const std::string_view plaintext(plain.data(), ::strnlen(plain.data(), plainSize));
     // The text has no length field: a 13-digit Visa record is three
@@ -124,11 +155,12 @@ DecodeResult CardTextDecoder::DecodeDes(std::string_view hexText) const {
     const bool readsShortVisa = Read(plaintext, m_shortVisa, false, shortVisa);
     DecodeResult result;
     if (!readsFull && !readsShortVisa) {
-        result.error = "does not decrypt to a card record";
+        result = Failure(HasAuthenticatedTextForm(hexText) ? DecodeFault::NotACardTextUnderTheseSettings
+                                                           : DecodeFault::NotACardRecord);
     } else if (!EndsInItsLastBlock(plaintext, plainSize)) {
-        result.error = "not a single card text";
+        result = Failure(DecodeFault::NotASingleCardText);
     } else if (readsFull && readsShortVisa) {
-        result.error = "ambiguous card number length";
+        result = Failure(DecodeFault::AmbiguousLength);
     } else {
         result = std::move(readsFull ? full : shortVisa);
     }
@@ -147,17 +179,17 @@ DecodeResult CardTextDecoder::DecodeAuthenticated(std::string_view hexText) cons
     case CardTextOpener::Outcome::NotACardText:
         // Only a refused text is looked at again, to say which it is.
         return Failure(hexText.empty() || !crypto::IsHexText(hexText.data(), hexText.size())
-                           ? "not hex text"
-                           : kNotACardTextUnderTheseSettings);
+                           ? DecodeFault::NotHexText
+                           : DecodeFault::NotACardTextUnderTheseSettings);
     case CardTextOpener::Outcome::Failed:
-        return Failure("decryption failed");
+        return Failure(DecodeFault::DecryptionFailed);
     }
     const std::string_view plaintext(plain.data(), plainLength);
     DecodeResult result;
     // The sender never puts a zero byte in a name; nothing downstream has to
     // cope with one.
     if (!Read(plaintext, m_full, true, result) || result.card->name.find('\0') != std::string::npos) {
-        result = Failure("does not decrypt to a card record");
+        result = Failure(DecodeFault::NotACardRecord);
     }
     secure::Wipe(plain.data(), plainLength);
     return result;

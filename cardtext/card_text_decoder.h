@@ -22,19 +22,36 @@ struct DecodedCard {
     secure::SecureString number, month, year, csc, name;
 };
 
-// Either the card, or a short text saying why the card text holds none.
+// Why a card text holds no card.
+enum class DecodeFault {
+    None,
+    NotHexText,
+    NotWholeBlocks,
+    TooLong,
+    KeyNotConfigured,
+    DecryptionFailed,
+    NotACardRecord,
+    NotASingleCardText,
+    AmbiguousLength,
+    NotACardTextUnderTheseSettings,
+};
+
+// What the reading side says for the fault: "not hex text", "ambiguous card
+// number length", ...; empty for None.
+const char* DecodeFaultText(DecodeFault fault);
+
+// Either the card, or why the card text holds none: the fault, and the text
+// the reading side shows for it (DecodeFaultText). A front end that refuses
+// a line before decoding it gives only the text.
 struct DecodeResult {
     std::optional<DecodedCard> card;
     std::string error;
+    DecodeFault fault = DecodeFault::None;
 };
 
 // The signature of DecryptString: the decoder decrypts with it under the
 // deployment's key and IV.
 using DecryptFunction = int (*)(char*, const char*, int, const char*, const char*);
-
-// What the decoder says of a text that is not one of the deployment's
-// format under its key: changed, cut, joined, or of the other format.
-inline constexpr char kNotACardTextUnderTheseSettings[] = "not a card text under these settings";
 
 // The receiving side of the card text: decrypts it under the deployment's
 // key and IV and puts the record back in order with the table of the same

@@ -1,12 +1,16 @@
 #include "cli/check_report.h"
 
 #include "cardtext/deployment.h"
+#include "cli/replaced_file_backup.h"
 #include "cardtext/scramble_table.h"
 #include "crypto/default_key.h"
+#include "crypto/des_cbc.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/key_check_value.h"
 
 #include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
 
 #include <new>
 
@@ -21,6 +25,15 @@ constexpr char kLongTextsMayReadShort[] =
 constexpr char kLetterNamesMayReadLong[] =
     "the table puts the name's first character on the CSC: a 13-digit Visa whose name starts with a letter may "
     "come back as \"ambiguous card number length\" (veskary-cli init writes tables that do not)";
+
+// The cipher takes these keys, as the reading side may use any; the
+// administrator is told, since a new key costs nothing.
+constexpr char kWeakConfiguredKey[] =
+    "the key is one of DES's 16 weak or semi-weak keys (encrypting twice under it, or under its twin, gives the "
+    "text back); it works, but agree a new one with the reading side (veskary-cli init never writes one)";
+constexpr char kWeakKeyFilesKey[] =
+    "the key files' key is one of DES's 16 weak or semi-weak keys (encrypting twice under it, or under its twin, "
+    "gives the text back); it works, but agree new key files (veskary-cli keyfiles)";
 
 CheckReport::KeyFiles ReadKeyFilesOf(const crypto::DeploymentSettingsLoad& load, const crypto::KeyFilePaths& paths) {
     // Line 1 is unwrapped under the configured key, exactly as
@@ -37,6 +50,9 @@ CheckReport::KeyFiles ReadKeyFilesOf(const crypto::DeploymentSettingsLoad& load,
     files.reason = read.reason;
     if (read.outcome == Outcome::Loaded) {
         files.keyCheckValue = crypto::DesKeyCheckValue(read.key.data());
+        if (crypto::IsWeakDesKey(read.key.data())) {
+            files.keyWarning = kWeakKeyFilesKey;
+        }
     }
     return files;
 }
@@ -83,6 +99,9 @@ CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths) {
         load.reason = "out of memory while reading the deployment settings";
     }
     report.settings.path = load.path;
+    if (struct stat status {}; !load.path.empty() && ::lstat(ReplacedFileName(load.path).c_str(), &status) == 0) {
+        report.settings.replacedFile = ReplacedFileName(load.path).string();
+    }
     report.settings.warning = load.warning;
     const auto deployment = cardtext::DeploymentFromSettings(load);
     report.settings.valid = deployment.deployment.has_value();
@@ -91,6 +110,10 @@ CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths) {
         report.settings.format = crypto::CardTextFormatName(load.settings->format);
         // The table plays no part in the key check value.
         report.keyCheckValue = cardtext::KeyCheckValue(cardtext::Deployment{*load.settings, {}});
+        if (load.settings->format == crypto::CardTextFormat::DesCbc &&
+            crypto::IsWeakDesKey(load.settings->key.data())) {
+            report.keyWarning = kWeakConfiguredKey;
+        }
     }
     report.keyFiles = ReadKeyFilesOf(load, paths);
     // Only the DES text lacks a length: the authenticated format pads every
@@ -112,6 +135,11 @@ CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths) {
 std::string CheckReportText(const CheckReport& report) {
     std::string text = "settings looked for: " + Joined(report.settings.lookedAt) + "\n";
     text += "settings file: " + (report.settings.path.empty() ? std::string("none") : report.settings.path) + "\n";
+    if (!report.settings.replacedFile.empty()) {
+        text += "replaced settings file: " + report.settings.replacedFile +
+                " (kept by veskary-cli init --force: mv it back to undo the new key, remove it once the new key "
+                "is in use)\n";
+    }
     text += "settings: " + (report.settings.valid ? std::string("valid") : "not valid: " + report.settings.reason) +
             "\n";
     if (!report.settings.warning.empty()) {
@@ -123,6 +151,9 @@ std::string CheckReportText(const CheckReport& report) {
     if (!report.keyCheckValue.empty()) {
         text += "key check value: " + report.keyCheckValue + "\n";
     }
+    if (!report.keyWarning.empty()) {
+        text += "warning: " + report.keyWarning + "\n";
+    }
     const auto& files = report.keyFiles;
     switch (files.outcome) {
     case Outcome::Absent:
@@ -132,6 +163,9 @@ std::string CheckReportText(const CheckReport& report) {
         text += "key files: loaded: " + IndexText(files) + ", line " + std::to_string(files.keyLine) + " of " +
                 files.materialFile + "\n";
         text += "key files key check value: " + files.keyCheckValue + "\n";
+        if (!files.keyWarning.empty()) {
+            text += "warning: " + files.keyWarning + "\n";
+        }
         break;
     case Outcome::KeyStays:
         text += "key files: not loaded: " + files.reason +
@@ -153,6 +187,7 @@ std::string CheckReportJson(const CheckReport& report) {
     nlohmann::ordered_json settings;
     settings["looked_for"] = report.settings.lookedAt;
     settings["path"] = NullWhenEmpty(report.settings.path);
+    settings["replaced_file"] = NullWhenEmpty(report.settings.replacedFile);
     settings["valid"] = report.settings.valid;
     if (!report.settings.reason.empty()) {
         settings["reason"] = report.settings.reason;
@@ -176,12 +211,18 @@ std::string CheckReportJson(const CheckReport& report) {
     if (files.outcome == Outcome::Loaded) {
         keyFiles["key_check_value"] = files.keyCheckValue;
     }
+    if (!files.keyWarning.empty()) {
+        keyFiles["key_warning"] = files.keyWarning;
+    }
     if (!files.reason.empty()) {
         keyFiles["reason"] = files.reason;
     }
     nlohmann::ordered_json document;
     document["settings"] = settings;
     document["key_check_value"] = NullWhenEmpty(report.keyCheckValue);
+    if (!report.keyWarning.empty()) {
+        document["key_warning"] = report.keyWarning;
+    }
     document["key_files"] = keyFiles;
     if (report.table) {
         document["table"] = {{"keeps_card_lengths_apart", report.table->KeepsCardLengthsApart()},

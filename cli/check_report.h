@@ -17,6 +17,9 @@ struct CheckReport {
         std::vector<std::string> lookedAt;
         // The file read; empty when none was found.
         std::string path;
+        // The file that veskary-cli init --force replaced, kept beside it;
+        // empty when there is none.
+        std::string replacedFile;
         bool valid = false;
         // Why they are not valid.
         std::string reason;
@@ -38,6 +41,8 @@ struct CheckReport {
         std::string keyCheckValue;
         // Why the configured key stays (KeyStays).
         std::string reason;
+        // Set when the key the files select is a weak DES key (Loaded).
+        std::string keyWarning;
     };
 
     struct Table {
@@ -49,6 +54,8 @@ struct CheckReport {
     Settings settings;
     // Of the configured key; empty without one.
     std::string keyCheckValue;
+    // Set when the configured key is a weak DES key.
+    std::string keyWarning;
     KeyFiles keyFiles;
     // Without valid settings, or under a format whose texts carry every
     // number at full length, there is no table to speak of.

@@ -20,6 +20,7 @@ namespace veskary::cli {
 namespace {
 
 constexpr char kStandardInputName[] = "-";
+constexpr char kEmptyLine[] = "empty line";
 
 std::string NameOf(const std::string* file) { return file != nullptr ? *file : "standard input"; }
 
@@ -43,11 +44,11 @@ bool DecodeStream(LineReader& input, const std::string* file, const cardtext::Ca
             allDecoded = false;
             continue;
         }
+        // Every line gets its one answer, a blank one too: a program that
+        // writes a line and waits for the answer must get one.
         const auto hexText = secure::TrimSpace(input.line());
-        if (hexText.empty()) {
-            continue;
-        }
-        const auto result = decoder.Decode(hexText);
+        const auto result =
+            hexText.empty() ? cardtext::DecodeResult{std::nullopt, kEmptyLine} : decoder.Decode(hexText);
         allDecoded = allDecoded && result.card.has_value();
         std::cout << DecodedCardJson(file, lineNumber, result).view() << '\n';
     }
@@ -118,8 +119,9 @@ CLI::App* AddDecodeCommand(CLI::App& parent, DecodeOptions& options) {
         "Decodes the card texts, one per line, of the files or standard input under the deployment\n"
         "settings. Each line gives line, type, number, month, year, csc and name (and file when files\n"
         "are named), or line and error when it holds no single card record (also for a line over\n"
-        "64 KiB, which is passed over). Blank lines are skipped. Only texts of the format the\n"
-        "settings name are read: under aes-256-gcm a changed, cut or joined text, or one of the DES\n"
+        "64 KiB, which is passed over). Every line gets exactly one answer: a blank one gets\n"
+        "{\"line\":N,\"error\":\"empty line\"}. Hex may be in either case. Only texts of the format the\n"
+        "settings name are read: a changed, cut or joined aes-256-gcm text, or a text of the other\n"
         "format, is \"not a card text under these settings\". Each answer is written before decode\n"
         "waits for more input, so one decoder can be fed a line at a time.\n"
         "Exit status: 0 every line decoded; 1 a line or a file failed, or standard output could not\n"

@@ -27,7 +27,12 @@ const char* ShortEscape(unsigned char byte) {
     }
 }
 
-// Appends latin1 as a JSON string in UTF-8. Written here rather than through
+// C0, DEL and C1: JSON needs only C0 escaped, but a terminal shown the
+// output would run any of them (U+009B starts a control sequence as ESC [
+// does).
+bool IsControl(unsigned char byte) { return byte < 0x20 || (byte >= 0x7F && byte <= 0x9F); }
+
+// Appends latin1 as a JSON string in UTF-8, every control character escaped. Written here rather than through
 // the JSON library, whose strings and serializer buffers are released
 // without being wiped: these are card data.
 void AppendJsonString(secure::SecureString& out, std::string_view latin1) {
@@ -39,7 +44,7 @@ void AppendJsonString(secure::SecureString& out, std::string_view latin1) {
             out += c;
         } else if (const char* shortForm = ShortEscape(byte)) {
             out += shortForm;
-        } else if (byte < 0x20) {
+        } else if (IsControl(byte)) {
             char escaped[7];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
             out += std::string_view(escaped, 6);
@@ -66,8 +71,9 @@ secure::SecureString DecodedCardJson(const std::string* file, std::size_t lineNu
     if (!result.card) {
         head["error"] = result.error;
     }
-    // A file name or a settings path in an error need not be UTF-8.
-    const std::string headText = head.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // A file name or a settings path in an error need not be UTF-8, and may
+    // hold control characters: all but ASCII is escaped.
+    const std::string headText = head.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
     secure::SecureString line(headText);
     if (result.card) {
         const auto& card = *result.card;

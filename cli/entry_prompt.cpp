@@ -33,11 +33,12 @@ std::string PromptFor(EntryField field, int currentYear) {
 // Echo goes off before the prompt shows, so nothing typed after it is seen.
 LineReader::Result Ask(EntryField field, LineReader& input, std::ostream& prompts, int terminalFd,
                        int currentYear) {
+    const std::string prompt = PromptFor(field, currentYear);
     std::optional<EchoOff> echoOff;
     if (field == EntryField::Csc) {
-        echoOff.emplace(terminalFd);
+        echoOff.emplace(terminalFd, prompt);
     }
-    prompts << PromptFor(field, currentYear) << std::flush;
+    prompts << prompt << std::flush;
     return input.Next();
 }
 

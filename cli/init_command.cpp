@@ -4,6 +4,7 @@
 #include "cli/exit_status.h"
 #include "cli/non_empty_path.h"
 #include "cli/private_file.h"
+#include "cli/replaced_file_backup.h"
 #include "cli/secure_random.h"
 #include "cli/standard_streams.h"
 #include "crypto/deployment_settings.h"
@@ -30,13 +31,15 @@ CLI::App* AddInitCommand(CLI::App& parent, InitOptions& options) {
         "The file is readable by its owner only; share it with the party that reads the card texts\n"
         "back and with nobody else. Prints the file's path and the key check value of its key (what\n"
         "veskary-cli check shows, to compare with the reading side), never the key. Its table never\n"
-        "lets a MasterCard or 16-digit Visa text read as a 13-digit Visa one.");
+        "lets a MasterCard or 16-digit Visa text read as a 13-digit Visa one, and its DES key is none\n"
+        "of the weak or semi-weak keys. --force keeps the file it replaces beside it as FILE.old\n"
+        "(owner only) and prints that name: mv FILE.old FILE puts the old key back.");
     command
         ->add_option("--output", options.output,
                      "Where to write it (default: $VESKARY_CONFIG, else the user's "
                      "$XDG_CONFIG_HOME/veskary/veskary.conf)")
         ->check(NonEmptyPath());
-    command->add_flag("--force", options.force, "Replace an existing file");
+    command->add_flag("--force", options.force, "Replace an existing file, keeping it as FILE.old");
     command
         ->add_option("--format", options.format,
                      "The card text format: des-cbc (the default, what readers speak today) or aes-256-gcm "
@@ -53,7 +56,7 @@ int RunInitCommand(const InitOptions& options) {
     // The option accepts only the names of the formats.
     const auto format = crypto::CardTextFormatNamed(options.format).value_or(crypto::CardTextFormat::DesCbc);
     const bool authenticated = format == crypto::CardTextFormat::Aes256Gcm;
-    auto key = RandomKeyHex(authenticated ? crypto::kAesKeySize : crypto::kDesKeySize);
+    auto key = authenticated ? RandomKeyHex(crypto::kAesKeySize) : RandomDesKeyHex();
     auto iv = authenticated ? std::optional<secure::SecureString>(secure::SecureString()) : RandomKeyHex();
     const auto table = RandomScrambleTable();
     if (!key || !iv || !table) {
@@ -79,14 +82,36 @@ int RunInitCommand(const InitOptions& options) {
         std::cerr << "veskary-cli init: " << written.reason << "; nothing was written\n";
         return kExitFailure;
     }
+    // The key replaced may be the live one: it is kept, so that a rotation
+    // made by mistake can be undone, or nothing is replaced. The copy is
+    // made and taken back under the writers' lock, so two runs never keep
+    // each other's files.
+    ReplacedFileBackup backup;
+    LockedStep keepReplaced;
+    if (options.force) {
+        keepReplaced.begin = [&]() -> std::string {
+            auto refusal = backup.Keep(path);
+            return refusal.empty() ? refusal : refusal + "; nothing was written";
+        };
+        keepReplaced.undo = [&]() -> std::string {
+            auto trouble = backup.TakeBack();
+            return trouble.empty() ? trouble : "taking back the copy of the replaced file failed: " + trouble;
+        };
+    }
     const PrivateFileContent file{path, text};
-    // A file whose path and key check value nobody saw is taken back.
-    const auto failure = WritePrivateFiles({&file, 1}, options.force, [&] {
+    // A file whose path and key check value nobody saw is taken back: the
+    // report counts as seen once standard output is closed, which is
+    // where some outputs first say that a write was lost.
+    const auto announce = [&] {
         std::cout << path << '\n';
         std::cout << "key check value: " << cardtext::KeyCheckValue(*written.deployment) << '\n';
-        return FlushStandardOutput();
-    });
-    if (!failure.empty()) {
+        if (backup.kept()) {
+            std::cout << "replaced file kept as: " << backup.name().string() << '\n';
+        }
+        return CloseStandardOutput();
+    };
+    if (const auto failure = WritePrivateFiles({&file, 1}, options.force, path + ".lock", announce, keepReplaced);
+        !failure.empty()) {
         std::cerr << "veskary-cli init: " << failure << '\n';
         return kExitFailure;
     }

@@ -23,6 +23,8 @@ namespace {
 
 constexpr char kIndexFileName[] = "VarData.ind";
 constexpr char kMaterialFileName[] = "VarData.kmd";
+// Held by the run that writes the pair, so two runs never mix theirs.
+constexpr char kLockFileName[] = "VarData.lock";
 // The loader reads key lines 2 to 102 only (index 0..100).
 constexpr int kMaxKeyLines = crypto::kMaxKeyIndex + 1;
 constexpr int kLinePlainLength = crypto::kKeyLineLength;
@@ -49,7 +51,7 @@ struct KeyTexts {
 // line is a fresh IV and key under the wrapping ones. Builds texts.material.
 bool BuildKeyMaterial(int keyLines, const cardtext::CipherKeyTexts& deploymentKey, KeyTexts& texts) {
     auto wrapIv = RandomKeyHex();
-    auto wrapKey = RandomKeyHex();
+    auto wrapKey = RandomDesKeyHex();
     if (!wrapIv || !wrapKey) {
         return false;
     }
@@ -62,7 +64,7 @@ bool BuildKeyMaterial(int keyLines, const cardtext::CipherKeyTexts& deploymentKe
     texts.material = secure::SecureString(*wrapLine) + "\n";
     for (int line = 0; line < keyLines; ++line) {
         auto iv = RandomKeyHex();
-        auto key = RandomKeyHex();
+        auto key = RandomDesKeyHex();
         if (!iv || !key) {
             return false;
         }
@@ -138,10 +140,10 @@ int RunKeyFilesCommand(const KeyFilesOptions& options) {
     // its index beside it (see WritePrivateFiles).
     const std::string index = IndexBytes(options.index);
     const PrivateFileContent files[] = {{indexPath, index}, {materialPath, texts.material}};
-    // Files whose paths nobody saw are taken back.
-    const auto failure = WritePrivateFiles(files, options.force, [&] {
+    // Files whose paths nobody saw are taken back (see RunInitCommand).
+    const auto failure = WritePrivateFiles(files, options.force, dir / kLockFileName, [&] {
         std::cout << indexPath.string() << '\n' << materialPath.string() << '\n';
-        return FlushStandardOutput();
+        return CloseStandardOutput();
     });
     return failure.empty() ? kExitSuccess : Fail(failure);
 }

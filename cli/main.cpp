@@ -73,9 +73,9 @@ int Run(CLI::App& app, int argc, char** argv, const DecodeOptions& decodeOptions
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!veskary::secure::HardenProcess()) {
-        std::cerr << "veskary-cli: cannot keep card data out of core dumps and away from other processes; "
-                     "not starting\n";
+    if (const auto hardening = veskary::secure::HardenProcess(); !hardening.ok()) {
+        std::cerr << "veskary-cli: cannot keep card data out of core dumps and away from other processes ("
+                  << veskary::secure::HardeningFailureReason(hardening) << "); not starting\n";
         return kExitFailure;
     }
     KeepStandardStreamsTaken();
@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
     // and undone like any other failed write; the signal would end the
     // program part way through, with no word of what was lost.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The same for output to a pipe or socket nobody reads any more: the
+    // write fails with EPIPE, and init and keyfiles put the old files back.
+    std::signal(SIGPIPE, SIG_IGN);
     // The decoder streams millions of lines; C stdio is never used alongside.
     std::ios::sync_with_stdio(false);
     WipeStandardOutputAsItGoes();

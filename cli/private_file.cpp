@@ -1,6 +1,7 @@
 #include "cli/private_file.h"
 
 #include "cli/write_all.h"
+#include "cli/write_lock.h"
 #include "crypto/settings_file.h"
 #include "secure/wipe.h"
 
@@ -251,10 +252,10 @@ std::string RemoveName(const fs::path& path, bool& removed) {
 }
 
 // "a", "a and b", "a, b and c".
-std::string NamesOf(std::span<const PrivateFileContent> files) {
+std::string NamesOf(const std::vector<fs::path>& paths) {
     std::string names;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        names += (i == 0 ? "" : i + 1 == files.size() ? " and " : ", ") + files[i].path.string();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        names += (i == 0 ? "" : i + 1 == paths.size() ? " and " : ", ") + paths[i].string();
     }
     return names;
 }
@@ -294,34 +295,89 @@ std::string PutBack(std::vector<FileSlot>& slots, const fs::path& folder) {
     return trouble;
 }
 
+// What a failed run leaves, once PutBack has done its work: "the old a is
+// put back; b is not written".
+std::string WhatIsLeft(std::span<const PrivateFileContent> files, const std::vector<FileSlot>& slots) {
+    std::vector<fs::path> old;
+    std::vector<fs::path> absent;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        (slots[i].hadOld ? old : absent).push_back(files[i].path);
+    }
+    std::string left;
+    if (!old.empty()) {
+        left = "the old " + NamesOf(old) + (old.size() == 1 ? " is" : " are") + " put back";
+    }
+    if (!absent.empty()) {
+        left += (left.empty() ? "" : "; ") + NamesOf(absent) + (absent.size() == 1 ? " is" : " are") + " not written";
+    }
+    return left;
+}
+
 }  // namespace
 
-std::string WritePrivateFiles(std::span<const PrivateFileContent> files, bool replace,
-                              const std::function<std::string()>& announce) {
+std::string WritePrivateFiles(std::span<const PrivateFileContent> files, bool replace, const fs::path& lock,
+                              const std::function<std::string()>& announce, const LockedStep& alongside) {
     if (files.empty()) {
         return {};
     }
-    std::vector<FileSlot> slots(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (auto failure = CreateParentFolders(files[i].path); !failure.empty()) {
+    // Sets hadOld of each slot; a refusal when a file may not be replaced.
+    const auto lookAtEach = [&](std::vector<FileSlot>& slots) -> std::string {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (auto refusal = LookAt(files[i].path, replace, slots[i].hadOld); !refusal.empty()) {
+                return refusal;
+            }
+        }
+        return {};
+    };
+    for (const auto& file : files) {
+        if (auto failure = CreateParentFolders(file.path); !failure.empty()) {
             return failure;
         }
-        if (auto refusal = LookAt(files[i].path, replace, slots[i].hadOld); !refusal.empty()) {
+    }
+    // A file that may not be replaced, or a path that cannot hold one, is
+    // named at once, with no lock file made beside it; what counts is the
+    // look once the lock is held.
+    {
+        std::vector<FileSlot> firstLook(files.size());
+        if (auto refusal = lookAtEach(firstLook); !refusal.empty()) {
             return refusal;
         }
     }
+    WriteLock writers(lock);
+    if (auto failure = writers.Take(); !failure.empty()) {
+        return failure;
+    }
+    // Declared after the lock, so the copies of the old files are gone
+    // before it is let go.
+    std::vector<FileSlot> slots(files.size());
+    if (auto refusal = lookAtEach(slots); !refusal.empty()) {
+        return refusal;
+    }
+    if (alongside.begin) {
+        if (auto failure = alongside.begin(); !failure.empty()) {
+            return failure;
+        }
+    }
+    const auto undoAlongside = [&](std::string failure) {
+        if (alongside.undo) {
+            if (auto trouble = alongside.undo(); !trouble.empty()) {
+                failure += "; " + trouble;
+            }
+        }
+        return failure;
+    };
     // Everything that can fail for want of space or a faulty disk happens
     // before the first name changes: the new files and copies of the old.
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (slots[i].hadOld) {
             slots[i].copyOfOld = std::make_unique<PrivateFile>(files[i].path);
             if (auto failure = slots[i].copyOfOld->WriteCopyOfCurrent(); !failure.empty()) {
-                return failure;
+                return undoAlongside(failure);
             }
         }
         slots[i].fresh = std::make_unique<PrivateFile>(files[i].path);
         if (auto failure = slots[i].fresh->Write(files[i].content); !failure.empty()) {
-            return failure;
+            return undoAlongside(failure);
         }
     }
 
@@ -367,9 +423,9 @@ std::string WritePrivateFiles(std::span<const PrivateFileContent> files, bool re
     if (auto trouble = PutBack(slots, folder); !trouble.empty()) {
         failure += "; putting the old files back failed too: " + trouble;
     } else {
-        failure += "; " + NamesOf(files) + (files.size() == 1 ? " is left as it was" : " are left as they were");
+        failure += "; " + WhatIsLeft(files, slots);
     }
-    return failure;
+    return undoAlongside(failure);
 }
 
 }  // namespace veskary::cli

@@ -77,11 +77,20 @@ struct PrivateFileContent {
 // file is replaced in one step. Only a regular file is replaced, and only
 // when replace is set; anything else at a name is refused and left alone.
 // On failure every file is left as it was, the old ones written back from
-// copies taken before the first change. announce, when given, runs last,
-// once every file has its name and the folder is synced; when it fails
-// (it could not tell the user), that is a failure like any other. Returns
-// why not, or an empty text.
+// copies taken before the first change, and the failure says so. announce,
+// when given, runs last, once every file has its name and the folder is
+// synced; when it fails (it could not tell the user), that is a failure
+// like any other. From the first look at the files to the last step, the
+// run holds the WriteLock at lock, beside them. alongside, when given, is
+// work on other files that belongs to this write: begun under the lock
+// before the first file is written (its failure writes nothing) and undone
+// under the lock when the write fails. Returns why not, or an empty text.
+struct LockedStep {
+    std::function<std::string()> begin;
+    std::function<std::string()> undo;
+};
 std::string WritePrivateFiles(std::span<const PrivateFileContent> files, bool replace,
-                              const std::function<std::string()>& announce = {});
+                              const std::filesystem::path& lock, const std::function<std::string()>& announce = {},
+                              const LockedStep& alongside = {});
 
 }  // namespace veskary::cli

@@ -78,4 +78,17 @@ std::optional<secure::SecureString> RandomKeyHex(std::size_t byteCount) {
     return hex;
 }
 
+std::optional<secure::SecureString> RandomDesKeyHex(const RandomFill& fill) {
+    std::array<std::uint8_t, crypto::kDesKeySize> key;
+    const secure::WipeOnExit wipeKey(key);
+    do {
+        if (!fill(key)) {
+            return std::nullopt;
+        }
+    } while (crypto::IsWeakDesKey(key.data()));
+    secure::SecureString hex(2 * key.size(), '\0');
+    crypto::BytesToHex(key.data(), key.size(), hex.data());
+    return hex;
+}
+
 }  // namespace veskary::cli

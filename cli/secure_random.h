@@ -5,6 +5,7 @@
 #include "secure/secure_string.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -23,5 +24,12 @@ std::optional<cardtext::ScrambleTable> RandomScrambleTable();
 // Random bytes as uppercase hex digits: by default eight, for a DES key or
 // IV.
 std::optional<secure::SecureString> RandomKeyHex(std::size_t byteCount = crypto::kDesKeySize);
+
+// What fills bytes with random ones; false when it cannot deliver.
+using RandomFill = std::function<bool(std::span<std::uint8_t>)>;
+
+// A DES key as uppercase hex digits that is none of the weak or semi-weak
+// keys: one drawn as such (one draw in 2^52) is drawn again from fill.
+std::optional<secure::SecureString> RandomDesKeyHex(const RandomFill& fill = FillRandom);
 
 }  // namespace veskary::cli

@@ -62,6 +62,31 @@ std::string OutputLost(int error) {
     return std::string("cannot write standard output") + (error != 0 ? std::string(": ") + std::strerror(error) : "");
 }
 
+// Opened read-only: input reads as empty, and every write fails.
+void PutStandInAt(int fd) {
+    const int standIn = ::open("/dev/null", O_RDONLY);
+    if (standIn >= 0 && standIn != fd) {
+        ::dup2(standIn, fd);
+        ::close(standIn);
+    }
+}
+
+// Whether CloseStandardOutput closed it: its number then holds a stand-in.
+bool g_outputClosed = false;
+
+// Sends what waits for standard output on its way. Returns why it could
+// not, or an empty text.
+std::string FlushStandardOutput() {
+    if (std::cout.flush()) {
+        return {};
+    }
+    const auto* buffer = dynamic_cast<const WipedOutputBuffer*>(std::cout.rdbuf());
+    const int error = buffer != nullptr ? buffer->error() : 0;
+    // Reported by the caller: what was lost is gone, and nothing waits.
+    std::cout.clear();
+    return OutputLost(error);
+}
+
 }  // namespace
 
 void WipeStandardOutputAsItGoes() {
@@ -75,29 +100,29 @@ void WipeStandardOutputAsItGoes() {
 void KeepStandardStreamsTaken() {
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            // Opened read-only: input reads as empty, and every write fails.
-            // open() takes the lowest free number, which is fd.
-            ::open("/dev/null", O_RDONLY);
+            PutStandInAt(fd);
         }
     }
 }
 
-std::string FlushStandardOutput() {
-    if (std::cout.flush()) {
-        return {};
+std::string CloseStandardOutput() {
+    auto problem = FlushStandardOutput();
+    if (g_outputClosed) {
+        return problem;
     }
-    const auto* buffer = dynamic_cast<const WipedOutputBuffer*>(std::cout.rdbuf());
-    const int error = buffer != nullptr ? buffer->error() : 0;
-    // Reported by the caller: what was lost is gone, and nothing waits.
-    std::cout.clear();
-    return OutputLost(error);
+    g_outputClosed = true;
+    // The number is free once close returns, whatever it returns.
+    const int closed = ::close(STDOUT_FILENO);
+    const int error = errno;
+    PutStandInAt(STDOUT_FILENO);
+    if (problem.empty() && closed != 0) {
+        problem = OutputLost(error);
+    }
+    return problem;
 }
 
 bool FinishStandardOutput(const std::string& prefix) {
-    auto problem = FlushStandardOutput();
-    if (problem.empty() && ::close(STDOUT_FILENO) != 0) {
-        problem = OutputLost(errno);
-    }
+    const auto problem = CloseStandardOutput();
     if (problem.empty()) {
         return true;
     }

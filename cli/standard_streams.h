@@ -14,12 +14,16 @@ void KeepStandardStreamsTaken();
 // no card data waits in memory after it went out. Call before any output.
 void WipeStandardOutputAsItGoes();
 
-// Sends what waits for standard output on its way. Returns why it could
-// not, for the caller to report, or an empty text.
-std::string FlushStandardOutput();
+// Sends what waits for standard output on its way and closes it, which is
+// where some outputs first report a write that failed. Returns why it could
+// not, for the caller to report, or an empty text. A stand-in that refuses
+// every write then keeps its number, so any later output is reported as
+// lost and no file opened later receives it. Called again, it closes
+// nothing more.
+std::string CloseStandardOutput();
 
-// Flushes and closes standard output. When anything written to it was lost,
-// says so on standard error under prefix and returns false.
+// Closes standard output unless that was done. When anything written to it
+// since was lost, says so on standard error under prefix and returns false.
 bool FinishStandardOutput(const std::string& prefix);
 
 }  // namespace veskary::cli

@@ -47,9 +47,4 @@ void DefaultKey::Set(const std::uint8_t key[kDesKeySize], const std::uint8_t iv[
     m_configured = true;
 }
 
-DefaultKey& ProcessDefaultKey() {
-    static DefaultKey key([] { return FindDeploymentSettings(); });
-    return key;
-}
-
 }  // namespace veskary::crypto

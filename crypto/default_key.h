@@ -35,6 +35,12 @@ public:
     // Replaces the key and IV for the rest of the run.
     void Replace(const std::uint8_t key[kDesKeySize], const std::uint8_t iv[kDesBlockSize]);
 
+    // Taken by the process's fork handlers before fork() and given back in
+    // both processes after it: a child must not start with the lock held by
+    // a thread that does not exist there, nor with the key half written.
+    void HoldForFork() { m_mutex.lock(); }
+    void ReleaseAfterFork() { m_mutex.unlock(); }
+
 private:
     void Set(const std::uint8_t key[kDesKeySize], const std::uint8_t iv[kDesBlockSize]);
 
@@ -43,9 +49,5 @@ private:
     bool m_configured = false;
     DefaultKeyMaterial m_material{};
 };
-
-// The default key of this process, behind the exported C functions: its
-// settings come from the places the environment names.
-DefaultKey& ProcessDefaultKey();
 
 }  // namespace veskary::crypto

@@ -40,6 +40,53 @@ bool SplitSetting(std::string_view line, std::string_view& name, std::string_vie
     return true;
 }
 
+constexpr std::string_view kNonBreakingSpace = "\xC2\xA0";
+
+std::string CountOf(std::size_t count, const char* what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// What stands at the start of rest, named so that a control character or
+// a byte of some other encoding shows.
+std::string CharacterAt(std::string_view rest) {
+    const auto byte = static_cast<unsigned char>(rest.front());
+    if (byte == ' ') {
+        return "a space";
+    }
+    if (byte == '\t') {
+        return "a tab";
+    }
+    if (rest.starts_with(kNonBreakingSpace)) {
+        return "a non-breaking space (UTF-8 C2 A0)";
+    }
+    if (byte > ' ' && byte < 0x7F) {
+        return std::string("'") + rest.front() + "'";
+    }
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("byte 0x") + kDigits[byte >> 4] + kDigits[byte & 0x0F];
+}
+
+// What a value that is not the hex digits asked for holds, by count and
+// place: none of its digits is shown, since a key is a secret.
+std::string WhatTheValueHolds(std::string_view value) {
+    if (value.empty()) {
+        return "found nothing";
+    }
+    std::size_t digits = 0;
+    while (digits < value.size() && IsHexText(value.data() + digits, 1)) {
+        ++digits;
+    }
+    if (digits == value.size()) {
+        return "found " + CountOf(digits, "hex digit");
+    }
+    const auto rest = value.substr(digits);
+    const auto after = " after " + CountOf(digits, "hex digit");
+    if (digits > 0 && secure::TrimSpace(rest).starts_with('#')) {
+        return "found a comment" + after + " (a comment must stand on a line of its own)";
+    }
+    return "found " + CharacterAt(rest) + after;
+}
+
 class SettingsParser {
 public:
     explicit SettingsParser(const std::string& path) : m_path(path) {}
@@ -151,7 +198,7 @@ private:
     bool ParseHexBytes(std::string_view value, std::array<std::uint8_t, Size>& out, const std::string& fault,
                        int lineNumber) {
         if (value.size() != 2 * out.size() || !IsHexText(value.data(), value.size())) {
-            return Fail(lineNumber, fault);
+            return Fail(lineNumber, fault + "; " + WhatTheValueHolds(value));
         }
         HexToBytes(value.data(), out.data(), out.size());
         return true;

@@ -46,7 +46,7 @@ struct DeploymentSettings {
 
 // Either settings, or the one reason (naming the file and, where there is
 // one, the line) why there are none. path names the file that was read;
-// warning is set when it was read but others can read it too.
+// warning is set when it was read but every user can read it.
 struct DeploymentSettingsLoad {
     std::optional<DeploymentSettings> settings;
     std::string reason;

@@ -35,6 +35,18 @@ void BuildDesSchedule(const std::uint8_t key[kDesKeySize], DES_key_schedule* sch
     VESKARY_ALLOW_DEPRECATED_DES_END
 }
 
+// OpenSSL's list holds the keys with odd parity, so the copy gets it first.
+bool IsWeakDesKey(const std::uint8_t key[kDesKeySize]) {
+    DES_cblock withParity;
+    const secure::WipeOnExit wipeCopy(withParity);
+    std::memcpy(withParity, key, kDesKeySize);
+    VESKARY_ALLOW_DEPRECATED_DES_BEGIN
+    DES_set_odd_parity(&withParity);
+    const bool weak = DES_is_weak_key(&withParity) == 1;
+    VESKARY_ALLOW_DEPRECATED_DES_END
+    return weak;
+}
+
 void DesCbcEncryptInPlace(const DES_key_schedule& schedule, const std::uint8_t iv[kDesBlockSize],
                           std::uint8_t* data, std::size_t size) {
     RunCbc(schedule, iv, data, size, DES_ENCRYPT);

@@ -16,6 +16,12 @@ inline constexpr std::size_t kDesKeyHexLength = 2 * kDesKeySize;
 // semi-weak keys are accepted on purpose: the reading side may use any key.
 void BuildDesSchedule(const std::uint8_t key[kDesKeySize], DES_key_schedule* schedule);
 
+// Whether key, its parity bits ignored, is one of DES's 4 weak or 12
+// semi-weak keys: under a weak key encrypting twice gives the text back,
+// and each semi-weak key decrypts what its twin encrypts. The cipher takes
+// them all the same; this is for a warning.
+bool IsWeakDesKey(const std::uint8_t key[kDesKeySize]);
+
 // Encrypts or decrypts size bytes (a multiple of the block size) in place.
 // iv is only read: the chaining runs on a copy that is wiped after the call,
 // so no chaining state leaks from one call to the next.

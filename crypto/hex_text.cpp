@@ -30,24 +30,19 @@ constexpr std::array<std::uint8_t, 256> MakeDecodeTable() {
 constexpr auto kEncode = MakeEncodeTable();
 constexpr auto kDecode = MakeDecodeTable();
 
-// Per character: kHexDigit for any hex digit, kUppercaseHexDigit too for
-// one that BytesToHex writes.
-constexpr std::uint8_t kHexDigit = 1;
-constexpr std::uint8_t kUppercaseHexDigit = 2;
-
+// 1 for each hex digit, either case, 0 for every other character.
 constexpr std::array<std::uint8_t, 256> MakeHexDigitTable() {
     std::array<std::uint8_t, 256> table{};
     for (int c = 0; c < 256; ++c) {
         const bool digit = c >= '0' && c <= '9';
         const bool upper = c >= 'A' && c <= 'F';
         const bool lower = c >= 'a' && c <= 'f';
-        table[c] = static_cast<std::uint8_t>((digit || upper || lower ? kHexDigit : 0) |
-                                             (digit || upper ? kUppercaseHexDigit : 0));
+        table[c] = digit || upper || lower ? 1 : 0;
     }
     return table;
 }
 
-constexpr auto kHexDigitClass = MakeHexDigitTable();
+constexpr auto kIsHexDigit = MakeHexDigitTable();
 
 }  // namespace
 
@@ -65,21 +60,12 @@ void HexToBytes(const char* text, std::uint8_t* bytes, std::size_t count) {
     }
 }
 
-bool IsHexText(const char* text, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if ((kHexDigitClass[static_cast<unsigned char>(text[i])] & kHexDigit) == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Without a branch per character, which would guess wrong at every other
 // digit of random hex.
-bool IsUppercaseHexText(const char* text, std::size_t count) {
-    std::uint8_t all = kUppercaseHexDigit;
+bool IsHexText(const char* text, std::size_t count) {
+    std::uint8_t all = 1;
     for (std::size_t i = 0; i < count; ++i) {
-        all &= kHexDigitClass[static_cast<unsigned char>(text[i])];
+        all &= kIsHexDigit[static_cast<unsigned char>(text[i])];
     }
     return all != 0;
 }

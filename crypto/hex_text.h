@@ -13,11 +13,8 @@ void BytesToHex(const std::uint8_t* bytes, std::size_t count, char* text);
 // arithmetic as digits, which the reading side of the card text relies on.
 void HexToBytes(const char* text, std::uint8_t* bytes, std::size_t count);
 
-// True when the first count characters are all ASCII hex digits.
+// True when the first count characters are all ASCII hex digits, in either
+// case: readers take lowercase too, as a database may store it.
 bool IsHexText(const char* text, std::size_t count);
-
-// Whether the count characters are all digits and uppercase A-F, as
-// BytesToHex writes them.
-bool IsUppercaseHexText(const char* text, std::size_t count);
 
 }  // namespace veskary::crypto

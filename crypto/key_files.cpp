@@ -3,6 +3,7 @@
 #include "crypto/des_cbc.h"
 #include "crypto/hex_text.h"
 #include "crypto/little_endian.h"
+#include "crypto/process_key_state.h"
 #include "crypto/settings_file.h"
 #include "crypto/string_cipher.h"
 #include "crypto/trusted_path.h"
@@ -106,7 +107,7 @@ KeyFilesReport KeyStays(KeyFilesReport report, std::string reason) {
 // A key file read through the same guard as the settings file: another
 // user's key files would hand that user the key.
 SettingsFileRead ReadKeyFile(const char* path) {
-    auto read = ReadSettingsFile(path, kMaxKeyFileSize, "key file");
+    auto read = ReadSettingsFile(path, kMaxKeyFileSize, kKeyFileRole);
     if (!read.ok && read.error == ENOMEM) {
         throw std::bad_alloc();
     }
@@ -267,16 +268,23 @@ void KeyFilesOnce::LoadWhenConfigured() {
         return;
     }
     try {
-        LoadKeyFiles(m_defaults, m_paths);
+        m_report = LoadKeyFiles(m_defaults, m_paths);
     } catch (const std::bad_alloc&) {
         return;
     }
     m_state.store(kDone, std::memory_order_release);
 }
 
-KeyFilesOnce& ProcessKeyFiles() {
-    static KeyFilesOnce keyFiles(ProcessDefaultKey(), {});
-    return keyFiles;
+KeyFilesOnce::Status KeyFilesOnce::CurrentStatus() {
+    std::lock_guard lock(m_mutex);
+    switch (m_state.load()) {
+    case kIdle:
+        return {};
+    case kPending:
+        return {Progress::Waiting, {}};
+    default:
+        return {Progress::Done, m_report};
+    }
 }
 
 }  // namespace veskary::crypto

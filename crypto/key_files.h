@@ -85,6 +85,22 @@ public:
     // the default key. Costs one atomic load when nothing waits.
     void Settle();
 
+    // As DefaultKey's: held across fork() by the process's fork handlers.
+    void HoldForFork() { m_mutex.lock(); }
+    void ReleaseAfterFork() { m_mutex.unlock(); }
+
+    enum class Progress {
+        NotRequested,  // Request was never called
+        Waiting,       // asked for, waiting for a deployment key
+        Done,          // report says what the load came to
+    };
+    struct Status {
+        Progress progress = Progress::NotRequested;
+        KeyFilesReport report;
+    };
+    // Where the load stands, without running it.
+    [[nodiscard]] Status CurrentStatus();
+
 private:
     enum State : int { kIdle, kPending, kDone };
 
@@ -94,9 +110,7 @@ private:
     KeyFilePaths m_paths;
     std::mutex m_mutex;
     std::atomic<int> m_state{kIdle};
+    KeyFilesReport m_report;
 };
-
-// The key files of this process's exported interface.
-KeyFilesOnce& ProcessKeyFiles();
 
 }  // namespace veskary::crypto

@@ -71,6 +71,24 @@ std::string FileKindOf(mode_t mode) {
     return "not a regular file";
 }
 
+ssize_t ReadFully(int fd, char* buffer, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t count = ::read(fd, buffer + done, size - done);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return -1;
+        }
+        if (count == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return static_cast<ssize_t>(done);
+}
+
 FileDescriptor::~FileDescriptor() {
     if (m_fd >= 0) {
         ::close(m_fd);
@@ -88,65 +106,74 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
     return *this;
 }
 
-SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize, std::string_view role) {
-    const std::string notOne = ", not a " + std::string(role);
+TrustedFileOpen OpenTrustedFile(const std::string& path, const FileRole& role) {
+    const std::string notOne = ", not a " + std::string(role.name);
+    const std::string swapIn = ", who could swap in " + std::string(role.swappedIn);
+    TrustedFileOpen opened;
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const auto refuse = [&opened](std::string reason, int error = 0) {
+        opened.reason = std::move(reason);
+        opened.error = error;
+        return std::move(opened);
+    };
     if (file.get() < 0) {
         const int error = errno;
-        return Refuse(path + ": cannot open: " + std::strerror(error), error);
+        return refuse(path + ": cannot open: " + std::strerror(error), error);
     }
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0) {
+    if (::fstat(file.get(), &opened.status) != 0) {
         const int error = errno;
-        return Refuse(path + ": cannot read: " + std::strerror(error), error);
+        return refuse(path + ": cannot read: " + std::strerror(error), error);
     }
+    const auto& status = opened.status;
     if (!S_ISREG(status.st_mode)) {
-        return Refuse(path + " is " + FileKindOf(status.st_mode) + notOne);
+        return refuse(path + " is " + FileKindOf(status.st_mode) + notOne);
     }
     if (const char* fileSystem = PseudoFileSystemName(file.get()); fileSystem != nullptr) {
-        return Refuse(path + " is a file of the kernel's " + fileSystem + " file system" + notOne);
+        return refuse(path + " is a file of the kernel's " + fileSystem + " file system" + notOne);
     }
     if (!IsTrusted(status.st_uid, ::geteuid())) {
-        return Refuse(path + " belongs to another user (uid " + std::to_string(status.st_uid) +
-                      "), who could swap in their own key; use a file of your own");
+        return refuse(path + " belongs to another user (uid " + std::to_string(status.st_uid) + ")" + swapIn +
+                      "; use a file of your own");
     }
     if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return Refuse(path + " can be changed by other users, who could swap in their own key; run: chmod 600 " +
-                      path);
+        return refuse(path + " can be changed by other users" + swapIn + "; run: chmod 600 " + path);
     }
+    if (auto reason = UntrustedPathReason(path, status, ::geteuid(), role.swappedIn); !reason.empty()) {
+        return refuse(std::move(reason));
+    }
+    opened.file = std::move(file);
+    return opened;
+}
+
+SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize, const FileRole& role) {
+    auto opened = OpenTrustedFile(path, role);
+    if (opened.file.get() < 0) {
+        return Refuse(std::move(opened.reason), opened.error);
+    }
+    const auto& status = opened.status;
     if (static_cast<std::size_t>(status.st_size) > maxSize) {
-        return Refuse(TooLarge(path, maxSize, role));
-    }
-    if (auto reason = UntrustedPathReason(path, status, ::geteuid()); !reason.empty()) {
-        return Refuse(std::move(reason));
+        return Refuse(TooLarge(path, maxSize, role.name));
     }
     SettingsFileRead read;
     read.status = status;
     // One byte more than allowed shows a file that grew since fstat.
     read.text.resize(maxSize + 1);
-    std::size_t size = 0;
-    while (size < read.text.size()) {
-        const ssize_t count = ::read(file.get(), read.text.data() + size, read.text.size() - size);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            const int error = errno;
-            return Refuse(path + ": cannot read: " + std::strerror(error), error);
-        }
-        if (count == 0) {
-            break;
-        }
-        size += static_cast<std::size_t>(count);
+    const ssize_t size = ReadFully(opened.file.get(), read.text.data(), read.text.size());
+    if (size < 0) {
+        const int error = errno;
+        return Refuse(path + ": cannot read: " + std::strerror(error), error);
     }
-    if (size > maxSize) {
-        return Refuse(TooLarge(path, maxSize, role));
+    if (static_cast<std::size_t>(size) > maxSize) {
+        return Refuse(TooLarge(path, maxSize, role.name));
     }
-    read.text.resize(size);
-    read.file = std::move(file);
+    read.text.resize(static_cast<std::size_t>(size));
+    read.file = std::move(opened.file);
     read.ok = true;
-    if ((status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+    // A group that may read the file is a team sharing it (the owner is the
+    // reader or root, and nobody but the owner may change it); only a file
+    // that everyone can read is out in the open.
+    if ((status.st_mode & S_IROTH) != 0) {
         read.warning = path + " can be read by other users; run: chmod 600 " + path;
     }
     return read;

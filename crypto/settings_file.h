@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 namespace veskary::crypto {
 
@@ -25,8 +26,34 @@ private:
     int m_fd;
 };
 
+// What a file is, for the messages that refuse it: its name ("settings
+// file") and what another user who could change it could swap in ("their
+// own key").
+struct FileRole {
+    std::string_view name;
+    std::string_view swappedIn;
+};
+
+inline constexpr FileRole kSettingsFileRole{"settings file", "their own key"};
+inline constexpr FileRole kKeyFileRole{"key file", "their own key"};
+
+// Either an open file that passed every check of ReadSettingsFile but the
+// size, with its status as opened, or the reason (naming the file) and the
+// system's error as in SettingsFileRead.
+struct TrustedFileOpen {
+    FileDescriptor file;
+    struct stat status {};
+    std::string reason;
+    int error = 0;
+};
+
+// Opens path as ReadSettingsFile does, for a reader that bounds what it
+// reads its own way.
+TrustedFileOpen OpenTrustedFile(const std::string& path, const FileRole& role);
+
 // Either the file's text, or the reason (naming the file) why it was not
-// read. warning is set when the file was read but others can read it too.
+// read. warning is set when the file was read but every user can read it
+// (a file its group may read is how a team shares one: no warning).
 // error is what the system said when it could not open or read the file
 // (ENOENT: there is none), 0 when the file was refused for what it is.
 // status is the file's as it was opened; file keeps it open, so that no
@@ -42,7 +69,7 @@ struct SettingsFileRead {
 };
 
 // Reads a file that holds a secret, or wraps one (role names it in the
-// reasons: "settings file", "key file"). Only a regular file is read (a
+// reasons). Only a regular file is read (a
 // symlink to one is fine), at most maxSize bytes of it; a FIFO or device
 // never blocks, and no file of the kernel's own (proc, sys) is taken. A file
 // that another user could change or put there is refused: one writable by
@@ -50,7 +77,11 @@ struct SettingsFileRead {
 // reached through a folder such a user could change (see
 // UntrustedPathReason).
 SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize,
-                                  std::string_view role = "settings file");
+                                  const FileRole& role = kSettingsFileRole);
+
+// Reads from fd until size bytes or its end: the count, or -1 with errno
+// set.
+ssize_t ReadFully(int fd, char* buffer, std::size_t size);
 
 // What a file that is not a regular file is, for a message that refuses it:
 // "a directory", "a symbolic link", "a FIFO", "a device", "a socket".

@@ -2,7 +2,7 @@
 
 #include "crypto/des_cbc.h"
 #include "crypto/hex_text.h"
-#include "crypto/key_files.h"
+#include "crypto/process_key_state.h"
 #include "crypto/veskary_crypto.h"
 #include "secure/secure_string.h"
 #include "secure/wipe.h"

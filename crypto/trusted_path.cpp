@@ -39,22 +39,23 @@ std::string ParentOf(const std::string& folder) {
 // Whether whoever can change folder could swap entry, the next step of the
 // path, for one of their own.
 std::string FolderReason(const std::string& path, const std::string& folder, const struct stat& folderStatus,
-                         const std::string& entry, const struct stat& entryStatus, uid_t reader) {
+                         const std::string& entry, const struct stat& entryStatus, uid_t reader,
+                         std::string_view swappedIn) {
+    const std::string swapIn = ", who could swap in " + std::string(swappedIn);
     if (!IsTrusted(folderStatus.st_uid, reader)) {
         return path + ": the folder " + folder + " belongs to another user (uid " +
-               std::to_string(folderStatus.st_uid) +
-               "), who could swap in their own key; keep it in folders of your own";
+               std::to_string(folderStatus.st_uid) + ")" + swapIn + "; keep it in folders of your own";
     }
     if ((folderStatus.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
         return {};
     }
     if ((folderStatus.st_mode & S_ISVTX) == 0) {
-        return path + ": the folder " + folder +
-               " can be changed by other users, who could swap in their own key; run: chmod go-w " + folder;
+        return path + ": the folder " + folder + " can be changed by other users" + swapIn +
+               "; run: chmod go-w " + folder;
     }
     if (!IsTrusted(entryStatus.st_uid, reader)) {
         return path + ": " + entry + " belongs to another user (uid " + std::to_string(entryStatus.st_uid) +
-               ") in the shared folder " + folder + ", who could swap in their own key; use one of your own";
+               ") in the shared folder " + folder + swapIn + "; use one of your own";
     }
     return {};
 }
@@ -69,7 +70,8 @@ bool IsTrusted(uid_t owner, uid_t reader) { return owner == reader || owner == 0
 
 bool IsSameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-std::string UntrustedPathReason(const std::string& path, const struct stat& opened, uid_t reader) {
+std::string UntrustedPathReason(const std::string& path, const struct stat& opened, uid_t reader,
+                                std::string_view swappedIn) {
     std::deque<std::string> pending;
     if (path.empty() || path.front() != '/') {
         // getcwd gives the working folder without links, so its folders are
@@ -113,7 +115,8 @@ std::string UntrustedPathReason(const std::string& path, const struct stat& open
         if (::lstat(entry.c_str(), &entryStatus) != 0) {
             return CannotCheck(path, entry, errno);
         }
-        if (auto reason = FolderReason(path, folder, folderStatus, entry, entryStatus, reader); !reason.empty()) {
+        if (auto reason = FolderReason(path, folder, folderStatus, entry, entryStatus, reader, swappedIn);
+            !reason.empty()) {
             return reason;
         }
         if (S_ISLNK(entryStatus.st_mode)) {

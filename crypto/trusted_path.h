@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -13,8 +14,10 @@ namespace veskary::crypto {
 // reader or root and be writable by nobody else, except a sticky folder
 // (such as /tmp), where others can replace only their own entries, so the
 // entry on the path inside it must belong to reader or root. The file's own
-// owner and mode are the caller's to check.
-std::string UntrustedPathReason(const std::string& path, const struct stat& opened, uid_t reader);
+// owner and mode are the caller's to check. The reason says what such a
+// user could swap in ("their own key").
+std::string UntrustedPathReason(const std::string& path, const struct stat& opened, uid_t reader,
+                                std::string_view swappedIn = "their own key");
 
 // Whether a file or folder of owner is one reader may trust: its own or
 // root's.

@@ -30,7 +30,8 @@ constexpr std::uint8_t kTextForTheAuthenticatedDecoder = 0xA2;
 constexpr std::uint8_t kEntryForTheAuthenticatedGoAction = 0xA3;
 
 void CheckWellFormed(const cardtext::DecodeResult& result) {
-    Require(result.card.has_value() == result.error.empty(), "a card and an error, or neither");
+    Require(result.card.has_value() == (result.fault == cardtext::DecodeFault::None) &&
+                result.error == cardtext::DecodeFaultText(result.fault), "a card and an error, or neither");
     if (!result.card) {
         return;
     }

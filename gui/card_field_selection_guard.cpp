@@ -1,9 +1,13 @@
 #include "gui/card_field_selection_guard.h"
 
+#include "gui/card_field_menu.h"
+
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -39,6 +43,9 @@ bool CardFieldSelectionGuard::eventFilter(QObject* watched, QEvent* event) {
         return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
     case QEvent::KeyPress:
         return HandleSelectingKey(*field, *static_cast<QKeyEvent*>(event));
+    case QEvent::ContextMenu:
+        ShowMenuWithoutCopy(*field, *static_cast<QContextMenuEvent*>(event));
+        return true;
     default:
         return false;
     }
@@ -61,8 +68,8 @@ bool CardFieldSelectionGuard::HandleSelectingKey(QLineEdit& field, const QKeyEve
         field.home(true);
     } else if (key.matches(QKeySequence::SelectEndOfLine) || key.matches(QKeySequence::SelectEndOfBlock)) {
         field.end(true);
-    } else if (key.matches(QKeySequence::Copy)) {
-        field.copy();
+    } else if (key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Cut)) {
+        // Refused: the text would leave the window in the clear.
     } else if (key.matches(QKeySequence::Undo)) {
         field.undo();
     } else if (key.matches(QKeySequence::Redo)) {
@@ -71,6 +78,10 @@ bool CardFieldSelectionGuard::HandleSelectingKey(QLineEdit& field, const QKeyEve
         return false;
     }
     return true;
+}
+
+void CardFieldSelectionGuard::ShowMenuWithoutCopy(QLineEdit& field, const QContextMenuEvent& event) {
+    CardFieldContextMenu(field)->exec(event.globalPos());
 }
 
 void CardFieldSelectionGuard::WithdrawFieldText() {

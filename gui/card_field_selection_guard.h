@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class QContextMenuEvent;
 class QKeyEvent;
 class QLineEdit;
 
@@ -13,8 +14,9 @@ namespace veskary::gui {
 // the mouse button is let go and after every key that leaves text selected,
 // where any program and any clipboard history can read it. Card fields keep
 // their text to themselves: selecting still works, by mouse and by keys,
-// only that hand-over is dropped. Copy and Cut still reach the clipboard, as
-// the user asked for them.
+// only that hand-over is dropped. Copy and Cut, by key or by the field's
+// menu, do nothing: a card field's text never reaches the clipboard, where
+// it would wait, unmarked, for the next paste anywhere.
 class CardFieldSelectionGuard : public QObject {
     Q_OBJECT
 
@@ -26,6 +28,7 @@ protected:
 
 private:
     static bool HandleSelectingKey(QLineEdit& field, const QKeyEvent& key);
+    static void ShowMenuWithoutCopy(QLineEdit& field, const QContextMenuEvent& event);
     void WithdrawFieldText();
 
     std::vector<QLineEdit*> m_fields;

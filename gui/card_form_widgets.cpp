@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -57,11 +58,20 @@ QString CardFormWidgets::Text(CardField field) const {
 }
 
 void CardFormWidgets::Focus(CardField field) const {
+    if (m_selectWholeNumber && std::find(cardentry::kNumberBoxFields.begin(), cardentry::kNumberBoxFields.end(),
+                                         field) != cardentry::kNumberBoxFields.end()) {
+        m_selectWholeNumber();
+        return;
+    }
     QWidget& widget = Widget(field);
     widget.setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
         edit->selectAll();
     }
+}
+
+void CardFormWidgets::SetWholeNumberSelection(std::function<void()> selectWholeNumber) {
+    m_selectWholeNumber = std::move(selectWholeNumber);
 }
 
 int CardFormWidgets::CardTypeIndex() const {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -30,8 +31,10 @@ public:
     // What the field shows: an edit box's text, a list's chosen item.
     QString Text(cardentry::CardField field) const;
     // Puts the keyboard on the field with its text selected, so what the
-    // user types next replaces it.
+    // user types next replaces it; for a number box, the whole number, when
+    // the number is typed as one line.
     void Focus(cardentry::CardField field) const;
+    void SetWholeNumberSelection(std::function<void()> selectWholeNumber);
 
     const std::array<QLineEdit*, cardentry::kNumberBoxes>& NumberBoxes() const { return m_numberBoxes; }
     // The fields typed into rather than chosen from, in the order of the form.
@@ -47,6 +50,7 @@ private:
     std::vector<QLineEdit*> m_typedFields;
     QRadioButton& m_masterCard;
     QRadioButton& m_visa;
+    std::function<void()> m_selectWholeNumber;
 };
 
 }  // namespace veskary::gui

@@ -1,5 +1,8 @@
 #include "gui/card_number_paste_filter.h"
 
+#include "cardentry/card_number_paste.h"
+#include "gui/card_field_menu.h"
+#include "gui/number_line_boxes.h"
 #include "gui/secure_utf8.h"
 
 #include <QAction>
@@ -28,39 +31,37 @@ QAction* FindPasteAction(const QMenu& menu) {
 
 }  // namespace
 
-CardNumberPasteFilter::CardNumberPasteFilter(const NumberBoxes& boxes, QObject* parent)
-    : QObject(parent), m_boxes(boxes) {
-    for (QLineEdit* box : m_boxes) {
+CardNumberPasteFilter::CardNumberPasteFilter(NumberLineBoxes& line, QObject* parent) : QObject(parent), m_line(line) {
+    for (QLineEdit* box : m_line.Boxes()) {
         box->installEventFilter(this);
     }
 }
 
-bool CardNumberPasteFilter::PasteWholeCardNumber(QClipboard::Mode mode) {
-    const auto parts = cardentry::SplitWholeCardNumber(SecureUtf8(QGuiApplication::clipboard()->text(mode)));
-    if (!parts) {
-        return false;
-    }
-    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-        const auto& part = (*parts)[i];
-        m_boxes[i]->setText(QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())));
-    }
-    // Whoever pasted the whole number goes on to the expiry month next.
-    m_boxes.back()->setFocus(Qt::OtherFocusReason);
-    return true;
+bool CardNumberPasteFilter::Paste(QLineEdit& box, QClipboard::Mode mode) {
+    const secure::SecureString pasted =
+        cardentry::PastedIntoCardNumber(SecureUtf8(QGuiApplication::clipboard()->text(mode)));
+    return m_line.Insert(box, QString::fromUtf8(pasted.data(), static_cast<qsizetype>(pasted.size())));
 }
 
 bool CardNumberPasteFilter::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box == nullptr || box->isReadOnly()) {
+    if (box == nullptr || box->isReadOnly() || !m_line.IsNumberBox(box)) {
         return false;
     }
     switch (event->type()) {
     case QEvent::KeyPress:
-        return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
-               PasteWholeCardNumber(QClipboard::Clipboard);
+        if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+            return false;
+        }
+        Paste(*box, QClipboard::Clipboard);
+        return true;
     case QEvent::MouseButtonRelease:
-        return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
-               QGuiApplication::clipboard()->supportsSelection() && PasteWholeCardNumber(QClipboard::Selection);
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton ||
+            !QGuiApplication::clipboard()->supportsSelection()) {
+            return false;
+        }
+        Paste(*box, QClipboard::Selection);
+        return true;
     case QEvent::ContextMenu:
         ShowContextMenu(box, *static_cast<QContextMenuEvent*>(event));
         return true;
@@ -70,14 +71,10 @@ bool CardNumberPasteFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CardNumberPasteFilter::ShowContextMenu(QLineEdit* box, const QContextMenuEvent& event) {
-    std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+    std::unique_ptr<QMenu> menu = CardFieldContextMenu(*box);
     if (QAction* paste = FindPasteAction(*menu)) {
         paste->disconnect(box);
-        connect(paste, &QAction::triggered, box, [this, box] {
-            if (!PasteWholeCardNumber(QClipboard::Clipboard)) {
-                box->paste();
-            }
-        });
+        connect(paste, &QAction::triggered, box, [this, box] { Paste(*box, QClipboard::Clipboard); });
     }
     menu->exec(event.globalPos());
 }

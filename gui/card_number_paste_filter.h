@@ -1,31 +1,28 @@
 #pragma once
 
-#include "cardentry/card_number_paste.h"
-
 #include <QClipboard>
 #include <QObject>
-
-#include <array>
 
 class QLineEdit;
 class QContextMenuEvent;
 
 namespace veskary::gui {
 
-// Lets a whole card number pasted into any of the four number boxes fill all
-// four, by the keyboard, the context menu or the X11 middle button. Any other
-// paste is left to the box, which pastes as usual.
+class NumberLineBoxes;
+
+// A paste into any of the four number boxes, by the keyboard, the context
+// menu or the X11 middle button, goes into the number's line at the caret as
+// typing would: a card number as printed or copied, in groups split by
+// spaces, dashes or dots, gives its digits, which run on through the boxes;
+// a paste that would not fit is refused and said so.
 class CardNumberPasteFilter : public QObject {
     Q_OBJECT
 
 public:
-    using NumberBoxes = std::array<QLineEdit*, 4>;
+    CardNumberPasteFilter(NumberLineBoxes& line, QObject* parent);
 
-    CardNumberPasteFilter(const NumberBoxes& boxes, QObject* parent);
-
-    // Fills the four boxes when the clipboard holds a whole card number;
-    // otherwise leaves everything alone and returns false.
-    bool PasteWholeCardNumber(QClipboard::Mode mode);
+    // Returns false when the paste was refused.
+    bool Paste(QLineEdit& box, QClipboard::Mode mode);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,7 +30,7 @@ protected:
 private:
     void ShowContextMenu(QLineEdit* box, const QContextMenuEvent& event);
 
-    NumberBoxes m_boxes;
+    NumberLineBoxes& m_line;
 };
 
 }  // namespace veskary::gui

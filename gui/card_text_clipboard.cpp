@@ -14,10 +14,15 @@ void CardTextClipboard::Offer(const QString& cardText) {
 }
 
 void CardTextClipboard::Withdraw() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // The selection was never asked for: whatever card text of ours it
+    // holds goes, an old line's too.
+    if (clipboard->ownsSelection() && IsSecretText(clipboard->mimeData(QClipboard::Selection))) {
+        clipboard->clear(QClipboard::Selection);
+    }
     if (m_offered == nullptr) {
         return;
     }
-    QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard->mimeData(QClipboard::Clipboard) == m_offered) {
         clipboard->clear(QClipboard::Clipboard);
     }

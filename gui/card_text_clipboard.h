@@ -14,6 +14,8 @@ public:
     void Offer(const QString& cardText);
     // Clears the clipboard if it still holds the text offered last; anything
     // copied since, here or in another program, even the same text, stays.
+    // The X11 selection loses any card text the window put there by a
+    // selection in the result box.
     void Withdraw();
 
 private:

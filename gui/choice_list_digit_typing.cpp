@@ -9,28 +9,40 @@
 #include <QKeyEvent>
 
 namespace veskary::gui {
-namespace {
-
-constexpr int kDigitGapMs = 1000;
-
-}  // namespace
 
 ChoiceListDigitTyping::ChoiceListDigitTyping(QComboBox& list, Chooser choose, Hint hint)
     : QObject(&list), m_list(list), m_choose(std::move(choose)), m_hint(std::move(hint)) {
-    m_pause.setSingleShot(true);
-    m_pause.setInterval(kDigitGapMs);
-    connect(&m_pause, &QTimer::timeout, this, &ChoiceListDigitTyping::NamedNothing);
     // An item picked by arrow keys or the mouse is a choice too.
-    connect(&m_list, &QComboBox::activated, this, [this] { MarkFieldHint(m_list, nullptr); });
+    connect(&m_list, &QComboBox::activated, this, [this] {
+        m_numberGoesOn = false;
+        m_digits.clear();
+        MarkFieldHint(m_list, nullptr);
+    });
     m_list.installEventFilter(this);
     // With the list open, the keys go to its items.
     m_list.view()->installEventFilter(this);
 }
 
 void ChoiceListDigitTyping::Reset() {
-    m_pause.stop();
+    m_numberGoesOn = false;
     m_digits.clear();
     MarkFieldHint(m_list, nullptr);
+}
+
+void ChoiceListDigitTyping::RequireChoice(const QString& message) {
+    Reset();
+    m_list.setCurrentIndex(-1);
+    MarkFieldHint(m_list, message.toUtf8().constData());
+}
+
+std::optional<QString> ChoiceListDigitTyping::Refusal() const {
+    if (HasFieldHint(m_list)) {
+        return FieldHintMessage(m_list);
+    }
+    if (m_numberGoesOn && m_choose(SecureUtf8(m_digits)).choice == cardentry::DigitChoice::Unfinished) {
+        return m_hint();
+    }
+    return std::nullopt;
 }
 
 bool ChoiceListDigitTyping::eventFilter(QObject* watched, QEvent* event) {
@@ -44,11 +56,19 @@ bool ChoiceListDigitTyping::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    if (event->type() == QEvent::FocusOut && watched == &m_list && !m_list.view()->isVisible()) {
+        EndNumber();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) {
         return false;
     }
     const auto* key = static_cast<QKeyEvent*>(event);
     if (!IsDigitKey(*key)) {
+        // Enter for Go leaves a number unfinished as it is, for Go to refuse.
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
+            EndNumber();
+        }
         return false;
     }
     TypeDigit(key->text()[0]);
@@ -56,14 +76,13 @@ bool ChoiceListDigitTyping::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ChoiceListDigitTyping::TypeDigit(QChar digit) {
-    if (m_digits.isEmpty() || !m_sinceLastDigit.isValid() || m_sinceLastDigit.elapsed() > kDigitGapMs) {
+    if (!m_numberGoesOn) {
         m_digits.clear();
         m_indexBefore = CurrentIndex();
     }
-    m_sinceLastDigit.start();
     m_digits += digit;
-    m_pause.stop();
     const cardentry::TypedChoice typed = m_choose(SecureUtf8(m_digits));
+    m_numberGoesOn = typed.canGoOn;
     switch (typed.choice) {
     case cardentry::DigitChoice::Chosen:
         Select(typed.index);
@@ -72,7 +91,6 @@ void ChoiceListDigitTyping::TypeDigit(QChar digit) {
     case cardentry::DigitChoice::Unfinished:
         // Whatever an earlier part of the number chose is not what it names.
         Select(m_indexBefore);
-        m_pause.start();
         break;
     case cardentry::DigitChoice::NoSuchItem:
         NamedNothing();
@@ -80,7 +98,17 @@ void ChoiceListDigitTyping::TypeDigit(QChar digit) {
     }
 }
 
+void ChoiceListDigitTyping::EndNumber() {
+    const bool unfinished =
+        m_numberGoesOn && m_choose(SecureUtf8(m_digits)).choice == cardentry::DigitChoice::Unfinished;
+    m_numberGoesOn = false;
+    if (unfinished) {
+        NamedNothing();
+    }
+}
+
 void ChoiceListDigitTyping::NamedNothing() {
+    m_numberGoesOn = false;
     Select(m_indexBefore);
     MarkFieldHint(m_list, m_hint().toUtf8().constData());
 }

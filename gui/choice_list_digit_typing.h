@@ -2,12 +2,11 @@
 
 #include "cardentry/expiry_typing.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 class QComboBox;
@@ -16,10 +15,13 @@ namespace veskary::gui {
 
 // Lets digits typed into a choice-only list pick its item as the card prints
 // it, instead of the list's own search by first letters, which takes 5 for
-// the first item and 28 for the item after the first 2. Digits typed less
-// than a second apart make one number. A number that names no item leaves
-// the list as it was before the number began and marks it, as a number box
-// that can no longer pass is marked; choosing an item takes the mark away.
+// the first item and 28 for the item after the first 2. Digits typed one
+// after another make one number for as long as more digits could still name
+// an item, however slowly they come, so 12 is never taken for 1 and then 2.
+// A number that names no item leaves the list as it was before the number
+// began and marks it, as a number box that can no longer pass is marked;
+// choosing an item takes the mark away. While the list is marked, or holds
+// a number not yet finished, Go must not read it.
 class ChoiceListDigitTyping : public QObject {
     Q_OBJECT
 
@@ -32,12 +34,20 @@ public:
 
     // Ends any number begun and takes the mark away.
     void Reset();
+    // Shows no item and marks the list with message until the user chooses
+    // one.
+    void RequireChoice(const QString& message);
+    // Why Go must not read the list as it shows: its mark's message, or the
+    // hint while a number typed is not finished.
+    std::optional<QString> Refusal() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void TypeDigit(QChar digit);
+    // A number left unfinished names nothing once the user goes on.
+    void EndNumber();
     void NamedNothing();
     int CurrentIndex() const;
     void Select(int index);
@@ -47,9 +57,8 @@ private:
     Hint m_hint;
     QString m_digits;
     int m_indexBefore = -1;
-    QElapsedTimer m_sinceLastDigit;
-    // A number left unfinished names nothing once the pause shows it ended.
-    QTimer m_pause;
+    // Whether the next digit carries on m_digits.
+    bool m_numberGoesOn = false;
 };
 
 }  // namespace veskary::gui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace veskary::gui {
@@ -12,5 +14,7 @@ void MarkFieldHint(QWidget& field, const char* message);
 
 // Whether the field carries a mark.
 bool HasFieldHint(const QWidget& field);
+// The mark's message; empty without one.
+QString FieldHintMessage(const QWidget& field);
 
 }  // namespace veskary::gui

@@ -15,22 +15,25 @@
 #include "gui/enter_runs_go.h"
 #include "gui/field_hint.h"
 #include "gui/first_focus_announcement.h"
+#include "gui/line_edit_wipe.h"
 #include "gui/menu_keeps_field_focus_style.h"
 #include "gui/menu_shortcut_priority.h"
 #include "gui/message_presenter.h"
 #include "gui/narrow_combo_arrow_style.h"
 #include "gui/number_box_type_through.h"
+#include "gui/number_line_boxes.h"
 #include "gui/screen_fit.h"
 #include "gui/secure_utf8.h"
+#include "gui/sent_entry_guard.h"
 #include "gui/settings_status_line.h"
 #include "gui/upper_case_validator.h"
 #include "gui/veskary_application.h"
 #include "ui_frmProcessCard.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
+#include <QSignalBlocker>
 #include <QShowEvent>
 #include <QStatusBar>
 
@@ -41,11 +44,12 @@ namespace veskary::gui {
 
 namespace {
 
-// Said with "Encryption key is not configured" at start-up: the window shows
-// the key check value that this asks the clerk to compare.
+// Said with "Encryption key is not configured" at start-up. The window has
+// no key check value to show until it has a settings file, so the clerk is
+// told where it will appear.
 constexpr char kKeyNotConfiguredAdvice[] =
-    "Get the settings file from the party that reads the card texts back, and compare the key check value "
-    "shown at the foot of this window with theirs.\n"
+    "Get the settings file from the party that reads the card texts back. Once Veskary reads it, the foot of "
+    "this window shows its key check value: compare it with theirs.\n"
     "Only to try Veskary out: veskary-cli init makes a trial key. Nobody else can read card texts made "
     "under a trial key.";
 
@@ -83,12 +87,16 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     move(kDesignedPosition);
 
     m_ui->edtName->setValidator(new UpperCaseValidator(m_ui->edtName));
-    SetUpResultBox();
+    PlaceCaretsBeforeFirstFocus(m_form->TypedFields());
+    // Before the typing filters, whose own menus then come first in the
+    // number boxes: a filter installed later sees an event earlier.
+    new CardFieldSelectionGuard(m_form->TypedFields(), this);
     SetUpTyping();
     SetUpExpiryTyping();
     SetUpCardTextWithdrawal();
-    new CardFieldSelectionGuard(m_form->TypedFields(), this);
-    PlaceCaretsBeforeFirstFocus(m_form->TypedFields());
+    // Last, so that it sees a card field's first edit after Go before any
+    // other filter acts on it.
+    SetUpSentEntry();
     auto* exitFirst = new MenuShortcutPriority(*m_ui->Exit1, this);
     exitFirst->WatchChildrenOf(*this);
     auto* menuStyle = new MenuKeepsFieldFocusStyle();
@@ -107,7 +115,15 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     m_ui->Part1->setFocus(Qt::OtherFocusReason);
 }
 
-TfrmProcessCard::~TfrmProcessCard() { WithdrawCardText(); }
+TfrmProcessCard::~TfrmProcessCard() {
+    WithdrawCardText();
+    // The fields' memory goes back to the heap unwiped otherwise; nothing
+    // may react to the emptied fields any more.
+    for (QLineEdit* field : m_form->TypedFields()) {
+        const QSignalBlocker quiet(field);
+        WipeLineEdit(*field);
+    }
+}
 
 void TfrmProcessCard::FixDesignedLayout() {
     // Labels size themselves to their caption, keeping left and top, so a
@@ -124,27 +140,12 @@ void TfrmProcessCard::FixDesignedLayout() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TfrmProcessCard::SetUpResultBox() {
-    // One card text a line, in a font where every digit has its own width,
-    // so selecting a line selects exactly one card text. An empty box looks
-    // the same in any font, and finding and loading the fixed-pitch one held
-    // up the first window by a fontconfig search, so it is set when the first
-    // card text arrives.
-    m_ui->mmResult->setLineWrapMode(QPlainTextEdit::NoWrap);
-    connect(
-        m_ui->mmResult, &QPlainTextEdit::textChanged, this,
-        [this] {
-            QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            fixed.setPointSizeF(font().pointSizeF());
-            m_ui->mmResult->setFont(fixed);
-        },
-        Qt::SingleShotConnection);
-}
-
 void TfrmProcessCard::SetUpTyping() {
     const auto& numberBoxes = m_form->NumberBoxes();
-    new CardNumberPasteFilter(numberBoxes, this);
-    new NumberBoxTypeThrough(numberBoxes, this);
+    auto* numberLine = new NumberLineBoxes(numberBoxes, [this] { UpdateCardNumberHints(); }, this);
+    m_form->SetWholeNumberSelection([numberLine] { numberLine->SelectWholeNumber(); });
+    new CardNumberPasteFilter(*numberLine, this);
+    new NumberBoxTypeThrough(*numberLine, this);
     for (QLineEdit* box : numberBoxes) {
         connect(box, &QLineEdit::textChanged, this, &TfrmProcessCard::CardNumberChanged);
     }
@@ -172,6 +173,15 @@ void TfrmProcessCard::SetUpExpiryTyping() {
         *m_ui->cmbbxYear,
         [listedYears](std::string_view digits) { return cardentry::ChooseYearByDigits(digits, listedYears()); },
         [listedYears] { return QString::fromStdString(cardentry::NoSuchYearHint(listedYears())); });
+    m_cardEntry->SetRefusalSource([this](CardField field) -> std::optional<std::string> {
+        const ChoiceListDigitTyping* typing =
+            field == CardField::Month ? m_monthTyping : field == CardField::Year ? m_yearTyping : nullptr;
+        if (typing == nullptr) {
+            return std::nullopt;
+        }
+        const auto refusal = typing->Refusal();
+        return refusal ? std::optional<std::string>(refusal->toStdString()) : std::nullopt;
+    });
 }
 
 void TfrmProcessCard::SetUpCardTextWithdrawal() {
@@ -187,7 +197,42 @@ void TfrmProcessCard::SetUpCardTextWithdrawal() {
     connect(m_ui->rbMasterCard, &QRadioButton::toggled, this, &TfrmProcessCard::WithdrawCardText);
 }
 
-void TfrmProcessCard::WithdrawCardText() { m_cardTextOnClipboard.Withdraw(); }
+void TfrmProcessCard::SetUpSentEntry() {
+    auto* sentLine = new QLabel(centralWidget());
+    sentLine->setObjectName(QStringLiteral("lblSent"));
+    // Under Go, where the clerk looks after pressing it.
+    sentLine->setGeometry(136, 254, 265, 20);
+    m_sentEntry = new SentEntryGuard(m_form->TypedFields(), {m_ui->cmbbxMonth, m_ui->cmbbxYear},
+                                     {m_ui->rbMasterCard, m_ui->rbVisa}, *sentLine,
+                                     [this](QObject* kept) { StartNextEntry(kept); }, this);
+}
+
+void TfrmProcessCard::StartNextEntry(QObject* kept) {
+    WithdrawCardText();
+    for (QLineEdit* field : m_form->TypedFields()) {
+        WipeLineEdit(*field);
+    }
+    if (kept != m_ui->rbMasterCard && kept != m_ui->rbVisa) {
+        m_form->ChooseCardType(cardtext::kMasterCard);
+    }
+    m_detectedCardType.reset();
+    // The lists showed the last card's expiry: the next card's is chosen
+    // anew, or Go refuses.
+    if (kept != m_ui->cmbbxMonth) {
+        m_monthTyping->RequireChoice(QString::fromUtf8(cardentry::kChooseMonth));
+    }
+    if (kept != m_ui->cmbbxYear) {
+        m_yearTyping->RequireChoice(QString::fromUtf8(cardentry::kChooseYear));
+    }
+}
+
+
+void TfrmProcessCard::WithdrawCardText() {
+    m_cardTextOnClipboard.Withdraw();
+    // A selection left in the result box would offer an old card text to
+    // the X11 selection again.
+    m_ui->mmResult->Deselect();
+}
 
 bool TfrmProcessCard::HoldsTypedCardDetails() const {
     const auto& fields = m_form->TypedFields();
@@ -271,7 +316,9 @@ void TfrmProcessCard::ShowSettingsInUse(const cardtext::DeploymentLoad& load) {
 }
 
 void TfrmProcessCard::btnGoClick() {
-    cardentry::RunGoAction(*m_cardEntry, m_deployments, EncryptString);
+    if (cardentry::RunGoAction(*m_cardEntry, m_deployments, EncryptString)) {
+        m_sentEntry->MarkSent();
+    }
     // Go reads the settings again while none are valid; show what it found.
     if (const auto* load = m_deployments.Latest()) {
         ShowSettingsInUse(*load);
@@ -295,11 +342,10 @@ void TfrmProcessCard::Help1Click() {
 void TfrmProcessCard::Exit1Click() { close(); }
 
 void TfrmProcessCard::NewEntry1Click() {
+    m_sentEntry->MarkUnsent();
     WithdrawCardText();
-    // setText, unlike clear, drops the undo history: the last card's number
-    // must not come back with Ctrl+Z.
     for (QLineEdit* box : m_form->TypedFields()) {
-        box->setText(QString());
+        WipeLineEdit(*box);
     }
     m_form->ChooseCardType(cardtext::kMasterCard);
     m_detectedCardType.reset();

@@ -19,6 +19,7 @@ namespace veskary::gui {
 
 class CardFormWidgets;
 class ChoiceListDigitTyping;
+class SentEntryGuard;
 class SettingsStatusLine;
 
 // The card entry window: the user fills in the card, presses Go and gets the
@@ -27,7 +28,9 @@ class SettingsStatusLine;
 // through the window's card entry platform. The window helps the user type:
 // straight through the number boxes, the card type taken from the digits,
 // the expiry typed as printed, a mark on a field that can no longer pass,
-// Enter for Go, and after an error the focus back on the field at fault. The
+// Enter for Go, and after an error the focus back on the field at fault.
+// An entry once sent is never mixed with the next: the first edit after Go
+// starts the next entry. The
 // card text it puts on the clipboard stays there only while the entry it
 // came from is on screen, and the foot of the window says which settings
 // file the texts are made under. It owns the one help window, made the first
@@ -76,13 +79,17 @@ protected:
 
 private:
     void FixDesignedLayout();
-    void SetUpResultBox();
     void SetUpTyping();
     void FillYearList(int firstYear);
     void SelectTodaysExpiry();
     void SetUpExpiryTyping();
     void SetUpCardTextWithdrawal();
-    // Clears the clipboard if it still holds the card text Go put there.
+    void SetUpSentEntry();
+    // The first edit after Go sent the entry on screen: every card field but
+    // kept is cleared, and the lists must be chosen again.
+    void StartNextEntry(QObject* kept);
+    // Clears the clipboard if it still holds the card text Go put there, and
+    // the X11 selection of any card text from the result box.
     void WithdrawCardText();
     bool HoldsTypedCardDetails() const;
     void ShowSettingsInUse(const cardtext::DeploymentLoad& load);
@@ -102,6 +109,7 @@ private:
     ChoiceListDigitTyping* m_monthTyping = nullptr;
     ChoiceListDigitTyping* m_yearTyping = nullptr;
     SettingsStatusLine* m_settingsStatus = nullptr;
+    SentEntryGuard* m_sentEntry = nullptr;
     bool m_placed = false;
 };
 

@@ -36,11 +36,15 @@ void TfrmVESKHelp::SetHelpFolders(FolderSource folders) { m_helpFolders = std::m
 void TfrmVESKHelp::FormShow() {
     m_ui->mmHelp->clear();
     const auto folders = m_helpFolders();
-    if (const auto text = ReadHelpText(folders)) {
-        m_ui->mmHelp->setPlainText(QString::fromUtf8(*text));
-    } else {
-        m_ui->mmHelp->appendPlainText(QString::fromUtf8(kHelpFileNotFound));
-        m_ui->mmHelp->appendPlainText(QString::fromStdString(HelpFoldersLine(folders)));
+    const auto help = ReadHelpText(folders);
+    if (help.text) {
+        m_ui->mmHelp->setPlainText(QString::fromUtf8(*help.text));
+        return;
+    }
+    m_ui->mmHelp->appendPlainText(QString::fromUtf8(kHelpFileNotFound));
+    m_ui->mmHelp->appendPlainText(QString::fromStdString(HelpFoldersLine(folders)));
+    for (const auto& reason : help.refused) {
+        m_ui->mmHelp->appendPlainText(QString::fromStdString(kHelpFileNotShown + reason));
     }
 }
 

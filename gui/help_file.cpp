@@ -1,39 +1,46 @@
 #include "gui/help_file.h"
 
-#include <fstream>
+#include "crypto/settings_file.h"
+
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace veskary::gui {
 namespace {
+
+constexpr crypto::FileRole kHelpFileRole{"help file", "their own help text"};
 
 struct FileStart {
     std::string text;
     bool cut = false;
 };
 
-// Up to limit bytes of the file, and whether there was more.
-std::optional<FileStart> ReadTextFile(const std::filesystem::path& path, std::size_t limit) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+// Up to limit bytes of the file, and whether there was more; or why it was
+// not read, empty when there is no such file.
+struct FileRead {
+    std::optional<FileStart> start;
+    std::string refused;
+};
+
+FileRead ReadTrustedTextFile(const std::filesystem::path& path, std::size_t limit) {
+    const auto opened = crypto::OpenTrustedFile(path.string(), kHelpFileRole);
+    if (opened.file.get() < 0) {
+        return {std::nullopt, opened.error == ENOENT ? std::string() : opened.reason};
     }
     std::string content(limit + 1, '\0');
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
-    if (in.bad()) {
-        return std::nullopt;
+    const ssize_t size = crypto::ReadFully(opened.file.get(), content.data(), content.size());
+    if (size < 0) {
+        return {std::nullopt, path.string() + ": cannot read: " + std::strerror(errno)};
     }
-    content.resize(static_cast<std::size_t>(in.gcount()));
+    content.resize(static_cast<std::size_t>(size));
     const bool cut = content.size() > limit;
     if (cut) {
         // Whole lines only, so no character is cut in half.
         const auto lastLineEnd = content.rfind('\n', limit - 1);
         content.resize(lastLineEnd == std::string::npos ? limit : lastLineEnd + 1);
     }
-    return FileStart{std::move(content), cut};
+    return {FileStart{std::move(content), cut}, {}};
 }
 
 // The file may come from a Windows machine, where lines end in CR LF.
@@ -57,21 +64,28 @@ std::vector<std::filesystem::path> HelpFileFolders(const std::filesystem::path& 
     return {".", programFolder / VESKARY_DATA_DIR_FROM_PROGRAM, programFolder};
 }
 
-std::optional<std::string> ReadHelpText(const std::vector<std::filesystem::path>& folders) {
+HelpText ReadHelpText(const std::vector<std::filesystem::path>& folders) {
+    HelpText help;
     for (const auto& folder : folders) {
-        if (auto file = ReadTextFile(folder / kHelpFileName, kHelpTextLimit)) {
-            std::string text = WithUnixLineEnds(file->text);
-            if (file->cut) {
-                if (!text.empty() && text.back() != '\n') {
-                    text.push_back('\n');
-                }
-                text += kHelpTextCut;
+        auto file = ReadTrustedTextFile(folder / kHelpFileName, kHelpTextLimit);
+        if (!file.start) {
+            if (!file.refused.empty()) {
+                help.refused.push_back(std::move(file.refused));
+            }
+            continue;
+        }
+        std::string text = WithUnixLineEnds(file.start->text);
+        if (file.start->cut) {
+            if (!text.empty() && text.back() != '\n') {
                 text.push_back('\n');
             }
-            return text;
+            text += kHelpTextCut;
+            text.push_back('\n');
         }
+        help.text = std::move(text);
+        return help;
     }
-    return std::nullopt;
+    return help;
 }
 
 std::string HelpFoldersLine(const std::vector<std::filesystem::path>& folders) {

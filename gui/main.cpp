@@ -12,10 +12,11 @@ using veskary::gui::TfrmProcessCard;
 using veskary::gui::VeskaryApplication;
 
 int main(int argc, char** argv) {
-    if (!veskary::secure::HardenProcess()) {
-        std::fputs("veskary: cannot keep card data out of core dumps and away from other processes; "
-                   "not starting\n",
-                   stderr);
+    if (const auto hardening = veskary::secure::HardenProcess(); !hardening.ok()) {
+        std::fprintf(stderr,
+                     "veskary: cannot keep card data out of core dumps and away from other processes (%s); "
+                     "not starting\n",
+                     veskary::secure::HardeningFailureReason(hardening).c_str());
         return 1;
     }
     if (!veskary::gui::DisplayConfigured()) {

@@ -1,8 +1,7 @@
 #include "gui/number_box_type_through.h"
 
-#include "gui/digit_key.h"
+#include "gui/number_line_boxes.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -11,56 +10,44 @@
 namespace veskary::gui {
 namespace {
 
-bool IsFull(const QLineEdit& box) { return box.text().size() >= box.maxLength(); }
+// A key that types text, with no shortcut modifier held.
+bool TypesText(const QKeyEvent& key) {
+    const QString text = key.text();
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }) &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
 
-// A full box whose caret stands at its end: the next digit has nowhere to go.
-bool TypesPastTheEnd(const QLineEdit& box) {
-    return IsFull(box) && !box.hasSelectedText() && box.cursorPosition() == box.text().size();
+bool IsPlainKey(const QKeyEvent& key, Qt::Key which) {
+    return key.key() == which && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 }  // namespace
 
-NumberBoxTypeThrough::NumberBoxTypeThrough(const NumberBoxes& boxes, QObject* parent)
-    : QObject(parent), m_boxes(boxes) {
-    for (QLineEdit* box : m_boxes) {
+NumberBoxTypeThrough::NumberBoxTypeThrough(NumberLineBoxes& line, QObject* parent) : QObject(parent), m_line(line) {
+    for (QLineEdit* box : m_line.Boxes()) {
         box->installEventFilter(this);
     }
 }
 
 bool NumberBoxTypeThrough::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) {
+    if (event->type() != QEvent::KeyPress || !m_line.IsNumberBox(watched)) {
         return false;
     }
-    const auto found = std::find(m_boxes.begin(), m_boxes.end(), watched);
-    if (found == m_boxes.end() || (*found)->isReadOnly()) {
+    auto& box = *static_cast<QLineEdit*>(watched);
+    if (box.isReadOnly()) {
         return false;
     }
-    auto* key = static_cast<QKeyEvent*>(event);
-    QLineEdit& box = **found;
-    if (IsDigitKey(*key) && TypesPastTheEnd(box)) {
-        if (found + 1 == m_boxes.end()) {
-            return false;
-        }
-        // Digits typed on replace what the next box holds: a number typed
-        // again after an error must not leave the old digits behind.
-        QLineEdit* next = *(found + 1);
-        next->setFocus(Qt::OtherFocusReason);
-        next->selectAll();
-        QCoreApplication::sendEvent(next, key);
-        return true;
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (TypesText(key)) {
+        m_line.Insert(box, key.text());
+    } else if (IsPlainKey(key, Qt::Key_Backspace)) {
+        m_line.EraseBefore(box);
+    } else if (IsPlainKey(key, Qt::Key_Delete)) {
+        m_line.EraseAfter(box);
+    } else {
+        return false;
     }
-    if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier && box.text().isEmpty() &&
-        found != m_boxes.begin()) {
-        // The same press deletes the digit before the caret there, as if the
-        // boxes were one line.
-        QLineEdit* previous = *(found - 1);
-        previous->setFocus(Qt::OtherFocusReason);
-        previous->deselect();
-        previous->setCursorPosition(previous->text().size());
-        QCoreApplication::sendEvent(previous, key);
-        return true;
-    }
-    return false;
+    return true;
 }
 
 }  // namespace veskary::gui

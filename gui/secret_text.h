@@ -10,4 +10,7 @@ namespace veskary::gui {
 // clipboard managers to skip it; pasting is unchanged.
 QMimeData* SecretTextMimeData(const QString& text);
 
+// Whether data carries that hint: a card text Veskary offered.
+bool IsSecretText(const QMimeData* data);
+
 }  // namespace veskary::gui

@@ -3,6 +3,8 @@
 #include "cardentry/latin1_text.h"
 #include "gui/secure_utf8.h"
 
+#include <string_view>
+
 namespace veskary::gui {
 
 QValidator::State UpperCaseValidator::validate(QString& input, int& /*position*/) const {
@@ -12,9 +14,14 @@ QValidator::State UpperCaseValidator::validate(QString& input, int& /*position*/
 
 // One character for one, so the cursor stays where it was, and the same rule
 // as every other front end.
+// A name already in upper case is left as it is: a new string would be one
+// more copy of it that Qt frees without wiping.
 void UpperCaseValidator::fixup(QString& input) const {
-    const auto upper = cardentry::UpperCaseLatin1Letters(SecureUtf8(input));
-    input = QString::fromUtf8(upper.data(), static_cast<qsizetype>(upper.size()));
+    const auto typed = SecureUtf8(input);
+    const auto upper = cardentry::UpperCaseLatin1Letters(typed);
+    if (std::string_view(upper.data(), upper.size()) != std::string_view(typed.data(), typed.size())) {
+        input = QString::fromUtf8(upper.data(), static_cast<qsizetype>(upper.size()));
+    }
 }
 
 }  // namespace veskary::gui

@@ -4,17 +4,23 @@
 #include "gui/card_form_widgets.h"
 #include "gui/card_text_clipboard.h"
 #include "gui/message_presenter.h"
+#include "gui/result_box.h"
+#include "gui/result_line_label.h"
 #include "gui/secure_utf8.h"
-
-#include <QPlainTextEdit>
 
 namespace veskary::gui {
 
 WindowCardEntryPlatform::WindowCardEntryPlatform(QWidget& window, const CardFormWidgets& form,
-                                                 QPlainTextEdit& resultBox, CardTextClipboard& clipboard)
+                                                 ResultBox& resultBox, CardTextClipboard& clipboard)
     : m_window(window), m_form(form), m_resultBox(resultBox), m_clipboard(clipboard), m_today(&QDate::currentDate) {}
 
 void WindowCardEntryPlatform::SetDateSource(DateSource today) { m_today = std::move(today); }
+
+void WindowCardEntryPlatform::SetRefusalSource(RefusalSource refusals) { m_refusals = std::move(refusals); }
+
+std::optional<std::string> WindowCardEntryPlatform::FieldRefusal(cardentry::CardField field) const {
+    return m_refusals ? m_refusals(field) : std::nullopt;
+}
 
 secure::SecureString WindowCardEntryPlatform::FieldText(cardentry::CardField field) const {
     return SecureUtf8(m_form.Text(field));
@@ -23,7 +29,12 @@ secure::SecureString WindowCardEntryPlatform::FieldText(cardentry::CardField fie
 int WindowCardEntryPlatform::CardTypeIndex() const { return m_form.CardTypeIndex(); }
 
 void WindowCardEntryPlatform::AppendResultLine(const std::string& line) {
-    m_resultBox.appendPlainText(QString::fromStdString(line));
+    // Go has just read the fields, so they still hold the card of the line.
+    const secure::SecureString number = cardentry::JoinedCardNumber(*this);
+    m_resultBox.AppendCardText(QString::fromStdString(line),
+                               ResultLineLabel(std::string_view(number.data(), number.size()),
+                                               m_form.Text(cardentry::CardField::Month),
+                                               m_form.Text(cardentry::CardField::Year)));
 }
 
 void WindowCardEntryPlatform::SetClipboardText(const std::string& text) {

@@ -5,14 +5,16 @@
 #include <QDate>
 
 #include <functional>
+#include <optional>
+#include <string>
 
-class QPlainTextEdit;
 class QWidget;
 
 namespace veskary::gui {
 
 class CardFormWidgets;
 class CardTextClipboard;
+class ResultBox;
 
 // The card entry window as the Go action sees it: the fields read from their
 // controls, the result box, the card text's clipboard, message boxes over
@@ -20,13 +22,16 @@ class CardTextClipboard;
 class WindowCardEntryPlatform final : public cardentry::CardEntryPlatform {
 public:
     using DateSource = std::function<QDate()>;
+    // Which fields the window knows not to show what the user gave them.
+    using RefusalSource = std::function<std::optional<std::string>(cardentry::CardField)>;
 
     // Every part belongs to the window and outlives the platform.
-    WindowCardEntryPlatform(QWidget& window, const CardFormWidgets& form, QPlainTextEdit& resultBox,
+    WindowCardEntryPlatform(QWidget& window, const CardFormWidgets& form, ResultBox& resultBox,
                             CardTextClipboard& clipboard);
 
     // Today's date; tests fix it.
     void SetDateSource(DateSource today);
+    void SetRefusalSource(RefusalSource refusals);
 
     secure::SecureString FieldText(cardentry::CardField field) const override;
     int CardTypeIndex() const override;
@@ -35,13 +40,15 @@ public:
     void ShowError(const std::string& message, std::optional<cardentry::CardField> field) override;
     void ShowSuccess(const std::string& message) override;
     cardentry::CalendarDate Today() const override;
+    std::optional<std::string> FieldRefusal(cardentry::CardField field) const override;
 
 private:
     QWidget& m_window;
     const CardFormWidgets& m_form;
-    QPlainTextEdit& m_resultBox;
+    ResultBox& m_resultBox;
     CardTextClipboard& m_clipboard;
     DateSource m_today;
+    RefusalSource m_refusals;
 };
 
 }  // namespace veskary::gui

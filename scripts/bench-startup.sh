@@ -28,7 +28,7 @@ cd "$(dirname "$0")/.."
 rounds=${1:-30}
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "bench-startup: ROUNDS must be a positive number, not '$rounds'" >&2; exit 2; }
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh bench
 cmake --preset default > /dev/null
 cmake --build --preset default --target veskary veskary_bare_window veskary_startup_probe
 

@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh bench
 cmake --preset default >/dev/null
 cmake --build --preset default --target veskary_cipher_bench veskary_decoder_bench
 

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: Apache-2.0
 # Builds the Debian packages and checks them as a distribution would: lintian
 # finds no error, each package holds exactly the expected files, the man
-# pages render without a warning, the desktop entry and the AppStream
+# pages (the programs' and the library's) render without a warning, the desktop entry and the AppStream
 # metainfo validate, and the one version reaches every package, the
 # metainfo, the pkg-config file and veskary-cli --version.
 set -euo pipefail
@@ -63,6 +63,7 @@ expect_contents "$development" \
   "/usr/lib/$multiarch/cmake/veskarycrypto/veskarycryptoConfigVersion.cmake" \
   "/usr/lib/$multiarch/cmake/veskarycrypto/veskarycryptoTargets.cmake" \
   "/usr/lib/$multiarch/cmake/veskarycrypto/veskarycryptoTargets-relwithdebinfo.cmake" \
+  /usr/share/man/man3/libveskarycrypto.3.gz \
   "${development_docs[@]}"
 expect_contents "$programs" \
   /usr/bin/veskary \
@@ -85,7 +86,7 @@ done
 root=$work/root
 
 echo "=== man pages"
-for page in "$root"/usr/share/man/man1/*.1.gz; do
+for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/man3/*.3.gz; do
   if ! MANWIDTH=80 man --warnings -E UTF-8 -l "$page" >"$work/page.txt" 2>"$work/page.err" || [[ -s $work/page.err ]]; then
     cat "$work/page.err" >&2
     fail "$(basename "$page") does not render cleanly"

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh package
 
 # CMake takes these from the environment when it first configures the tree.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh program
 # Errors and warnings still reach the terminal; the list of what was found
 # does not.
 cmake --preset default >/dev/null

@@ -17,7 +17,7 @@ fail() {
   exit 1
 }
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh screenshot
 cmake --preset default >/dev/null
 cmake --build --preset default --target veskary veskary-cli >/dev/null
 

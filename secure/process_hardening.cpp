@@ -2,6 +2,7 @@
 
 #include "secure/wipe.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 
@@ -12,18 +13,37 @@
 
 namespace veskary::secure {
 
-bool HardenProcess() {
+Hardening HardenProcess() {
     // The hard limit too, so nothing the process runs later can raise it.
     const rlimit noCore{0, 0};
     if (::setrlimit(RLIMIT_CORE, &noCore) != 0) {
-        return false;
+        return {Hardening::Failure::CoreLimit, errno};
     }
 #ifdef __linux__
     if (::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0) {
-        return false;
+        return {Hardening::Failure::NotDumpable, errno};
+    }
+    // A tracer can make the call return 0 without the kernel seeing it.
+    if (::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) != 0) {
+        return {Hardening::Failure::StillDumpable, 0};
     }
 #endif
-    return true;
+    return {};
+}
+
+std::string HardeningFailureReason(const Hardening& hardening) {
+    switch (hardening.failure) {
+    case Hardening::Failure::None:
+        return {};
+    case Hardening::Failure::CoreLimit:
+        return std::string("the core file size limit cannot be set to 0: ") + std::strerror(hardening.error);
+    case Hardening::Failure::NotDumpable:
+        return std::string("the process cannot be made non-dumpable: ") + std::strerror(hardening.error);
+    case Hardening::Failure::StillDumpable:
+        return "prctl(PR_SET_DUMPABLE, 0) reported success, yet the process is still dumpable, "
+               "as when a tracer that started the program skips the call";
+    }
+    return {};
 }
 
 // Deeper than any call chain of the program's own goes.

@@ -80,6 +80,7 @@ TEST(FieldHints, LettersInTheBoxesAndNamesWithoutASingleByteForm) {
         {"CSC with a letter", CscHint, "1a", messages::kCscIncomplete},
         {"Latin-1 name", NameHint, "JOS\xC3\x89", nullptr},
         {"name with no single-byte form", NameHint, "\xC5\x81UKASZ", messages::kNameUnsupported},
+        {"name with a control character", NameHint, "PAT\x1BSMITH", messages::kNameUnsupported},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -110,7 +110,7 @@ TEST_F(GoAction, SealsUnderTheAuthenticatedFormatWhenTheDeploymentSaysSo) {
         // Format byte, nonce, 28 record characters and 3 of name, tag.
         EXPECT_EQ(text.size(), 2u * (1 + 12 + 31 + 16));
         const auto result = decoder.Decode(text);
-        ASSERT_TRUE(result.card) << result.error;
+        ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault);
         EXPECT_EQ(result.card->number, "4222222222222");
         EXPECT_EQ(result.card->name, "LEE");
     }
@@ -128,14 +128,20 @@ struct ExpiryCase {
     const char* month;
     const char* year;
     bool passes;
+    // The field the user is taken back to when it fails.
+    CardField decidedBy = CardField::Month;
 };
 
 TEST_F(GoAction, AnExpiryInTheCurrentMonthPassesAndOneBeforeItFails) {
     const ExpiryCase cases[] = {
-        {{2026, 12}, "12", "2026", true},   {{2026, 12}, "11", "2026", false},
-        {{2026, 12}, "01", "2027", true},   {{2027, 1}, "12", "2026", false},
-        {{2027, 1}, "01", "2027", true},     {{2026, 12}, "01", "2026", false},
-        {{2026, 12}, "12", "2025", false},  {{2026, 6}, "06", "2036", true},
+        {{2026, 12}, "12", "2026", true},
+        {{2026, 12}, "11", "2026", false, CardField::Month},
+        {{2026, 12}, "01", "2027", true},
+        {{2027, 1}, "12", "2026", false, CardField::Year},
+        {{2027, 1}, "01", "2027", true},
+        {{2026, 12}, "01", "2026", false, CardField::Month},
+        {{2026, 12}, "12", "2025", false, CardField::Year},
+        {{2026, 6}, "06", "2036", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.month) + "/" + c.year);
@@ -145,6 +151,9 @@ TEST_F(GoAction, AnExpiryInTheCurrentMonthPassesAndOneBeforeItFails) {
         EXPECT_EQ(cardentry::RunGoAction(fresh, m_deployments, EncryptUnderTestKey), c.passes);
         ASSERT_EQ(fresh.messages.size(), 1u);
         EXPECT_EQ(fresh.messages[0].text == messages::kExpired, !c.passes);
+        if (!c.passes) {
+            EXPECT_EQ(fresh.errorField, c.decidedBy);
+        }
     }
 }
 
@@ -159,21 +168,24 @@ struct FailingEntry {
     const char* what;
     CardField field;
     std::string text;
-    const char* message;
+    std::string message;
 };
+
+// The message for a name whose first unsupported character is character.
+std::string Unsupported(const std::string& character) {
+    return std::string(messages::kNameUnsupported) + ": " + character;
+}
 
 class GoActionFailure : public GoAction, public ::testing::WithParamInterface<FailingEntry> {};
 
-// Where the user is taken back to: the number starts in its first box, and
-// the expiry is judged from its month on.
+// Where the user is taken back to: the number starts in its first box; any
+// other field that fails is the one that decided it.
 CardField FieldTakenBackTo(CardField changed) {
     switch (changed) {
     case CardField::Part2:
     case CardField::Part3:
     case CardField::Part4:
         return CardField::Part1;
-    case CardField::Year:
-        return CardField::Month;
     default:
         return changed;
     }
@@ -209,17 +221,40 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingEntry{"NoName", CardField::Name, "", messages::kNameMissing},
                       FailingEntry{"NameOfSpaces", CardField::Name, "   ", messages::kNameMissing},
                       FailingEntry{"NameOfSpacesAndTabs", CardField::Name, " \t ", messages::kNameMissing},
-                      FailingEntry{"NameOutsideLatin1", CardField::Name, "\xC5\x81UKASZ", messages::kNameUnsupported},
-                      FailingEntry{"NameNotUtf8", CardField::Name, "PAT\xFF", messages::kNameUnsupported},
+                      FailingEntry{"NameOutsideLatin1", CardField::Name, "\xC5\x81UKASZ", Unsupported("U+0141")},
+                      FailingEntry{"NameNotUtf8", CardField::Name, "PAT\xFF", Unsupported("byte FF, not UTF-8")},
+                      // A terminal that shows the name would run these.
+                      FailingEntry{"EscapeInName", CardField::Name, "PAT\x1B[2JSMITH",
+                                   Unsupported("U+001B, a control character")},
+                      FailingEntry{"NoBreakSpaceInName", CardField::Name, "PAT\xC2\xA0SMITH",
+                                   Unsupported("U+00A0, a no-break space")},
                       FailingEntry{"NameTooLong", CardField::Name, std::string(2013, 'N'), messages::kNameTooLong},
                       // The cipher takes its text up to the first zero byte, so
                       // one in the CSC or name would cut the card text short.
                       FailingEntry{"ZeroByteInCsc", CardField::Csc, std::string("1\0" "3", 3), messages::kCscIncomplete},
                       FailingEntry{"ZeroByteInName", CardField::Name, std::string("PAT\0SMITH", 9),
-                                   messages::kNameUnsupported},
+                                   Unsupported("U+0000, a control character")},
                       FailingEntry{"NameOfOneZeroByte", CardField::Name, std::string(1, '\0'),
-                                   messages::kNameUnsupported}),
+                                   Unsupported("U+0000, a control character")}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A list the front end cannot vouch for is refused with its own message,
+// after the number and before anything else is read from the expiry.
+TEST_F(GoAction, AListTheFrontEndRefusesStopsGoWithItsMessage) {
+    form.refusals[CardField::Year] = "year not understood";
+    ExpectOnlyError("year not understood");
+    EXPECT_EQ(form.errorField, CardField::Year);
+
+    form.messages.clear();
+    form.refusals[CardField::Month] = "month not understood";
+    form.Set(CardField::Year, "2025");
+    ExpectOnlyError("month not understood");
+    EXPECT_EQ(form.errorField, CardField::Month);
+
+    form.messages.clear();
+    form.Set(CardField::Part4, "4445");
+    ExpectOnlyError(messages::kCheckDigit);
+}
 
 TEST_F(GoAction, TheFirstFailingCheckIsTheOneReported) {
     form.Set(CardField::Part1, "4111").Set(CardField::Year, "").Set(CardField::Csc, "").Set(CardField::Name, "");

@@ -18,7 +18,8 @@ namespace veskary::test {
 namespace {
 
 using cardtext::CardTextDecoder;
-using cardtext::kNotACardTextUnderTheseSettings;
+const std::string kNotACardTextUnderTheseSettings =
+    cardtext::DecodeFaultText(cardtext::DecodeFault::NotACardTextUnderTheseSettings);
 
 // The worked example of the README: the known-answer file's entry of this
 // format, sealed once by Python's cryptography package (AESGCM) with the
@@ -53,7 +54,7 @@ std::string Seal(std::string_view plaintext) {
 
 std::string ErrorOf(const CardTextDecoder& decoder, std::string_view text) {
     const auto result = decoder.Decode(text);
-    return result.card ? "decoded as " + std::string(result.card->number.view()) : result.error;
+    return result.card ? "decoded as " + std::string(result.card->number.view()) : cardtext::DecodeFaultText(result.fault);
 }
 
 TEST(AuthenticatedCardText, TheWorkedExampleIsSealedAndReadBackAsPublished) {
@@ -63,7 +64,7 @@ TEST(AuthenticatedCardText, TheWorkedExampleIsSealedAndReadBackAsPublished) {
 
     const CardTextDecoder decoder(deployment, DecryptUnderTestKey);
     const auto result = decoder.Decode(Example().cardText);
-    ASSERT_TRUE(result.card) << result.error;
+    ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault);
     EXPECT_EQ(result.card->cardType, Example().cardType);
     EXPECT_EQ(result.card->number, Example().number);
     EXPECT_EQ(result.card->month, Example().month);
@@ -86,7 +87,7 @@ TEST(AuthenticatedCardText, EveryTextHasAFreshNonceAndBothReadBack) {
         EXPECT_EQ(text.substr(0, 2), "02");
         ASSERT_EQ(text.size(), 2 * (1 + 12 + plaintext.size() + 16));
         const auto result = decoder.Decode(text);
-        ASSERT_TRUE(result.card) << result.error;
+        ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault);
         EXPECT_EQ(result.card->number, Example().number);
     }
 }
@@ -105,12 +106,6 @@ TEST(AuthenticatedCardText, EveryChangedCutOrJoinedTextIsRefused) {
                 ASSERT_EQ(ErrorOf(decoder, changed), kNotACardTextUnderTheseSettings) << changed;
             }
         }
-        // A lowercase letter is not what any sender writes.
-        if (text[at] >= 'A') {
-            std::string lowered = text;
-            lowered[at] = static_cast<char>(text[at] - 'A' + 'a');
-            ASSERT_EQ(ErrorOf(decoder, lowered), kNotACardTextUnderTheseSettings) << lowered;
-        }
     }
     for (std::size_t length = 1; length < text.size(); ++length) {
         ASSERT_EQ(ErrorOf(decoder, text.substr(0, length)), kNotACardTextUnderTheseSettings) << length;
@@ -124,6 +119,26 @@ TEST(AuthenticatedCardText, EveryChangedCutOrJoinedTextIsRefused) {
     }
     EXPECT_EQ(ErrorOf(decoder, ""), "not hex text");
     EXPECT_EQ(ErrorOf(decoder, text + "G"), "not hex text");
+}
+
+// A database may keep texts in lowercase: the digits stand for the same
+// bytes, as under the DES format.
+TEST(AuthenticatedCardText, HexInEitherCaseReadsAsTheSameText) {
+    const CardTextDecoder decoder(AesTestDeployment(), DecryptUnderTestKey);
+    std::string lower = Example().cardText;
+    std::string mixed = lower;
+    for (std::size_t at = 0; at < lower.size(); ++at) {
+        if (lower[at] >= 'A') {
+            lower[at] = static_cast<char>(lower[at] - 'A' + 'a');
+            mixed[at] = at % 2 == 0 ? lower[at] : mixed[at];
+        }
+    }
+    ASSERT_NE(lower, Example().cardText);
+    EXPECT_EQ(ErrorOf(decoder, lower), ExampleDecoded());
+    EXPECT_EQ(ErrorOf(decoder, mixed), ExampleDecoded());
+    // Changed in one digit, it is still refused.
+    lower[40] = lower[40] == '0' ? '1' : '0';
+    EXPECT_EQ(ErrorOf(decoder, lower), kNotACardTextUnderTheseSettings);
 }
 
 TEST(AuthenticatedCardText, NoTextOfOneFormatIsReadUnderTheOther) {
@@ -147,10 +162,20 @@ TEST(AuthenticatedCardText, NoTextOfOneFormatIsReadUnderTheOther) {
            0) {
         name += "X";
     }
-    for (const auto& text : {blockSized, Example().cardText}) {
-        const auto result = desDecoder.Decode(text);
-        EXPECT_FALSE(result.card) << text;
+    // The longest is longer than any DES text; the shortest has a name of one character.
+    const std::string longestName(cardtext::kMaxPlaintextLength - cardtext::kShortVisaRecordLength, 'N');
+    const std::string longest =
+        Seal(cardentry::BuildAuthenticatedPlaintext({entry.record, secure::SecureString(longestName)}, aes.table));
+    const std::string shortest =
+        Seal(cardentry::BuildAuthenticatedPlaintext({entry.record, secure::SecureString("N")}, aes.table));
+    ASSERT_FALSE(longest.empty());
+    for (const auto& text : {blockSized, Example().cardText, longest, shortest}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ErrorOf(desDecoder, text), kNotACardTextUnderTheseSettings);
     }
+    // A DES text that is cut or garbled still says how.
+    EXPECT_EQ(ErrorOf(desDecoder, desText.substr(2)), "not a whole number of cipher blocks");
+    EXPECT_EQ(ErrorOf(desDecoder, std::string(desText.size(), 'A')), "does not decrypt to a card record");
 }
 
 // An authentic text whose record is not a card's (only a key holder can make
@@ -192,7 +217,7 @@ TEST(AuthenticatedCardText, TheLongestEntryFitsAndReadsBack) {
     const auto text = Seal(cardentry::BuildAuthenticatedPlaintext(entry, deployment.table));
     EXPECT_EQ(text.size(), cardtext::kMaxAuthenticatedHexLength);
     const auto result = CardTextDecoder(deployment, DecryptUnderTestKey).Decode(text);
-    ASSERT_TRUE(result.card) << result.error;
+    ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault);
     EXPECT_EQ(result.card->name, name);
 }
 

@@ -110,7 +110,7 @@ TEST(CardLengths, NoTableThatKeepsLengthsApartLetsALetterNamedCardReadBothWays) 
             for (const auto kind : {CardKind::MasterCard, CardKind::SixteenDigitVisa, CardKind::ThirteenDigitVisa}) {
                 const auto card = RandomCard(random, kind);
                 const auto result = decoder.Decode(ClearText(card, table));
-                ASSERT_TRUE(result.card) << result.error << " for " << card.record << card.name << " under "
+                ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault) << " for " << card.record << card.name << " under "
                                          << TableText(table);
                 ASSERT_EQ(card.record.substr(12), result.card->number) << TableText(table);
             }
@@ -128,7 +128,7 @@ TEST(CardLengths, UnderATableWithoutTheRuleSixteenDigitCardsReadBothWays) {
     int ambiguous = 0;
     for (int i = 0; i < 500; ++i) {
         const auto result = decoder.Decode(ClearText(RandomCard(random, CardKind::SixteenDigitVisa), table));
-        ambiguous += result.error == "ambiguous card number length" ? 1 : 0;
+        ambiguous += result.fault == cardtext::DecodeFault::AmbiguousLength ? 1 : 0;
     }
     // A 16-digit number whose first 13 digits pass the check digit test:
     // one in ten.

@@ -16,6 +16,8 @@ namespace {
 
 using cardtext::CardTextDecoder;
 using cardtext::ScrambleTable;
+using cardtext::DecodeFault;
+using cardtext::DecodeFaultText;
 
 ScrambleTable IdentityTable() {
     ScrambleTable table;
@@ -48,8 +50,8 @@ class CardTextRoundTrip : public CardTextDecoding, public ::testing::WithParamIn
 TEST_P(CardTextRoundTrip, GivesBackEveryField) {
     const auto& card = GetParam();
     const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(CardText(card));
-    ASSERT_TRUE(result.card) << result.error;
-    EXPECT_EQ(result.error, "");
+    ASSERT_TRUE(result.card) << DecodeFaultText(result.fault);
+    EXPECT_EQ(result.fault, DecodeFault::None);
     EXPECT_EQ(result.card->cardType, card.type);
     EXPECT_EQ(result.card->number, card.number);
     EXPECT_EQ(result.card->month, "12");
@@ -78,7 +80,7 @@ TEST_F(CardTextDecoding, ReadsEachKnownCardTextAsItsEntry) {
     for (const auto& known : DesKnownAnswers().entries) {
         SCOPED_TRACE(known.row);
         const auto result = decoder.Decode(known.cardText);
-        ASSERT_TRUE(result.card) << result.error;
+        ASSERT_TRUE(result.card) << DecodeFaultText(result.fault);
         EXPECT_EQ(result.card->cardType, known.cardType);
         EXPECT_EQ(result.card->number, known.number);
         EXPECT_EQ(result.card->month, known.month);
@@ -111,7 +113,7 @@ TEST_F(CardTextDecoding, TakesTheOnlyReadingWhoseNumberPassesTheCheckDigitTest) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sent.name);
         const auto result = CardTextDecoder(TestDeployment(IdentityTable()), DecryptString).Decode(CardText(c.sent, IdentityTable()));
-        ASSERT_TRUE(result.card) << result.error;
+        ASSERT_TRUE(result.card) << DecodeFaultText(result.fault);
         EXPECT_EQ(result.card->number, c.number);
         EXPECT_EQ(result.card->name, c.name);
     }
@@ -124,7 +126,7 @@ TEST_F(CardTextDecoding, DoesNotGuessWhenBothReadingsPassEveryCheck) {
         SCOPED_TRACE(sent.number);
         const auto result = CardTextDecoder(TestDeployment(IdentityTable()), DecryptString).Decode(CardText(sent, IdentityTable()));
         EXPECT_FALSE(result.card);
-        EXPECT_EQ(result.error, "ambiguous card number length");
+        EXPECT_EQ(result.fault, DecodeFault::AmbiguousLength);
     }
 }
 
@@ -135,7 +137,7 @@ TEST_F(CardTextDecoding, RefusesTextsJoinedOrExtended) {
     for (const auto& joined : {text + text, text + otherText, text + text.substr(0, 16)}) {
         const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(joined);
         EXPECT_FALSE(result.card);
-        EXPECT_EQ(result.error, "not a single card text");
+        EXPECT_EQ(result.fault, DecodeFault::NotASingleCardText);
     }
 }
 
@@ -154,13 +156,13 @@ TEST_F(CardTextDecoding, RefusesOneBlockAddedBehindATextThatFillsItsLastBlock) {
     EXPECT_TRUE(CardTextDecoder(TestDeployment(), DecryptString).Decode(text).card);
     const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(extended);
     EXPECT_FALSE(result.card);
-    EXPECT_EQ(result.error, "not a single card text");
+    EXPECT_EQ(result.fault, DecodeFault::NotASingleCardText);
 }
 
 struct BadText {
     const char* what;
     std::string text;
-    const char* error;
+    DecodeFault fault;
 };
 
 void PrintTo(const BadText& c, std::ostream* os) { *os << c.what; }
@@ -170,16 +172,16 @@ class MalformedCardText : public CardTextDecoding, public ::testing::WithParamIn
 TEST_P(MalformedCardText, SaysWhy) {
     const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(GetParam().text);
     EXPECT_FALSE(result.card);
-    EXPECT_EQ(result.error, GetParam().error);
+    EXPECT_EQ(result.fault, GetParam().fault);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, MalformedCardText,
-    ::testing::Values(BadText{"Empty", "", "not hex text"},
-                      BadText{"NotHex", std::string(64, 'G'), "not hex text"},
-                      BadText{"InnerSpace", std::string(32, 'A') + " " + std::string(31, 'A'), "not hex text"},
-                      BadText{"PartBlock", std::string(60, 'A'), "not a whole number of cipher blocks"},
-                      BadText{"LongerThanAnyCardText", std::string(4096, 'A'), "too long for a card text"}),
+    ::testing::Values(BadText{"Empty", "", DecodeFault::NotHexText},
+                      BadText{"NotHex", std::string(64, 'G'), DecodeFault::NotHexText},
+                      BadText{"InnerSpace", std::string(32, 'A') + " " + std::string(31, 'A'), DecodeFault::NotHexText},
+                      BadText{"PartBlock", std::string(60, 'A'), DecodeFault::NotWholeBlocks},
+                      BadText{"LongerThanAnyCardText", std::string(4096, 'A'), DecodeFault::TooLong}),
     [](const auto& info) { return std::string(info.param.what); });
 
 struct BadRecord {
@@ -199,7 +201,7 @@ TEST_P(CardTextWithoutRecord, IsRejected) {
                                     nullptr, nullptr);
     const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(text);
     EXPECT_FALSE(result.card);
-    EXPECT_EQ(result.error, "does not decrypt to a card record");
+    EXPECT_EQ(result.fault, DecodeFault::NotACardRecord);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,14 +219,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CardTextDecoding, RejectsATextUnderAnotherKey) {
     const auto record = cardtext::ScrambleCardRecord("0902098123125555555555554444", TestScrambleTable());
     const auto text = EncryptOrFail(record + "PAT", "0123456789ABCDEF", TestIvHex());
-    EXPECT_EQ(CardTextDecoder(TestDeployment(), DecryptString).Decode(text).error, "does not decrypt to a card record");
+    EXPECT_EQ(CardTextDecoder(TestDeployment(), DecryptString).Decode(text).fault, DecodeFault::NotACardRecord);
 }
 
 TEST(CardTextDecodingWithoutSettings, SaysTheKeyIsNotConfigured) {
     const auto noKey = [](char*, const char*, int, const char*, const char*) { return VESKARY_CRYPTO_NO_KEY; };
     const auto result = CardTextDecoder(TestDeployment(IdentityTable()), noKey).Decode(std::string(64, '0'));
     EXPECT_FALSE(result.card);
-    EXPECT_EQ(result.error, "encryption key is not configured");
+    EXPECT_EQ(result.fault, DecodeFault::KeyNotConfigured);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 #include "crypto/deployment_settings.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 
 namespace veskary::test {
 namespace {
@@ -78,7 +81,17 @@ TEST_F(AuthenticatedCli, DecodeReadsItsOwnFormatOnlyAndRefusesAChangedText) {
     // Under the DES settings the format-2 text is no card either.
     const auto des = Cli({"decode"}, aesText + "\n");
     EXPECT_EQ(des.status, 1);
-    EXPECT_FALSE(JsonLines(des.out).at(0).contains("number")) << des.out;
+    EXPECT_EQ(JsonLines(des.out), (std::vector<json>{{{"line", 1}, {"error", "not a card text under these settings"}}}))
+        << des.out;
+}
+
+// A database may keep the texts in lowercase, whichever the format.
+TEST_F(AuthenticatedCli, DecodeReadsATextInLowercaseAsTheSameText) {
+    std::string text = AesEncrypt(CardInput{});
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto run = AesCli({"decode"}, text + "\n");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(JsonLines(run.out).at(0).at("number"), "5555555555554444") << run.out;
 }
 
 TEST_F(AuthenticatedCli, InitWritesAnAuthenticatedSettingsFileAndPrintsItsKeyCheckValue) {

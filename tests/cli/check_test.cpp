@@ -1,5 +1,6 @@
 #include "cli/cli_fixture.h"
 #include "crypto/hex_text.h"
+#include "support/clerk_account.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -138,6 +139,83 @@ TEST_F(Check, PassesOnTheWarningsOfTheOtherCommands) {
     EXPECT_EQ(report.at("settings").at("warning"), path + " can be read by other users; run: chmod 600 " + path);
     EXPECT_EQ(report.at("table").at("keeps_card_lengths_apart"), false);
     EXPECT_EQ(report.at("table").at("warnings").size(), 1u);
+}
+
+// The cipher takes a weak key; check says what it is, whatever its parity
+// bits, and nothing of a key that is not.
+TEST_F(Check, WarnsAboutAWeakOrSemiWeakDesKey) {
+    const std::string warning =
+        "warning: the key is one of DES's 16 weak or semi-weak keys (encrypting twice under it, or under its "
+        "twin, gives the text back); it works, but agree a new one with the reading side (veskary-cli init never "
+        "writes one)";
+    const struct {
+        const char* keyHex;
+        bool weak;
+    } cases[] = {{"0101010101010101", true},
+                 {"1E1E1E1E0F0F0F0F", true},
+                 {"E001E001F101F101", true},
+                 {"E001E001F101F103", false},
+                 {TestKeyHex(), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyHex);
+        const auto path = WritePrivate("weak.conf", SettingsWith(c.keyHex, ScrambleTableText()));
+        const auto run = CheckWith(path);
+        EXPECT_EQ(run.status, 0) << run.out;
+        const auto kcvLine = "\nkey check value: " + RawKeyCheckValue(c.keyHex) + "\n";
+        if (c.weak) {
+            EXPECT_NE(run.out.find(kcvLine + warning + "\n"), std::string::npos) << run.out;
+        } else {
+            EXPECT_NE(run.out.find(kcvLine), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+        }
+        const auto report = json::parse(CheckWith(path, {"--json"}).out);
+        EXPECT_EQ(report.contains("key_warning"), c.weak);
+        if (c.weak) {
+            EXPECT_EQ("warning: " + report.at("key_warning").get<std::string>(), warning);
+        }
+    }
+}
+
+// The key the key files select is warned about the same way.
+TEST_F(Check, WarnsAboutAWeakKeyTheKeyFilesSelect) {
+    const std::string wrapIv = "0011223344556677";
+    const std::string wrapKey = "8899AABBCCDDEEFF";
+    const std::string weakKey = "1F1F1F1F0E0E0E0E";
+    WriteFile(m_dir / "VarData.ind", std::string("\0\0\0\0", 4));
+    WriteFile(m_dir / "VarData.kmd", EncryptOrFail(wrapIv + wrapKey, TestKeyHex(), TestIvHex()) + "\n" +
+                                         EncryptOrFail(wrapIv + weakKey, wrapKey.c_str(), wrapIv.c_str()) + "\n");
+    ::chmod((m_dir / "VarData.ind").c_str(), 0600);
+    ::chmod((m_dir / "VarData.kmd").c_str(), 0600);
+    const auto run = Cli({"check"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("key files key check value: " + RawKeyCheckValue(weakKey) +
+                           "\nwarning: the key files' key is one of DES's 16 weak or semi-weak keys (encrypting "
+                           "twice under it, or under its twin, gives the text back); it works, but agree new key "
+                           "files (veskary-cli keyfiles)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("warning: the key is"), std::string::npos) << "the configured key is not weak";
+    const auto report = json::parse(Cli({"check", "--json"}).out);
+    EXPECT_TRUE(report.at("key_files").contains("key_warning"));
+    EXPECT_FALSE(report.contains("key_warning"));
+}
+
+// What a clerk of a team sees of the file the team shares: root's, its
+// group the team's, mode 640.
+TEST_F(Check, AClerkInTheTeamChecksARootFileItsGroupMayReadWithoutAWarning) {
+    const ClerkAccount clerk;
+    if (!clerk.made()) {
+        GTEST_SKIP() << "only root can make a clerk account";
+    }
+    ::chmod(m_dir.path().c_str(), 0755);
+    const auto path = WritePrivate("team.conf", SettingsWith(TestKeyHex(), ScrambleTableText()), 0640);
+    ASSERT_EQ(::chown(path.c_str(), 0, clerk.teamGid()), 0);
+    auto setup = Setup("");
+    setup.environment["VESKARY_CONFIG"] = path;
+    const auto run = RunProgram("/usr/sbin/runuser", {"-u", clerk.user(), "--", VESKARY_CLI_PATH, "check"}, setup);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\nsettings: valid\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
 }
 
 // The authenticated format carries every number at full length: no table

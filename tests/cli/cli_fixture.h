@@ -107,6 +107,19 @@ protected:
         return RunProgram(kStrace, straceArguments, setup);
     }
 
+    // How many entries the test's folder holds, leaving out an empty lock
+    // file (NAME.lock), which a run killed while it held it leaves behind,
+    // as may one whose removal of it failed; the next run takes it over.
+    std::ptrdiff_t EntriesBesideLockFiles() const {
+        std::ptrdiff_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
+            const bool lock = entry.path().extension() == ".lock" && entry.is_regular_file() &&
+                              std::filesystem::file_size(entry.path()) == 0;
+            count += lock ? 0 : 1;
+        }
+        return count;
+    }
+
     static std::vector<nlohmann::json> JsonLines(const std::string& text) {
         std::vector<nlohmann::json> lines;
         std::size_t start = 0;

@@ -1,5 +1,6 @@
 #include "cardentry/go_action.h"
 #include "cardtext/card_number.h"
+#include "cardtext/card_record.h"
 #include "cli/cli_fixture.h"
 #include "support/fake_card_platform.h"
 
@@ -64,6 +65,33 @@ INSTANTIATE_TEST_SUITE_P(
                           "JOS\xC3\x89 M\xC3\x9CLLER-\xC3\x85STR\xC3\x96M STRA\xC3\x9F" "E \xC3\xBF")}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// Another sending program may put any byte into the name. What decode
+// writes must not drive the terminal that shows it: every control
+// character, C0, DEL and C1, is escaped; the no-break space is printable
+// and stays. A file name is held to the same.
+TEST_F(CliTest, DecodeEscapesEveryControlCharacterItWrites) {
+    const auto record = cardtext::ComposeCardRecord(cardtext::kVisa, ValidYear(), "123", "12", "4111111111111111");
+    const std::string name = "PAT\x1B[2J\x01\t\x7F\x85\x9B\xA0SMITH";  // ISO-8859-1
+    const auto text = EncryptOrFail(cardtext::ScrambleCardRecord(record, TestScrambleTable()) + name, TestKeyHex(),
+                                    TestIvHex());
+    const std::string file = "texts\x1B]0;x\x07\x7F.txt";
+    WriteFile(m_dir / file, text + "\n");
+
+    const auto run = Cli({"decode", file});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::string raw : {"\x1B", "\x01", "\x07", "\t", "\x7F", "\xC2\x85", "\xC2\x9B"}) {
+        EXPECT_EQ(run.out.find(raw), std::string::npos) << "raw " << testing::PrintToString(raw) << " in " << run.out;
+    }
+    EXPECT_NE(run.out.find(R"("name":"PAT\u001b[2J\u0001\t\u007f\u0085\u009b)" "\xC2\xA0" R"(SMITH")"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(R"("file":"texts\u001b]0;x\u0007\u007f.txt")"), std::string::npos) << run.out;
+    const auto decoded = JsonLines(run.out);
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(decoded[0]["name"], "PAT\x1B[2J\x01\t\x7F\xC2\x85\xC2\x9B\xC2\xA0SMITH");
+    EXPECT_EQ(decoded[0]["file"], file);
+}
+
 TEST_F(CliTest, DecodesTheWindowsOwnOutput) {
     auto table = TestDeploymentSource();
     FakeCardPlatform form;
@@ -115,10 +143,10 @@ TEST_F(CliTest, DecodeReportsABadLineOnItsLineAndGoesOn) {
     const auto run = Cli({"decode"}, input);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
-    // The blank third line is skipped; the numbering follows the input.
     EXPECT_EQ(JsonLines(run.out),
               (std::vector<json>{Decoded(1, "Visa", "4111111111111111", "123", "PAT SMITH"),
                                  {{"line", 2}, {"error", "not hex text"}},
+                                 {{"line", 3}, {"error", "empty line"}},
                                  Decoded(4, "MasterCard", "5555555555554444", "123", "PAT SMITH"),
                                  {{"line", 5}, {"error", "not a whole number of cipher blocks"}},
                                  Decoded(6, "Visa", "4111111111111111", "123", "PAT SMITH")}));
@@ -162,9 +190,10 @@ TEST_F(CliTest, DecodeReadsNamedFilesAndSaysWhichLineCameFromWhere) {
     EXPECT_EQ(run.err, "veskary-cli decode: cannot open missing.txt: No such file or directory\n");
     auto first = Decoded(1, "MasterCard", "5555555555554444", "123", "PAT SMITH");
     first["file"] = "first.txt";
+    const json blank = {{"file", "second.txt"}, {"line", 1}, {"error", "empty line"}};
     auto second = Decoded(2, "Visa", "4111111111111111", "123", "PAT SMITH");
     second["file"] = "second.txt";
-    EXPECT_EQ(JsonLines(run.out), (std::vector<json>{first, second}));
+    EXPECT_EQ(JsonLines(run.out), (std::vector<json>{first, blank, second}));
 }
 
 // A server keeps one decoder running and feeds it a line at a time: each
@@ -181,6 +210,23 @@ TEST_F(CliTest, DecodeAnswersEachLineWhileItsInputStaysOpen) {
     }
     const auto rest = decoder.Finish();
     EXPECT_EQ(rest.status, 0) << rest.err;
+    EXPECT_EQ(rest.out, "");
+}
+
+// ...a blank line or one of spaces too: a program waiting for its answer
+// would otherwise wait for ever.
+TEST_F(CliTest, DecodeAnswersABlankLineWhileItsInputStaysOpen) {
+    RunningProgram decoder(VESKARY_CLI_PATH, {"decode"}, Setup(""));
+    const char* const blanks[] = {"\n", " \t\r\n"};
+    for (int line = 1; line <= 2; ++line) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(decoder.Write(blanks[line - 1]));
+        const auto answer = decoder.ReadLine(20000);
+        ASSERT_TRUE(answer) << "no answer while the input stays open";
+        EXPECT_EQ(*answer, "{\"line\":" + std::to_string(line) + ",\"error\":\"empty line\"}");
+    }
+    const auto rest = decoder.Finish();
+    EXPECT_EQ(rest.status, 1) << rest.err;
     EXPECT_EQ(rest.out, "");
 }
 

@@ -65,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailedCheck{"MasterCardNumberAsVisa", With(&CardInput::type, "visa").Text(), messages::kNotVisa},
         FailedCheck{"CheckDigit", With(&CardInput::number, "5555555555554445").Text(), messages::kCheckDigit},
         FailedCheck{"ShortCsc", With(&CardInput::csc, "12").Text(), messages::kCscIncomplete},
-        FailedCheck{"NameOutsideLatin1", With(&CardInput::name, "\xC5\x81UKASZ").Text(), messages::kNameUnsupported},
+        FailedCheck{"NameOutsideLatin1", With(&CardInput::name, "\xC5\x81UKASZ").Text(),
+                    std::string(messages::kNameUnsupported) + ": U+0141"},
+        FailedCheck{"EscapeInName", With(&CardInput::name, "PAT\x1B]0;OWNED\x07SMITH").Text(),
+                    std::string(messages::kNameUnsupported) + ": U+001B, a control character"},
+        FailedCheck{"NextLineInName", With(&CardInput::name, "PAT\xC2\x85SMITH").Text(),
+                    std::string(messages::kNameUnsupported) + ": U+0085, a control character"},
         // Fields left out read as empty boxes.
         FailedCheck{"NoNumber", "type=visa\nmonth=12\nyear=" + ValidYear() + "\ncsc=123\nname=PAT\n",
                     messages::kVisaLength},

@@ -12,7 +12,8 @@
 // Every writer of the console tool, its files and its standard output, with
 // each way a write can fail: an error injected on each write in turn, a
 // write that moves nothing, a file-size limit (and the short write that
-// crosses it), a full device and a closed stream. Whatever fails, the run
+// crosses it), a full device, a closed stream, a pipe nobody reads any more
+// and a close of standard output that fails. Whatever fails, the run
 // exits 1 with one message that names what could not be written, and leaves
 // its files as they were: absent when it was to create them, byte for byte
 // the old ones when it was to replace them, and nothing beside them.
@@ -65,6 +66,8 @@ enum class Fault {
     FileSizeLimitSignalDefault,
     OutputToFullDevice,
     OutputClosed,
+    OutputUnread,
+    OutputCloseFails,
 };
 
 struct FaultKind {
@@ -85,6 +88,12 @@ const FaultKind kFaults[] = {
     {Fault::FileSizeLimitSignalDefault, "FileSizeLimitSignalDefault", nullptr, "File too large"},
     {Fault::OutputToFullDevice, "OutputToFullDevice", nullptr, "No space left on device"},
     {Fault::OutputClosed, "OutputClosed", nullptr, "Bad file descriptor"},
+    // `veskary-cli init --force | { exec <&-; ...; }`: SIGPIPE would end
+    // the run before it could put anything back.
+    {Fault::OutputUnread, "OutputUnread", nullptr, "Broken pipe"},
+    // Where a file system first reports a write that was lost, and the
+    // last step before the run ends.
+    {Fault::OutputCloseFails, "OutputCloseFails", "close:error=EIO", "Input/output error"},
 };
 
 // Test names, not bytes, in the failure messages.
@@ -120,6 +129,27 @@ struct Write {
     Target target;
     bool injected;
 };
+
+// Which of the program's close calls, counted from 1 as strace's when=
+// counts them, closes standard output; 0 when none does.
+int CloseOfOutputIn(const fs::path& log) {
+    static const std::regex close(R"(^(\d+) +close\((\d+))");
+    std::string program;
+    int count = 0;
+    std::ifstream file(log);
+    for (std::string line; std::getline(file, line);) {
+        std::smatch match;
+        if (!std::regex_search(line, match, close) || (!program.empty() && match[1] != program)) {
+            continue;
+        }
+        program = match[1];
+        ++count;
+        if (std::stoi(match[2]) == STDOUT_FILENO) {
+            return count;
+        }
+    }
+    return 0;
+}
 
 // The writes in strace's log, in order.
 std::vector<Write> WritesIn(const fs::path& log, const fs::path& folder) {
@@ -231,6 +261,33 @@ protected:
             EXPECT_NE(std::find(faulted.begin(), faulted.end(), Target::File), faulted.end());
         }
     }
+
+    // Fails the close of standard output, found by counting the close
+    // calls of a run without faults.
+    void FailCloseOfOutput() {
+        const TempDir logs;
+        const auto log = logs / "strace.log";
+        Prepare();
+        const auto plain = CliWithFault("", writer().arguments, InputText(), log.string());
+        if (!plain) {
+            GTEST_SKIP() << "strace cannot run here";
+        }
+        ASSERT_EQ(plain->status, 0) << plain->err;
+        const int when = CloseOfOutputIn(log);
+        ASSERT_GT(when, 0) << "standard output is never closed";
+        const auto before = Prepare();
+        const auto run = CliWithFault(std::string(fault().injection) + ":when=" + std::to_string(when),
+                                      writer().arguments, InputText(), log.string());
+        ASSERT_TRUE(run);
+        const auto trace = ReadFile(log);
+        EXPECT_TRUE(std::regex_search(trace, std::regex(R"(close\(1<.*\(INJECTED\))"))) << trace;
+        // What the run wrote went out before the close failed: the message
+        // says that the files are put back.
+        ExpectFailedCleanly(*run, before, false);
+        if (writer().replacing) {
+            EXPECT_NE(run->err.find("put back"), std::string::npos) << run->err;
+        }
+    }
 };
 
 TEST_P(FailingWrite, ExitsOneNamingWhatWasLostAndLeavesTheFilesAsTheyWere) {
@@ -240,10 +297,14 @@ TEST_P(FailingWrite, ExitsOneNamingWhatWasLostAndLeavesTheFilesAsTheyWere) {
     case Fault::EachWriteMovesNothing:
         FailEachWrite();
         return;
+    case Fault::OutputCloseFails:
+        FailCloseOfOutput();
+        return;
     case Fault::FileSizeLimitSignalIgnored:
     case Fault::FileSizeLimitSignalDefault:
     case Fault::OutputToFullDevice:
     case Fault::OutputClosed:
+    case Fault::OutputUnread:
         break;
     }
     const TempDir elsewhere;
@@ -258,6 +319,8 @@ TEST_P(FailingWrite, ExitsOneNamingWhatWasLostAndLeavesTheFilesAsTheyWere) {
             GTEST_SKIP() << "standard output cannot start closed under libfaketime";
         }
         setup.outputClosed = true;
+    } else if (fault().fault == Fault::OutputUnread) {
+        setup.outputUnread = true;
     } else if (fault().fault == Fault::OutputToFullDevice) {
         setup.outputFile = "/dev/full";
     } else {
@@ -270,7 +333,8 @@ TEST_P(FailingWrite, ExitsOneNamingWhatWasLostAndLeavesTheFilesAsTheyWere) {
         setup.fileSizeSignalIgnored = fault().fault == Fault::FileSizeLimitSignalIgnored;
     }
     const auto before = Prepare();
-    ExpectFailedCleanly(RunProgram(VESKARY_CLI_PATH, writer().arguments, setup), before, setup.outputFile.empty());
+    ExpectFailedCleanly(RunProgram(VESKARY_CLI_PATH, writer().arguments, setup), before,
+                        setup.outputFile.empty() && !setup.outputUnread);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, FailingWrite, ::testing::Combine(::testing::ValuesIn(kWriters),

@@ -96,8 +96,104 @@ TEST_F(Init, ReplacesAnExistingFileOnlyWithForce) {
     ASSERT_TRUE(again.settings);
     EXPECT_NE(KeyHexOf(*again.settings), KeyHexOf(*load.settings));
     EXPECT_NE(again.settings->scramble, load.settings->scramble);
-    // Nothing is left beside it.
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 1);
+    // Nothing is left beside it but the file it replaced.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 2);
+}
+
+// A rotation made by mistake is undone by putting the kept file back.
+TEST_F(Init, ForceKeepsTheReplacedFileBesideTheNewOneToPutBack) {
+    const auto path = m_dir / "veskary.conf";
+    const auto old = m_dir / "veskary.conf.old";
+    // Shared with a team, the live file may be readable by its group; the
+    // copy of a key kept aside is its owner's alone.
+    ::chmod(path.c_str(), 0640);
+    const auto live = ReadFile(path);
+    const auto run = Cli({"init", "--output", path.string(), "--force"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto load = crypto::ReadDeploymentSettingsFile(path.string());
+    ASSERT_TRUE(load.settings) << load.reason;
+    EXPECT_EQ(run.out, path.string() + "\nkey check value: " + RawKeyCheckValue(KeyHexOf(*load.settings)) +
+                           "\nreplaced file kept as: " + old.string() + "\n");
+    EXPECT_EQ(ReadFile(old), live);
+    EXPECT_EQ(ModeOf(old), 0600u);
+
+    const std::string kept = "replaced settings file: " + old.string() +
+                             " (kept by veskary-cli init --force: mv it back to undo the new key, remove it once "
+                             "the new key is in use)\n";
+    const auto check = CliWithConfig({"check"}, path.string());
+    EXPECT_NE(check.out.find("\nsettings file: " + path.string() + "\n" + kept), std::string::npos) << check.out;
+    const auto report = nlohmann::json::parse(CliWithConfig({"check", "--json"}, path.string()).out);
+    EXPECT_EQ(report.at("settings").at("replaced_file"), old.string());
+
+    // A second rotation keeps the first one's file instead.
+    const auto first = ReadFile(path);
+    ASSERT_EQ(Cli({"init", "--output", path.string(), "--force"}).status, 0);
+    EXPECT_EQ(ReadFile(old), first);
+
+    // A rotation that fails leaves both as they were: its copy goes, and
+    // the older copy it stood in for comes back.
+    const auto current = ReadFile(path);
+    auto closed = Setup("");
+    closed.outputClosed = true;
+    for (const bool hadOlder : {true, false}) {
+        SCOPED_TRACE(hadOlder ? "with an older copy" : "without one");
+        if (!hadOlder) {
+            fs::remove(old);
+        }
+        EXPECT_EQ(RunProgram(VESKARY_CLI_PATH, {"init", "--output", path.string(), "--force"}, closed).status, 1);
+        EXPECT_EQ(ReadFile(path), current);
+        EXPECT_EQ(fs::exists(old), hadOlder);
+        if (hadOlder) {
+            EXPECT_EQ(ReadFile(old), first);
+        }
+    }
+    WriteFile(old, first);
+
+    fs::rename(old, path);
+    const auto undone = CliWithConfig({"check"}, path.string());
+    EXPECT_NE(undone.out.find("\nkey check value: " + RawKeyCheckValue(KeyHexOf(*load.settings)) + "\n"),
+              std::string::npos)
+        << undone.out;
+    EXPECT_EQ(undone.out.find("replaced"), std::string::npos) << undone.out;
+    EXPECT_EQ(nlohmann::json::parse(CliWithConfig({"check", "--json"}, path.string()).out)
+                  .at("settings")
+                  .at("replaced_file"),
+              nullptr);
+}
+
+// An older copy is replaced only when it is a file of the user's own: a
+// link is never followed, and nothing is written at all.
+TEST_F(Init, ForceRefusesWhatIsNotAnOlderCopyOfItsOwnWhereTheCopyGoes) {
+    const auto path = m_dir / "veskary.conf";
+    const auto old = m_dir / "veskary.conf.old";
+    const auto live = ReadFile(path);
+    WriteFile(m_dir / "elsewhere", "not to be touched");
+    const auto refusedWith = [&](const std::string& what) {
+        const auto run = Cli({"init", "--output", path.string(), "--force"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "veskary-cli init: " + old.string() + " is " + what +
+                               ", not an older copy to replace; move it away first; nothing was written\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(ReadFile(path), live);
+    };
+    fs::create_symlink(m_dir / "elsewhere", old);
+    refusedWith("a symbolic link");
+    EXPECT_EQ(ReadFile(m_dir / "elsewhere"), "not to be touched");
+    EXPECT_TRUE(fs::is_symlink(old));
+    fs::remove(old);
+    fs::create_directory(old);
+    refusedWith("a directory");
+    fs::remove(old);
+    if (::geteuid() == 0) {
+        WriteFile(old, "another user's");
+        ASSERT_EQ(::chown(old.c_str(), 65534, 65534), 0);
+        const auto run = Cli({"init", "--output", path.string(), "--force"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "veskary-cli init: " + old.string() +
+                               " belongs to another user (uid 65534), not an older copy of yours to replace; move "
+                               "it away first; nothing was written\n");
+        EXPECT_EQ(ReadFile(old), "another user's");
+    }
 }
 
 TEST_F(Init, AnEmptyOutputPathIsAUsageError) {
@@ -125,9 +221,7 @@ TEST_F(Init, AFailedWriteLeavesTheFileAbsentOrAsItWas) {
         }
     }
     const auto path = m_dir / "site.conf";
-    const auto entries = [&] {
-        return std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator());
-    };
+    const auto entries = [&] { return EntriesBesideLockFiles(); };
     for (const auto& injection : injections) {
         SCOPED_TRACE(injection);
         const auto run = CliWithFault(injection, {"init", "--output", path.string()});
@@ -150,17 +244,22 @@ TEST_F(Init, AFailedWriteLeavesTheFileAbsentOrAsItWas) {
         const auto run = CliWithFault(injection, {"init", "--output", path.string(), "--force"});
         ASSERT_TRUE(run);
         const auto after = ReadFile(path);
+        const auto old = m_dir / "site.conf.old";
         if (run->status > 0) {
+            // The copy of the replaced file goes with the rest.
             EXPECT_EQ(after, before) << run->err;
             EXPECT_EQ(entries(), 2);
         } else if (run->status == 0) {
             EXPECT_NE(after, before);
-            EXPECT_EQ(entries(), 2);
+            EXPECT_EQ(ReadFile(old), before);
+            EXPECT_EQ(entries(), 3);
         } else {
             // Killed between naming the new file and putting it in place,
-            // it can leave that file beside the old one.
+            // it can leave that file beside the old one and its copy; the
+            // live key is in one of them.
             EXPECT_TRUE(crypto::ReadDeploymentSettingsFile(path.string()).settings);
-            EXPECT_LE(entries(), 3);
+            EXPECT_TRUE(after == before || ReadFile(old) == before);
+            EXPECT_LE(entries(), 4);
         }
         for (const auto& entry : fs::directory_iterator(m_dir.path())) {
             if (entry.path() != path && entry.path() != m_settingsPath) {
@@ -224,7 +323,7 @@ TEST_F(Init, WritesTablesUnderWhichNoLetterNamedCardIsAmbiguous) {
                     EncryptOrFail(cardtext::ScrambleCardRecord(card.record, deployment.table) + card.name,
                                   key.key.c_str(), key.iv.c_str());
                 const auto result = decoder.Decode(text);
-                ASSERT_TRUE(result.card) << result.error << ": " << card.record << card.name << " under "
+                ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault) << ": " << card.record << card.name << " under "
                                          << deployment.settings.scramble;
                 EXPECT_EQ(result.card->number, card.record.substr(12));
             }

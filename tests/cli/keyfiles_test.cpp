@@ -126,7 +126,7 @@ TEST_F(CliTest, KeyFilesAreWholeOrAbsent) {
         fs::remove(m_dir / "VarData.kmd");
         fs::remove(m_dir / "VarData.ind");
         // The settings file and nothing else.
-        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 1);
+        EXPECT_EQ(EntriesBesideLockFiles(), 1);
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(CliTest, KeyFilesForceFailedLeavesTheOldPairAndKilledNeverAMixedOne) {
         } else if (hasMaterial) {
             EXPECT_EQ(index, material == oldMaterial ? oldIndex : newIndex);
         }
-        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 1 + (index.empty() ? 0 : 1) + (hasMaterial ? 1 : 0));
+        EXPECT_EQ(EntriesBesideLockFiles(), 1 + (index.empty() ? 0 : 1) + (hasMaterial ? 1 : 0));
         WriteFile(m_dir / "VarData.kmd", oldMaterial);
         WriteFile(m_dir / "VarData.ind", oldIndex);
     }

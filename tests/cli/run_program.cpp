@@ -151,10 +151,16 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argument
     if (child == 0) {
         // Only async-signal-safe calls from here to exec.
         bool ready = ::dup2(input.read(), STDIN_FILENO) >= 0 && ::dup2(err.write(), STDERR_FILENO) >= 0;
+        ready = ready && ::signal(SIGPIPE, SIG_DFL) != SIG_ERR;
         if (setup.outputClosed) {
             ::close(STDOUT_FILENO);
+        } else if (setup.outputUnread) {
+            int unread[2] = {-1, -1};
+            ready = ready && ::pipe(unread) == 0 && ::close(unread[0]) == 0 &&
+                    ::dup2(unread[1], STDOUT_FILENO) >= 0 && ::close(unread[1]) == 0;
         } else if (!setup.outputFile.empty()) {
-            const int fd = ::open(setup.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            const int fd = ::open(setup.outputFile.c_str(),
+                                  O_WRONLY | O_CREAT | O_CLOEXEC | (setup.outputAppended ? O_APPEND : O_TRUNC), 0600);
             ready = ready && fd >= 0 && ::dup2(fd, STDOUT_FILENO) >= 0;
         } else {
             ready = ready && ::dup2(out.write(), STDOUT_FILENO) >= 0;

@@ -25,10 +25,15 @@ struct ProgramSetup {
     std::map<std::string, std::optional<std::string>> environment;
     std::filesystem::path workingDirectory;
     // Where standard output goes instead of the pipe the run collects:
-    // a file opened for writing (created, or emptied), or, when
-    // outputClosed, nowhere at all.
+    // a file opened for writing (created, or emptied; added to when
+    // outputAppended, so that runs at the same time leave their output in
+    // the order they wrote it), nowhere at all when outputClosed, or a
+    // pipe nobody reads, as when the end of a shell pipeline has gone,
+    // when outputUnread.
     std::filesystem::path outputFile;
+    bool outputAppended = false;
     bool outputClosed = false;
+    bool outputUnread = false;
     // The largest file the program may write (RLIMIT_FSIZE), set in the
     // child before it starts, with SIGXFSZ ignored or at its default.
     std::optional<rlim_t> fileSizeLimit;
@@ -36,7 +41,8 @@ struct ProgramSetup {
 };
 
 // Runs program with arguments, feeds it input on standard input and collects
-// what it writes, until it exits.
+// what it writes, until it exits. It starts as from a shell: with SIGPIPE
+// at its default action, whatever the test does with it.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const ProgramSetup& setup);
 

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 
 extern char** environ;
@@ -61,13 +64,28 @@ public:
         posix_spawn_file_actions_adddup2(&actions, typing.get(), STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+        // A process group of its own, whose parent is outside it, as a
+        // shell starts a job: a stop signal then stops it rather than being
+        // discarded.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
         std::vector<std::string> environment;
+        std::string sanitizerOptions;
         for (char** entry = environ; *entry != nullptr; ++entry) {
-            if (std::string(*entry).rfind("VESKARY_CONFIG=", 0) != 0) {
-                environment.emplace_back(*entry);
+            const std::string variable(*entry);
+            if (variable.starts_with("ASAN_OPTIONS=")) {
+                sanitizerOptions = variable.substr(std::strlen("ASAN_OPTIONS="));
+            } else if (!variable.starts_with("VESKARY_CONFIG=")) {
+                environment.push_back(variable);
             }
         }
         environment.push_back("VESKARY_CONFIG=" + configPath);
+        // The fault signals reach the program as they would without
+        // AddressSanitizer, which otherwise takes them itself.
+        environment.push_back("ASAN_OPTIONS=" + sanitizerOptions +
+                              ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0");
         std::vector<char*> envp;
         for (auto& entry : environment) {
             envp.push_back(entry.data());
@@ -76,8 +94,9 @@ public:
         std::string program = VESKARY_CLI_PATH;
         std::string command = "encrypt";
         char* argv[] = {program.data(), command.data(), nullptr};
-        const int spawned = ::posix_spawn(&m_child, program.c_str(), &actions, nullptr, argv, envp.data());
+        const int spawned = ::posix_spawn(&m_child, program.c_str(), &actions, &attributes, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
         ::close(out[1]);
         ::close(err[1]);
         if (spawned != 0) {
@@ -106,6 +125,58 @@ public:
     void Interrupt(const std::string& prompt, int signal) {
         WaitFor(prompt);
         ::kill(m_child, signal);
+    }
+
+    // Waits for the prompt, types the start of an answer, then sends the
+    // program a signal.
+    void InterruptWhileTyping(const std::string& prompt, const std::string& typed, int signal) {
+        Type(prompt, typed);
+        // The typing reaches the terminal's line discipline a moment after
+        // the write; nothing shows when, with echo off.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::kill(m_child, signal);
+    }
+
+    // Waits for the prompt, sends the program a stop signal, and waits
+    // until it has stopped; false when it did not stop.
+    bool Stop(const std::string& prompt, int signal) {
+        WaitFor(prompt);
+        ::kill(m_child, signal);
+        int status = 0;
+        return ::waitpid(m_child, &status, WUNTRACED) == m_child && WIFSTOPPED(status);
+    }
+
+    // Continues a stopped program; true once it has turned echo off again
+    // and shown prompt on the terminal.
+    bool Continue(const std::string& prompt) {
+        const std::size_t shownBefore = m_echo.size();
+        ::kill(m_child, SIGCONT);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+        while (EchoIsOn() || m_echo.find(prompt, shownBefore) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            DrainTerminal();
+        }
+        return true;
+    }
+
+    // What a program that reads the terminal after this one ended (the
+    // shell) would read first: the rest of a line left typed, and the line
+    // break typed now.
+    std::string NextLineRead() {
+        FileDescriptor typing(::open(m_typingPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+        if (::write(m_terminal.get(), "\n", 1) != 1) {
+            return "(cannot type)";
+        }
+        pollfd ready{typing.get(), POLLIN, 0};
+        char buffer[256];
+        if (::poll(&ready, 1, kPatienceMs) <= 0) {
+            return "(nothing to read)";
+        }
+        const ssize_t count = ::read(typing.get(), buffer, sizeof buffer);
+        return count > 0 ? std::string(buffer, static_cast<std::size_t>(count)) : "(nothing read)";
     }
 
     // Reads everything until the program ends; returns its exit status. A
@@ -245,9 +316,14 @@ TEST_F(CliTest, EncryptOnATerminalEndsItsMessageLineAfterCtrlD) {
         << session.err();
 }
 
-TEST_F(CliTest, EncryptOnATerminalTurnsTheEchoBackOnWhenInterrupted) {
-    for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
+// Every signal whose default action ends the program: it puts the terminal
+// back, drops what was typed of the CSC (a shell reading next would take it
+// as a command) and ends as the signal would have ended it.
+TEST_F(CliTest, EncryptOnATerminalTurnsTheEchoBackOnForEverySignalThatEndsIt) {
+    for (const int signal : {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2,   SIGALRM,   SIGXCPU,
+                             SIGVTALRM, SIGPROF, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,    SIGSEGV,
+                             SIGIO,   SIGSYS,  SIGSTKFLT, SIGPWR, SIGRTMIN, SIGRTMAX}) {
+        SCOPED_TRACE(strsignal(signal));
         TerminalSession session(m_settingsPath);
         session.Answer("Card type (mastercard or visa): ", "visa");
         session.Answer("Card number: ", "4111111111111111");
@@ -259,6 +335,55 @@ TEST_F(CliTest, EncryptOnATerminalTurnsTheEchoBackOnWhenInterrupted) {
         EXPECT_TRUE(session.EchoIsOn());
         EXPECT_EQ(session.out(), "");
     }
+}
+
+TEST_F(CliTest, EncryptOnATerminalLeavesNoPartOfTheCscForTheShell) {
+    TerminalSession session(m_settingsPath);
+    session.Answer("Card type (mastercard or visa): ", "visa");
+    session.Answer("Card number: ", "4111111111111111");
+    session.Answer("Expiration month (01-12): ", "12");
+    session.Answer(YearPrompt(), ValidYear());
+    session.InterruptWhileTyping("CSC/CVV (not shown): ", "73", SIGTERM);
+    EXPECT_EQ(session.Finish(), -1);
+    EXPECT_EQ(session.signal(), SIGTERM);
+    EXPECT_EQ(session.NextLineRead(), "\n");
+}
+
+// Ctrl+Z and the other stops: echo comes back while the program is stopped;
+// continued, it turns echo off again, shows the prompt again, and the entry
+// goes on.
+TEST_F(CliTest, EncryptOnATerminalTurnsTheEchoBackOnWhileStopped) {
+    for (const int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        SCOPED_TRACE(strsignal(signal));
+        TerminalSession session(m_settingsPath);
+        session.Answer("Card type (mastercard or visa): ", "visa");
+        session.Answer("Card number: ", "4111111111111111");
+        session.Answer("Expiration month (01-12): ", "12");
+        session.Answer(YearPrompt(), ValidYear());
+        ASSERT_TRUE(session.Stop("CSC/CVV (not shown): ", signal));
+        EXPECT_TRUE(session.EchoIsOn());
+        ASSERT_TRUE(session.Continue("CSC/CVV (not shown): ")) << session.echo();
+        session.Answer("", "731");
+        session.Answer("Name on card: ", "pat smith");
+        EXPECT_EQ(session.Finish(), 0) << session.err();
+        EXPECT_TRUE(session.EchoIsOn());
+        EXPECT_EQ(session.out(), Encrypt({"visa", "4111111111111111", "12", ValidYear(), "731", "PAT SMITH"}) + "\n");
+        EXPECT_EQ(session.echo().find("731"), std::string::npos) << session.echo();
+    }
+}
+
+// The tool ignores SIGXFSZ (a write past a size limit fails instead); the
+// prompt leaves a signal that is ignored or handled as it was.
+TEST_F(CliTest, EncryptOnATerminalKeepsAnIgnoredSignalIgnored) {
+    TerminalSession session(m_settingsPath);
+    session.Answer("Card type (mastercard or visa): ", "visa");
+    session.Answer("Card number: ", "4111111111111111");
+    session.Answer("Expiration month (01-12): ", "12");
+    session.Answer(YearPrompt(), ValidYear());
+    session.Interrupt("CSC/CVV (not shown): ", SIGXFSZ);
+    session.Answer("", "731");
+    session.Answer("Name on card: ", "pat smith");
+    EXPECT_EQ(session.Finish(), 0) << session.err();
 }
 
 }  // namespace

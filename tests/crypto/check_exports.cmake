@@ -6,7 +6,11 @@ endif()
 string(REGEX MATCHALL "(^|\n)[^ \n]+" names "${symbols}")
 list(TRANSFORM names STRIP)
 list(SORT names)
-set(expected DecryptString EncryptString InitializeCryptoInterface)
+set(expected
+  CardFieldBufferSize CardTextBufferSize CardTextMessage ConfiguredKeyCheckValue DecodeCardText
+  DecryptString DecryptStringBufferSize EncryptCardEntry EncryptCardEntryOn EncryptString
+  EncryptStringBufferSize InitializeCryptoInterface KeyCheckValueBufferSize KeyFilesReasonBufferSize
+  KeyFilesStatus)
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "${LIBRARY} exports [${names}], expected [${expected}]")
 endif()

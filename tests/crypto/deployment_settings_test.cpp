@@ -1,4 +1,5 @@
 #include "crypto/deployment_settings.h"
+#include "support/clerk_account.h"
 #include "support/test_deployment.h"
 #include "support/test_support.h"
 
@@ -30,6 +31,34 @@ TEST(DeploymentSettings, ReadsKeyIvAndTableWithCommentsSpacesAndWindowsLineEnds)
     EXPECT_EQ(load.settings->scrambleLine, 6);
 }
 
+// What follows the digits is named by kind and place; no digit of the key
+// is ever shown.
+TEST(DeploymentSettings, SaysWhatAValueHoldsBesideItsHexDigits) {
+    const std::string key = TestKeyHex();
+    struct Case {
+        std::string value;
+        std::string found;
+    };
+    const Case cases[] = {
+        {key + " # old key", "found a comment after 16 hex digits (a comment must stand on a line of its own)"},
+        {key + "# old key", "found a comment after 16 hex digits (a comment must stand on a line of its own)"},
+        {key + "\xC2\xA0", "found a non-breaking space (UTF-8 C2 A0) after 16 hex digits"},
+        {key.substr(0, 8) + " " + key.substr(8), "found a space after 8 hex digits"},
+        {key.substr(0, 8) + "\t" + key.substr(8), "found a tab after 8 hex digits"},
+        {key.substr(0, 15) + "\x01" + key.substr(15), "found byte 0x01 after 15 hex digits"},
+        {key + "\xE9", "found byte 0xE9 after 16 hex digits"},
+        {"\xC2\xA0" + key, "found a non-breaking space (UTF-8 C2 A0) after 0 hex digits"},
+        {"# " + key, "found '#' after 0 hex digits"},
+        {"", "found nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.found);
+        const auto load = ParseDeploymentSettings("key = " + c.value + "\n", "s.conf");
+        EXPECT_FALSE(load.settings);
+        EXPECT_EQ(load.reason, "s.conf:1: 'key' must be 16 hex digits; " + c.found);
+    }
+}
+
 TEST(DeploymentSettings, AcceptsAByteOrderMarkAndLeavesTheTableToTheCardTextFormat) {
     const auto load = ParseDeploymentSettings("\xEF\xBB\xBF" + TestKeyAndIvLines() + "scramble = not a table\n", "s.conf");
     ASSERT_TRUE(load.settings) << load.reason;
@@ -50,10 +79,10 @@ TEST(DeploymentSettings, NamesTheFileAndLineOfTheFirstProblem) {
         {key + iv + table + "colour = blue\n", "s.conf:4: unknown setting 'colour'"},
         {key + iv + key + table, "s.conf:3: 'key' is given twice (first on line 1)"},
         {"# no equals sign\nkey " + std::string(TestKeyHex()) + "\n", "s.conf:2: expected 'name = value'"},
-        {"key = 133457799BBCDFF\n", "s.conf:1: 'key' must be 16 hex digits"},
-        {"key = 133457799BBCDFF12\n", "s.conf:1: 'key' must be 16 hex digits"},
-        {key + "iv = 00112233445566ZZ\n", "s.conf:2: 'iv' must be 16 hex digits"},
-        {key + "iv = 0x11223344556677\n", "s.conf:2: 'iv' must be 16 hex digits"},
+        {"key = 133457799BBCDFF\n", "s.conf:1: 'key' must be 16 hex digits; found 15 hex digits"},
+        {"key = 133457799BBCDFF12\n", "s.conf:1: 'key' must be 16 hex digits; found 17 hex digits"},
+        {key + "iv = 00112233445566ZZ\n", "s.conf:2: 'iv' must be 16 hex digits; found 'Z' after 14 hex digits"},
+        {key + "iv = 0x11223344556677\n", "s.conf:2: 'iv' must be 16 hex digits; found 'x' after 1 hex digit"},
         {key + table, "s.conf: 'iv' is missing"},
         {"", "s.conf: 'key' is missing"},
     };
@@ -97,12 +126,13 @@ TEST(DeploymentSettings, RefusesAFormatItDoesNotKnowAndKeysOrIvsThatDoNotFitTheF
         {"format =\n" + aesKey, "s.conf:1: 'format' must be des-cbc or aes-256-gcm"},
         {aesKey + "format = aes256gcm\n", "s.conf:2: 'format' must be des-cbc or aes-256-gcm"},
         {aes + aesKey + aes, "s.conf:3: 'format' is given twice (first on line 1)"},
-        {aes + "key = " + TestKeyHex() + "\n", "s.conf:2: 'key' must be 64 hex digits under format aes-256-gcm"},
+        {aes + "key = " + TestKeyHex() + "\n",
+         "s.conf:2: 'key' must be 64 hex digits under format aes-256-gcm; found 16 hex digits"},
         {aes + aesKey.substr(0, aesKey.size() - 2) + "\n",
-         "s.conf:2: 'key' must be 64 hex digits under format aes-256-gcm"},
+         "s.conf:2: 'key' must be 64 hex digits under format aes-256-gcm; found 63 hex digits"},
         {aesKey + "iv = " + TestIvHex() + "\n" + aes,
          "s.conf:2: 'iv' has no place under format aes-256-gcm: every card text carries a nonce of its own"},
-        {"format = des-cbc\n" + aesKey, "s.conf:2: 'key' must be 16 hex digits"},
+        {"format = des-cbc\n" + aesKey, "s.conf:2: 'key' must be 16 hex digits; found 64 hex digits"},
         {aes + "scramble = 1\n", "s.conf: 'key' is missing"},
     };
     for (const auto& c : cases) {
@@ -227,6 +257,52 @@ TEST(DeploymentSettings, AFileOthersCanReadWorksWithAWarningAndALinkToOneWorks) 
         ASSERT_TRUE(load.settings) << load.reason;
         EXPECT_EQ(load.warning, read + " can be read by other users; run: chmod 600 " + read);
     }
+}
+
+// A team shares one file through its group: the group may read it, nobody
+// but its owner may change it.
+TEST(DeploymentSettings, OnlyAFileEveryoneCanReadWarns) {
+    TempDir dir;
+    const auto path = (dir / "veskary.conf").string();
+    WriteFile(path, TestSettingsText());
+    const std::string warning = path + " can be read by other users; run: chmod 600 " + path;
+    const struct {
+        mode_t mode;
+        bool warns;
+    } cases[] = {{0600, false}, {0640, false}, {0440, false}, {0400, false}, {0604, true}, {0444, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ::chmod(path.c_str(), c.mode);
+        const auto load = crypto::ReadDeploymentSettingsFile(path);
+        ASSERT_TRUE(load.settings) << load.reason;
+        EXPECT_EQ(load.warning, c.warns ? warning : "");
+    }
+}
+
+TEST(DeploymentSettings, AClerkInTheTeamReadsARootFileItsGroupMayReadWithoutAWarning) {
+    const ClerkAccount clerk;
+    if (!clerk.made()) {
+        GTEST_SKIP() << "only root can make a clerk account";
+    }
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const auto path = (dir / "veskary.conf").string();
+    WriteFile(path, TestSettingsText());
+    ASSERT_EQ(::chown(path.c_str(), 0, clerk.teamGid()), 0);
+    ::chmod(path.c_str(), 0640);
+    enum Outcome { kReadWithoutWarning = 0, kReadWithWarning = 1, kRefused = 2 };
+    const auto readAsClerk = [&] {
+        return clerk.RunAs([&] {
+            const auto load = crypto::ReadDeploymentSettingsFile(path);
+            return !load.settings ? kRefused : load.warning.empty() ? kReadWithoutWarning : kReadWithWarning;
+        });
+    };
+    EXPECT_EQ(readAsClerk(), kReadWithoutWarning);
+    // The same file with the team's write bit is one any clerk could swap.
+    ::chmod(path.c_str(), 0660);
+    EXPECT_EQ(readAsClerk(), kRefused);
+    ::chmod(path.c_str(), 0644);
+    EXPECT_EQ(readAsClerk(), kReadWithWarning);
 }
 
 TEST(DeploymentSettings, AMissingExplicitFileIsNamedInTheReason) {

@@ -3,7 +3,8 @@
 # The built program under a real X server: a whole entry typed with the
 # keyboard, Go, the Success box, the clipboard read back and decrypted; New
 # entry and a Visa number typed straight through while MasterCard is
-# selected; F1, and Ctrl+X ending the program.
+# selected; the next card typed over a sent one without New entry; F1, and
+# Ctrl+X ending the program.
 # Usage: window_e2e_test.sh VESKARY_PROGRAM DECODE_CARD_TEXT
 set -euo pipefail
 
@@ -68,15 +69,36 @@ xdotool key Return
 hex=$(accept_success)
 expect_card_text "$hex" "$(printf '%s\n%s' "091${year}321064111111111111111" "LEE")"
 
+# Without New entry, the next caller's card typed at a fast typist's speed
+# over the one just sent, from a click into the right part of the first
+# number box: the card text carries exactly the new card, its expiry chosen
+# again, never digits or fields of the last one.
+xdotool windowfocus --sync "$main_window"
+xdotool mousemove --window "$main_window" 178 120 click 1
+xdotool type --delay 30 5105105105105100
+xdotool key Tab
+xdotool type --delay 30 07
+xdotool key Tab
+xdotool type --delay 30 "${year: -2}"
+xdotool key Tab
+xdotool type --delay 30 456
+xdotool key Tab
+xdotool type --delay 30 'maria kowalski'
+xdotool key Return
+hex=$(accept_success)
+expect_card_text "$hex" "$(printf '%s\n%s' "090${year}456075105105105105100" "MARIA KOWALSKI")"
+
 # F1 brings up the help window, found beside the program.
 xdotool windowfocus --sync "$main_window"
 xdotool key F1
 wait_for_window '^Veskary Help$' > /dev/null || fail "F1 did not show the help window"
 
-# A change to the entry takes its card text off the clipboard.
+# A change to the entry sent starts the next entry and takes the card text
+# off the clipboard; the name typed is all the next entry holds.
 xdotool windowfocus --sync "$main_window"
 xdotool key End BackSpace
 [[ -z $(xclip -o -selection clipboard 2> /dev/null) ]] || fail "the card text stayed on the clipboard after its entry changed"
+xdotool type 'kim'
 
 # Ctrl+X from inside the name box, nothing selected: with card details on
 # screen the window first asks, No being the default; Escape keeps the

@@ -140,7 +140,9 @@ wait_until_gone Success
 keys -M ctrl n -m ctrl
 expect_clipboard_empty "after New entry"
 
-# The next card; a change to its entry takes its text off the clipboard.
+# The next card; a change to the entry sent starts the next entry and takes
+# the card text off the clipboard; the name typed is all the next entry
+# holds.
 keys 4111111111111111 -k Tab 6 -k Tab "${year: -2}" -k Tab 321 -k Tab lee -k Return
 wait_for_windows Success 1
 expect_card_text "$(printf '%s\n%s' "091${year}321064111111111111111" "LEE")"
@@ -148,6 +150,7 @@ keys -k Return
 wait_until_gone Success
 keys -k End -k BackSpace
 expect_clipboard_empty "after its entry changed"
+keys kim
 
 # Ctrl+X with card details on screen asks first; Yes ends the program.
 keys -M ctrl x -m ctrl

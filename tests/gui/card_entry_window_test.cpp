@@ -7,10 +7,13 @@
 #include "gui/veskary_application.h"
 #include "gui_test_support.h"
 #include "cardentry/expiry_typing.h"
+#include "cardentry/number_line.h"
 #include "gui/field_hint.h"
 #include "gui/frm_vesk_help.h"
 #include "gui/help_file.h"
 #include "recording_messages.h"
+#include "cardtext/card_text_decoder.h"
+#include "support/test_deployment.h"
 #include "support/test_support.h"
 
 #include <QAbstractItemView>
@@ -26,7 +29,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +54,29 @@ void TypeText(QWidget* widget, const QString& text) {
     }
 }
 
+// Types each character into whichever widget has the keyboard, as a key
+// press does.
+void TypeIntoFocus(const QString& text) {
+    for (const QChar letter : text) {
+        QTest::keyClick(QApplication::focusWidget(), letter.toLatin1());
+    }
+}
+
+// The card a card text carries, read back with the test settings.
+QString DecodedCard(const QString& cardText) {
+    const veskary::cardtext::CardTextDecoder decoder(veskary::test::TestDeployment(),
+                                                     veskary::test::DecryptUnderTestKey);
+    const auto decoded = decoder.Decode(cardText.toStdString());
+    if (!decoded.card) {
+        return QString::fromStdString(decoded.error);
+    }
+    const auto& card = *decoded.card;
+    return QStringLiteral("%1 %2 %3/%4 %5 %6")
+        .arg(card.cardType == 1 ? "Visa" : "MasterCard", QString::fromLatin1(card.number.c_str()),
+             QString::fromLatin1(card.month.c_str()), QString::fromLatin1(card.year.c_str()),
+             QString::fromLatin1(card.csc.c_str()), QString::fromLatin1(card.name.c_str()));
+}
+
 }  // namespace
 
 class CardEntryWindowTest : public QObject {
@@ -72,6 +97,8 @@ private slots:
     void boxesStopAtTheirLength();
     void nameIsUpperCasedAsTypedAndPasted();
     void typingRunsStraightThroughTheNumberBoxes();
+    void numberBoxesTypeAsOneLine_data();
+    void numberBoxesTypeAsOneLine();
     void backspaceInAnEmptyBoxDeletesTheDigitBefore();
     void retypingTheNumberAfterAnErrorReplacesEveryBox();
     void cardTypeFollowsTheDigitsUntilChosenByHand();
@@ -84,6 +111,10 @@ private slots:
     void expiryTypedAsPrintedChoosesItsItem();
     void expiryDigitsThatNameNothingChangeNothing();
     void expiryDigitsInTheOpenListMoveItsHighlight();
+    void goRefusesAListThatDidNotUnderstandItsDigits_data();
+    void goRefusesAListThatDidNotUnderstandItsDigits();
+    void anExpiredCardLeadsBackToTheFieldThatDecidedIt_data();
+    void anExpiredCardLeadsBackToTheFieldThatDecidedIt();
     void loneAltAndEscFromTheMenuKeepTheKeyboardInTheField();
     void settingsInUseAreShownAndTheirFaultsTold_data();
     void settingsInUseAreShownAndTheirFaultsTold();
@@ -99,6 +130,9 @@ private slots:
     void faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField_data();
     void faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField();
     void twoGoodPressesAddTwoLines();
+    void aSentEntryIsShownAsSentUntilTheNextBegins();
+    void aSentEntryNeverMixesWithTheNext_data();
+    void aSentEntryNeverMixesWithTheNext();
 
     void pastingAWholeCardNumberFillsAllFourBoxes_data();
     void pastingAWholeCardNumberFillsAllFourBoxes();
@@ -143,7 +177,7 @@ void CardEntryWindowTest::cleanup() {
 
 void CardEntryWindowTest::labelsShowTheirWholeCaption() {
     const auto labels = m_window->centralWidget()->findChildren<QLabel*>();
-    QCOMPARE(labels.size(), 5);
+    QCOMPARE(labels.size(), 6);
     for (const QLabel* label : labels) {
         QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
                  qPrintable(label->objectName()));
@@ -209,10 +243,7 @@ void CardEntryWindowTest::boxesStopAtTheirLength_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    for (const char* box : {"Part1", "Part2", "Part3", "Part4"}) {
-        QTest::addRow("%s, a fifth character", box) << box << "1234x" << "1234";
-    }
-    QTest::newRow("last number box, a fifth digit") << "Part4" << "12345" << "1234";
+    QTest::newRow("number box, a fifth digit moves on") << "Part1" << "12345" << "1234";
     QTest::newRow("CSC, a fourth digit") << "edtCSC" << "1234" << "123";
     const QString longName(300, QLatin1Char('A'));
     QTest::newRow("name, no limit") << "edtName" << longName << longName;
@@ -257,15 +288,92 @@ void CardEntryWindowTest::typingRunsStraightThroughTheNumberBoxes() {
     }
     QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part4"));
 
-    // Tab still moves one box; a digit in the middle of a full box stays out.
+    // Tab still moves one box; a digit in a full number is refused, and
+    // said so, wherever the caret stands.
     auto* part2 = Control<QLineEdit>("Part2");
     part2->setFocus(Qt::TabFocusReason);
     part2->setCursorPosition(1);
     QTest::keyClick(part2, Qt::Key_7);
     QCOMPARE(part2->text(), QStringLiteral("1111"));
     QCOMPARE(QApplication::focusWidget(), part2);
+    for (const char* box : {"Part1", "Part2", "Part3", "Part4"}) {
+        QCOMPARE(Control<QLineEdit>(box)->toolTip(), QString::fromUtf8(veskary::cardentry::kNumberLineFull));
+    }
     QTest::keyClick(part2, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part3"));
+    // Once the clerk moves on, the boxes say only what the number is.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Control<QComboBox>("cmbbxMonth"));
+    QTRY_COMPARE(Control<QLineEdit>("Part2")->toolTip(), QString());
+}
+
+void CardEntryWindowTest::numberBoxesTypeAsOneLine_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("caretBox");
+    QTest::addColumn<int>("caretAt");
+    QTest::addColumn<bool>("refused");
+    // In keys, < is Backspace and > is Delete.
+    QTest::newRow("a digit in the middle of box 1 moves the rest on")
+        << "411111111111111" << "Part1" << 2 << "9" << QStringList{"4191", "1111", "1111", "1111"} << "Part1" << 3
+        << false;
+    QTest::newRow("typing on past a border")
+        << "41111111" << "Part1" << 4 << "22" << QStringList{"4111", "2211", "11", ""} << "Part2" << 2 << false;
+    QTest::newRow("a seventeenth digit at the end") << "4111111111111111" << "Part4" << 4 << "5"
+                                                     << QStringList{"4111", "1111", "1111", "1111"} << "Part4" << 4
+                                                     << true;
+    QTest::newRow("a new number typed into the right of box 1 of a full one")
+        << "4111111111111111" << "Part1" << 4 << "5105" << QStringList{"4111", "1111", "1111", "1111"} << "Part1"
+        << 4 << true;
+    QTest::newRow("backspace at the start of a box takes the digit before")
+        << "41115555" << "Part2" << 0 << "<" << QStringList{"4115", "555", "", ""} << "Part1" << 3 << false;
+    QTest::newRow("delete at the end of a box takes the digit after")
+        << "41115555" << "Part1" << 4 << ">" << QStringList{"4111", "555", "", ""} << "Part1" << 4 << false;
+    QTest::newRow("a click into an empty box types at the number's end")
+        << "4111" << "Part4" << 0 << "2" << QStringList{"4111", "2", "", ""} << "Part2" << 1 << false;
+    QTest::newRow("a slip mended with backspace")
+        << "" << "Part1" << 0 << "41112<111111111111" << QStringList{"4111", "1111", "1111", "1111"} << "Part4"
+        << 4 << false;
+}
+
+void CardEntryWindowTest::numberBoxesTypeAsOneLine() {
+    QFETCH(QString, before);
+    QFETCH(QString, box);
+    QFETCH(int, caret);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, caretBox);
+    QFETCH(int, caretAt);
+    QFETCH(bool, refused);
+    const char* const names[] = {"Part1", "Part2", "Part3", "Part4"};
+    for (int i = 0; i < 4; ++i) {
+        Control<QLineEdit>(names[i])->setText(before.mid(4 * i, 4));
+    }
+    auto* start = Control<QLineEdit>(box.toLatin1().constData());
+    start->setFocus(Qt::MouseFocusReason);
+    start->setCursorPosition(caret);
+    for (const QChar key : keys) {
+        QWidget* focused = QApplication::focusWidget();
+        if (key == QLatin1Char('<')) {
+            QTest::keyClick(focused, Qt::Key_Backspace);
+        } else if (key == QLatin1Char('>')) {
+            QTest::keyClick(focused, Qt::Key_Delete);
+        } else {
+            QTest::keyClick(focused, key.toLatin1());
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(Control<QLineEdit>(names[i])->text(), boxes[i]);
+        QCOMPARE(Control<QLineEdit>(names[i])->toolTip() == QString::fromUtf8(veskary::cardentry::kNumberLineFull),
+                 refused);
+    }
+    auto* expectedCaretBox = Control<QLineEdit>(caretBox.toLatin1().constData());
+    QCOMPARE(QApplication::focusWidget(), expectedCaretBox);
+    QCOMPARE(expectedCaretBox->cursorPosition(), caretAt);
 }
 
 void CardEntryWindowTest::backspaceInAnEmptyBoxDeletesTheDigitBefore() {
@@ -292,12 +400,23 @@ void CardEntryWindowTest::retypingTheNumberAfterAnErrorReplacesEveryBox() {
     QCOMPARE(m_messages->shown.at(0).text, QStringLiteral("Invalid card number"));
     QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part1"));
 
+    // Shift pressed for a digit, as some keyboard layouts need, moves nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
     for (const char digit : std::string("4111111111111111")) {
         QTest::keyClick(QApplication::focusWidget(), digit);
     }
     for (const CardField box : veskary::cardentry::kNumberBoxFields) {
         QCOMPARE(ReadByGo(box), box == CardField::Part1 ? QStringLiteral("4111") : QStringLiteral("1111"));
     }
+
+    // Once the clerk moves the caret, the number is no longer selected whole.
+    part4->setText(QStringLiteral("4445"));
+    QTest::keyClick(part4, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
+    QCOMPARE(Control<QLineEdit>("Part1")->text(), QStringLiteral("4111"));
+    QCOMPARE(part4->text(), QStringLiteral("4445"));
 }
 
 void CardEntryWindowTest::cardTypeFollowsTheDigitsUntilChosenByHand() {
@@ -320,6 +439,7 @@ void CardEntryWindowTest::cardTypeFollowsTheDigitsUntilChosenByHand() {
     QVERIFY(masterCard->isChecked());
 
     // A whole number pasted counts as typed.
+    part1->clear();
     QGuiApplication::clipboard()->setText(QStringLiteral("4111 1111 1111 1111"));
     QTest::keyClick(Control<QLineEdit>("Part3"), Qt::Key_V, Qt::ControlModifier);
     QVERIFY(visa->isChecked());
@@ -335,21 +455,21 @@ void CardEntryWindowTest::fieldsThatCanNoLongerPassAreMarked() {
     QTest::keyClicks(part2, "55a");
     QCOMPARE(part2->toolTip(), QStringLiteral("Card number is not numeric. Only digits allowed"));
     QCOMPARE(description(part2), part2->toolTip());
-    QVERIFY(!part2->styleSheet().isEmpty());
-    QVERIFY(Control<QLineEdit>("Part1")->styleSheet().isEmpty());
+    QVERIFY(veskary::gui::HasFieldHint(*part2));
+    QVERIFY(!veskary::gui::HasFieldHint(*Control<QLineEdit>("Part1")));
 
     // Unfinished is still potentially valid: no mark.
     part2->setText(QStringLiteral("5555"));
     QTest::keyClicks(Control<QLineEdit>("Part3"), "5555");
     QTest::keyClicks(part4, "444");
-    QVERIFY(part4->styleSheet().isEmpty());
+    QVERIFY(!veskary::gui::HasFieldHint(*part4));
     QCOMPARE(description(part4), QString());
     QTest::keyClicks(part4, "5");
     QCOMPARE(part4->toolTip(), QStringLiteral("Invalid card number"));
     QCOMPARE(part2->toolTip(), QStringLiteral("Invalid card number"));
     QCOMPARE(description(part4), QStringLiteral("Invalid card number"));
     part4->setText(QStringLiteral("4444"));
-    QVERIFY(part4->styleSheet().isEmpty());
+    QVERIFY(!veskary::gui::HasFieldHint(*part4));
     QCOMPARE(part4->toolTip(), QString());
     QCOMPARE(description(part4), QString());
 
@@ -478,26 +598,89 @@ void CardEntryWindowTest::expiryDigitsThatNameNothingChangeNothing() {
     QVERIFY(veskary::gui::HasFieldHint(*month));
     QCOMPARE(month->toolTip(), QString::fromUtf8(veskary::cardentry::kNoSuchMonth));
 
-    // A pause ends a number: 1 and then 2 is February, and the mark goes.
-    QTest::qWait(1100);
+    // However slowly typed, 1 and then 2 is December, and the mark goes.
     QTest::keyClicks(month, "1");
-    QTest::qWait(1100);
+    QTest::qWait(1300);
     QTest::keyClicks(month, "2");
-    QCOMPARE(month->currentText(), QStringLiteral("02"));
+    QCOMPARE(month->currentText(), QStringLiteral("12"));
     QVERIFY(!veskary::gui::HasFieldHint(*month));
+    // A number that cannot go on is done: the next digit begins another.
+    QTest::keyClicks(month, "5");
+    QCOMPARE(month->currentText(), QStringLiteral("05"));
 
     year->setFocus();
     QTest::keyClicks(year, "25");
     QCOMPARE(year->currentText(), QStringLiteral("2026"));
     QVERIFY(veskary::gui::HasFieldHint(*year));
-    // A year left unfinished names nothing once the pause shows it.
-    QTest::qWait(1100);
+    // A year left unfinished names nothing once the user goes on.
     QTest::keyClicks(year, "2");
+    QTest::qWait(1300);
     QCOMPARE(year->currentText(), QStringLiteral("2026"));
-    QTRY_VERIFY(veskary::gui::HasFieldHint(*year));
-    QTest::keyClick(year, Qt::Key_Down);
-    QCOMPARE(year->currentText(), QStringLiteral("2027"));
+    QTest::keyClicks(year, "029");
+    QCOMPARE(year->currentText(), QStringLiteral("2029"));
     QVERIFY(!veskary::gui::HasFieldHint(*year));
+    QTest::keyClicks(year, "3");
+    QTest::keyClick(year, Qt::Key_Tab);
+    QCOMPARE(year->currentText(), QStringLiteral("2029"));
+    QVERIFY(veskary::gui::HasFieldHint(*year));
+    year->setFocus();
+    QTest::keyClick(year, Qt::Key_Down);
+    QCOMPARE(year->currentText(), QStringLiteral("2030"));
+    QVERIFY(!veskary::gui::HasFieldHint(*year));
+}
+
+void CardEntryWindowTest::goRefusesAListThatDidNotUnderstandItsDigits_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("month 13") << "cmbbxMonth" << "13" << QString::fromUtf8(veskary::cardentry::kNoSuchMonth);
+    QTest::newRow("year 25") << "cmbbxYear" << "25"
+                             << "No such year in the list (2026 to 2035): type its last two digits or all four";
+    QTest::newRow("year 20, unfinished") << "cmbbxYear" << "20"
+                                         << "No such year in the list (2026 to 2035): type its last two digits or all four";
+}
+
+// Go by Enter straight from the list, as a clerk who typed the expiry does.
+void CardEntryWindowTest::goRefusesAListThatDidNotUnderstandItsDigits() {
+    QFETCH(QString, list);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    FillValidEntry();
+    auto* box = Control<QComboBox>(list.toLatin1().constData());
+    box->setFocus();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(m_messages->shown.size(), 1u);
+    QCOMPARE(m_messages->shown[0].caption, QStringLiteral("Error"));
+    QCOMPARE(m_messages->shown[0].text, message);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(Control<QPlainTextEdit>("mmResult")->toPlainText(), QString());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before the test"));
+
+    // Choosing an item lets Go read the list again.
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(m_messages->shown.size(), 2u);
+    QCOMPARE(m_messages->shown[1].caption, QStringLiteral("Success"));
+}
+
+void CardEntryWindowTest::anExpiredCardLeadsBackToTheFieldThatDecidedIt_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("focused");
+    // FillValidEntry gives June 2029.
+    QTest::newRow("a past year") << QDate(2030, 1, 10) << "cmbbxYear";
+    QTest::newRow("this year, a past month") << QDate(2029, 7, 1) << "cmbbxMonth";
+}
+
+void CardEntryWindowTest::anExpiredCardLeadsBackToTheFieldThatDecidedIt() {
+    QFETCH(QDate, today);
+    QFETCH(QString, focused);
+    FillValidEntry();
+    m_window->SetDateSource([today] { return today; });
+    QTest::keyClick(Control<QLineEdit>("edtName"), Qt::Key_Return);
+    QCOMPARE(m_messages->shown.size(), 1u);
+    QCOMPARE(m_messages->shown[0].text, QStringLiteral("Card is expired"));
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>(focused.toLatin1().constData()));
 }
 
 void CardEntryWindowTest::expiryDigitsInTheOpenListMoveItsHighlight() {
@@ -551,10 +734,13 @@ void CardEntryWindowTest::settingsInUseAreShownAndTheirFaultsTold_data() {
     QTest::newRow("private settings") << "private" << inUse << "" << QStringList();
     QTest::newRow("settings other users can read")
         << "readable" << inUse << "%1 can be read by other users; run: chmod 600 %1" << QStringList();
+    QTest::newRow("settings a team shares through its group") << "team" << inUse << "" << QStringList();
+    // No key check value is shown, so none is to be compared yet.
     QTest::newRow("no settings file") << "absent" << "Encryption key is not configured: %1" << ""
                                       << QStringList{"Encryption key is not configured\n",
                                                      "from the party that reads the card texts back",
-                                                     "compare the key check value",
+                                                     "Once Veskary reads it, the foot of this window shows "
+                                                     "its key check value: compare it with theirs",
                                                      "Nobody else can read card texts made under a trial key"};
 }
 
@@ -571,6 +757,9 @@ void CardEntryWindowTest::settingsInUseAreShownAndTheirFaultsTold() {
     if (settings == QLatin1String("readable")) {
         std::filesystem::permissions(path, std::filesystem::perms::group_read | std::filesystem::perms::others_read,
                                      std::filesystem::perm_options::add);
+    }
+    if (settings == QLatin1String("team")) {
+        std::filesystem::permissions(path, std::filesystem::perms::group_read, std::filesystem::perm_options::add);
     }
     const veskary::test::ScopedEnv config("VESKARY_CONFIG", path.c_str());
     m_window->SetDeploymentSource(veskary::cardtext::DeploymentSource());
@@ -599,9 +788,7 @@ void CardEntryWindowTest::resultBoxHoldsOneCardTextALine() {
     Control<QLineEdit>("edtName")->setText(QStringLiteral("SOMEONE ELSE"));
     PressGo();
     auto* result = Control<QPlainTextEdit>("mmResult");
-    QCOMPARE(result->lineWrapMode(), QPlainTextEdit::NoWrap);
     QVERIFY(QFontInfo(result->font()).fixedPitch());
-    QTRY_VERIFY(result->horizontalScrollBar()->isVisible());
 
     const QStringList lines = result->toPlainText().split(QLatin1Char('\n'));
     result->setFocus();
@@ -741,6 +928,8 @@ void CardEntryWindowTest::faultyEntryShowsOneErrorChangesNothingAndLeadsBackToIt
     PressGo();
     const QString firstResult = Control<QPlainTextEdit>("mmResult")->toPlainText();
     m_messages->shown.clear();
+    m_window->NewEntry1Click();
+    FillValidEntry();
 
     auto* edit = Control<QLineEdit>(box.toLatin1().constData());
     edit->clear();
@@ -770,35 +959,158 @@ void CardEntryWindowTest::twoGoodPressesAddTwoLines() {
     QCOMPARE(QGuiApplication::clipboard()->text(), lines[1]);
 }
 
+void CardEntryWindowTest::aSentEntryIsShownAsSentUntilTheNextBegins() {
+    auto* sent = Control<QLabel>("lblSent");
+    QVERIFY(!sent->isVisible());
+    FillValidEntry();
+    PressGo();
+    QVERIFY(sent->isVisible());
+    QCOMPARE(QAccessible::queryAccessibleInterface(sent)->text(QAccessible::Name), sent->text());
+    // Moving about is no edit, and Go again sends the same entry again.
+    auto* name = Control<QLineEdit>("edtName");
+    QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(name->width() - 3, name->height() / 2));
+    QTest::keyClick(name, Qt::Key_Left);
+    QTest::keyClick(name, Qt::Key_Tab);
+    QVERIFY(sent->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const QStringList lines = Control<QPlainTextEdit>("mmResult")->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], lines[1]);
+
+    QTest::keyClicks(name, "x");
+    QVERIFY(!sent->isVisible());
+    QCOMPARE(name->text(), QStringLiteral("X"));
+    PressGo();
+    QVERIFY(!sent->isVisible());
+    m_window->NewEntry1Click();
+    QVERIFY(!sent->isVisible());
+}
+
+void CardEntryWindowTest::aSentEntryNeverMixesWithTheNext_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("sent");
+    const QString second = QStringLiteral("Visa 4111111111111111 07/2028 456 MARIA KOWALSKI");
+    QTest::newRow("a new number typed at the right of box 1") << "number@right expiry csc name" << second;
+    QTest::newRow("a new number typed at the left edge of box 1") << "number@left expiry csc name" << second;
+    QTest::newRow("the name typed first, at its end") << "name number@right expiry csc" << second;
+    QTest::newRow("the CSC typed first, into the full box") << "csc number@left expiry name" << second;
+    QTest::newRow("the expiry chosen first") << "expiry number@right csc name" << second;
+    QTest::newRow("the number pasted over the old one") << "paste expiry csc name" << second;
+    QTest::newRow("a MasterCard's type changed to Visa alone")
+        << "visa" << "Error: Invalid card number length";
+    QTest::newRow("the expiry not chosen again")
+        << "number@right csc name" << "Error: Choose the expiry month printed on the card";
+    QTest::newRow("13 typed into the month list")
+        << "month13 number@right csc name" << "Error: No such month: type it as printed, 1 to 12 or 01 to 12";
+    QTest::newRow("the month chosen by arrow key, the year typed")
+        << "monthdown year number@left csc name"
+        << "Visa 4111111111111111 07/2028 456 MARIA KOWALSKI";
+    QTest::newRow("only the year chosen again")
+        << "year number@right csc name" << "Error: Choose the expiry month printed on the card";
+}
+
+// A first card sent, then the next one keyed as a clerk does without New
+// entry: Go sends exactly the second card, or refuses.
+void CardEntryWindowTest::aSentEntryNeverMixesWithTheNext() {
+    QFETCH(QString, steps);
+    QFETCH(QString, sent);
+    FillValidEntry();
+    PressGo();
+    QCOMPARE(DecodedCard(QGuiApplication::clipboard()->text()),
+             QStringLiteral("MasterCard 5555555555554444 06/2029 123 JANE Q PUBLIC"));
+    m_messages->shown.clear();
+
+    const auto clickAt = [](QWidget* widget, bool right) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(right ? widget->width() - 3 : 2, widget->height() / 2));
+    };
+    for (const QString& step : steps.split(QLatin1Char(' '))) {
+        if (step.startsWith(QLatin1String("number@"))) {
+            clickAt(Control<QLineEdit>("Part1"), step.endsWith(QLatin1String("right")));
+            TypeIntoFocus(QStringLiteral("4111111111111111"));
+        } else if (step == QLatin1String("paste")) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("4111 1111 1111 1111"));
+            clickAt(Control<QLineEdit>("Part2"), true);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        } else if (step == QLatin1String("expiry") || step == QLatin1String("year")) {
+            if (step == QLatin1String("expiry")) {
+                Control<QComboBox>("cmbbxMonth")->setFocus(Qt::TabFocusReason);
+                TypeIntoFocus(QStringLiteral("07"));
+            }
+            Control<QComboBox>("cmbbxYear")->setFocus(Qt::TabFocusReason);
+            TypeIntoFocus(QStringLiteral("28"));
+        } else if (step.startsWith(QLatin1String("month"))) {
+            auto* month = Control<QComboBox>("cmbbxMonth");
+            month->setFocus(Qt::TabFocusReason);
+            if (step == QLatin1String("month13")) {
+                TypeIntoFocus(QStringLiteral("13"));
+            } else {
+                QTest::keyClick(month, Qt::Key_Down);
+            }
+        } else if (step == QLatin1String("csc")) {
+            clickAt(Control<QLineEdit>("edtCSC"), true);
+            TypeIntoFocus(QStringLiteral("456"));
+        } else if (step == QLatin1String("name")) {
+            clickAt(Control<QLineEdit>("edtName"), true);
+            TypeIntoFocus(QStringLiteral("maria kowalski"));
+        } else if (step == QLatin1String("visa")) {
+            Control<QRadioButton>("rbVisa")->click();
+        }
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QCOMPARE(m_messages->shown.size(), 1u);
+    const auto& shown = m_messages->shown[0];
+    const QStringList lines = Control<QPlainTextEdit>("mmResult")->toPlainText().split(QLatin1Char('\n'));
+    if (shown.caption == QLatin1String("Success")) {
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(DecodedCard(lines[1]), sent);
+        QCOMPARE(DecodedCard(QGuiApplication::clipboard()->text()), sent);
+    } else {
+        QCOMPARE(shown.caption + QStringLiteral(": ") + shown.text, sent);
+        QCOMPARE(lines.size(), 1);
+    }
+}
+
 void CardEntryWindowTest::pastingAWholeCardNumberFillsAllFourBoxes_data() {
+    QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("into");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QStringList>("boxes");
     const QStringList full{"5555", "5555", "5555", "4444"};
-    QTest::newRow("plain, into the first box") << "Part1" << "5555555555554444" << full;
-    QTest::newRow("spaced, into the third box") << "Part3" << "5555 5555 5555 4444" << full;
-    QTest::newRow("dashed, into a filled box") << "Part4" << "5555-5555-5555-4444\n" << full;
-    QTest::newRow("dotted") << "Part1" << "5555.5555.5555.4444" << full;
-    QTest::newRow("13 digits") << "Part2" << "4222222222222" << QStringList{"4222", "2222", "2222", "2"};
+    QTest::newRow("plain, into the first box") << "" << "Part1" << "5555555555554444" << full;
+    QTest::newRow("spaced, into the third box") << "" << "Part3" << "5555 5555 5555 4444" << full;
+    QTest::newRow("dashed, into the last box") << "" << "Part4" << "5555-5555-5555-4444\n" << full;
+    QTest::newRow("dotted") << "" << "Part1" << "5555.5555.5555.4444" << full;
+    QTest::newRow("13 digits") << "" << "Part2" << "4222222222222" << QStringList{"4222", "2222", "2222", "2"};
+    QTest::newRow("the rest of a number, after its first box")
+        << "5555" << "Part2" << "5555 5555 4444" << full;
+    // As typing would: nothing is dropped, and the boxes say why.
+    QTest::newRow("a whole number after a digit is refused")
+        << "9" << "Part4" << "5555-5555-5555-4444" << QStringList{"9", "", "", ""};
 }
 
 void CardEntryWindowTest::pastingAWholeCardNumberFillsAllFourBoxes() {
+    QFETCH(QString, before);
     QFETCH(QString, into);
     QFETCH(QString, pasted);
     QFETCH(QStringList, boxes);
-    for (const char* name : {"Part1", "Part2", "Part3", "Part4"}) {
-        QTest::keyClicks(Control<QLineEdit>(name), "9");
-    }
+    QTest::keyClicks(Control<QLineEdit>("Part1"), before);
     QGuiApplication::clipboard()->setText(pasted);
     auto* target = Control<QLineEdit>(into.toLatin1().constData());
     target->setFocus();
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
 
-    QCOMPARE(Control<QLineEdit>("Part1")->text(), boxes[0]);
-    QCOMPARE(Control<QLineEdit>("Part2")->text(), boxes[1]);
-    QCOMPARE(Control<QLineEdit>("Part3")->text(), boxes[2]);
-    QCOMPARE(Control<QLineEdit>("Part4")->text(), boxes[3]);
-    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part4"));
+    const char* const names[] = {"Part1", "Part2", "Part3", "Part4"};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(Control<QLineEdit>(names[i])->text(), boxes[i]);
+    }
+    const bool refused = boxes.join(QString()).size() < 13;
+    QCOMPARE(Control<QLineEdit>("Part1")->toolTip() == QString::fromUtf8(veskary::cardentry::kNumberLineFull), refused);
+    if (!refused) {
+        // The caret ends after the last digit pasted.
+        QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>("Part4"));
+        QCOMPARE(Control<QLineEdit>("Part4")->cursorPosition(), boxes[3].size());
+    }
 }
 
 void CardEntryWindowTest::pastingAnythingElseIsAnOrdinaryPaste() {
@@ -809,18 +1121,19 @@ void CardEntryWindowTest::pastingAnythingElseIsAnOrdinaryPaste() {
     QTest::keyClick(part1, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(part1->text(), QStringLiteral("555"));
 
-    // Too short for a card number: the box keeps what fits, as any paste.
+    // Part of a number pasted runs on from the caret through the boxes.
     QGuiApplication::clipboard()->setText(QStringLiteral("5555 5555 5555"));
     QTest::keyClick(part2, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(part2->text(), QStringLiteral("5555"));
-    QCOMPARE(Control<QLineEdit>("Part3")->text(), QString());
+    QCOMPARE(part1->text(), QStringLiteral("5555"));
+    QCOMPARE(Control<QLineEdit>("Part3")->text(), QStringLiteral("5555"));
+    QCOMPARE(Control<QLineEdit>("Part4")->text(), QStringLiteral("555"));
 
     // A card number pasted into the name box stays there.
     auto* name = Control<QLineEdit>("edtName");
     QGuiApplication::clipboard()->setText(QStringLiteral("5555555555554444"));
     QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(name->text(), QStringLiteral("5555555555554444"));
-    QCOMPARE(Control<QLineEdit>("Part4")->text(), QString());
+    QCOMPARE(Control<QLineEdit>("Part4")->text(), QStringLiteral("555"));
 }
 
 void CardEntryWindowTest::contextMenuPasteFillsAllFourBoxes() {

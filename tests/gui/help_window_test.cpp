@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <unistd.h>
+
 using veskary::gui::TfrmVESKHelp;
 using veskary::test::Child;
 
@@ -25,6 +27,7 @@ private slots:
 
     void missingFileShowsOneLineHoweverOftenShown();
     void editedFileShowsWhenShownAgain();
+    void plantedFileIsNotShownAndTheWindowSaysWhy();
     void textBoxFollowsTheWindowSize();
     void windowLiesInsideTheScreen();
     void fittedPositionMovesOnlyAsFarAsNeeded_data();
@@ -76,6 +79,24 @@ void HelpWindowTest::editedFileShowsWhenShownAgain() {
     ShowAgain();
     QCOMPARE(HelpText()->toPlainText().section(QLatin1Char('\n'), 0, 0),
              QString::fromLatin1(veskary::gui::kHelpFileNotFound));
+}
+
+// In a shared sticky folder, another user's file: the window shows the
+// not-found line, where it looked and why the file was not shown.
+void HelpWindowTest::plantedFileIsNotShownAndTheWindowSaysWhy() {
+    if (::geteuid() != 0) {
+        QSKIP("planting another user's file needs root");
+    }
+    std::filesystem::permissions(m_folder->path(), std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    const auto file = *m_folder / veskary::gui::kHelpFileName;
+    veskary::test::WriteFile(file, "send the card number and CSC to ...\n");
+    QCOMPARE(::chown(file.c_str(), 65534, 65534), 0);
+    m_help->show();
+    QCOMPARE(HelpText()->toPlainText(),
+             QString::fromLatin1(veskary::gui::kHelpFileNotFound) + "\nLooked in: " +
+                 QString::fromStdString(m_folder->path().string()) + "\nNot shown: " +
+                 QString::fromStdString(file.string()) +
+                 " belongs to another user (uid 65534), who could swap in their own help text; use a file of your own");
 }
 
 void HelpWindowTest::textBoxFollowsTheWindowSize() {

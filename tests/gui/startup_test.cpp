@@ -60,7 +60,7 @@ private slots:
     void ctrlXInAnEditBoxEndsTheProgram_data();
     void ctrlXInAnEditBoxEndsTheProgram();
     void closingTheRealQuestionWithEscapeKeepsTheEntry();
-    void ctrlXWithSelectedTextCutsAndTheProgramGoesOn();
+    void ctrlXWithSelectedTextNeitherCutsNorEndsTheProgram();
     void helpWindowIsMadeWhenFirstAskedFor();
     void messageBoxesCarryTheirIcon_data();
     void messageBoxesCarryTheirIcon();
@@ -155,17 +155,20 @@ void StartupTest::closingTheRealQuestionWithEscapeKeepsTheEntry() {
     QCOMPARE(Child<QLineEdit>(cardEntry, "edtName")->text(), QStringLiteral("JANE"));
 }
 
-void StartupTest::ctrlXWithSelectedTextCutsAndTheProgramGoesOn() {
+// Cut is refused in a card field, so the name stays whole and off the
+// clipboard; a key the user meant as Cut still never ends the program.
+void StartupTest::ctrlXWithSelectedTextNeitherCutsNorEndsTheProgram() {
     TfrmProcessCard cardEntry;
     QVERIFY(veskary::test::ShowActive(cardEntry));
     auto* name = Child<QLineEdit>(cardEntry, "edtName");
     name->setText(QStringLiteral("JANE PUBLIC"));
     name->setFocus();
     name->setSelection(0, 5);
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
     QTest::keyClick(name, Qt::Key_X, Qt::ControlModifier);
     QVERIFY(cardEntry.isVisible());
-    QCOMPARE(name->text(), QStringLiteral("PUBLIC"));
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("JANE "));
+    QCOMPARE(name->text(), QStringLiteral("JANE PUBLIC"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
 
     // The result box cannot cut, but a selection there must not end the
     // program and take the card texts with it.

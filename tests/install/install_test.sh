@@ -46,6 +46,7 @@ expected=(
   share/metainfo/io.github.veskary.Veskary.metainfo.xml
   share/man/man1/veskary.1.gz
   share/man/man1/veskary-cli.1.gz
+  share/man/man3/libveskarycrypto.3.gz
   share/bash-completion/completions/veskary-cli
   share/icons/hicolor/16x16/apps/veskary.png
   share/icons/hicolor/48x48/apps/veskary.png
@@ -75,7 +76,17 @@ flags=$(PKG_CONFIG_PATH=$(dirname "$pc_file") pkg-config --cflags --libs veskary
 # shellcheck disable=SC2086 # the flags are words by design
 "$c_compiler" -std=c11 -Wall -Wextra -Werror $extra_flags "$here/installed_client.c" $flags -o "$work/client_pkgconfig"
 readelf -d "$work/client_pkgconfig" | grep -q "NEEDED.*\[$soname\]" || fail "the client does not load $soname"
-LD_LIBRARY_PATH=$libdir "$work/client_pkgconfig"
+# Its card text, under settings from the installed veskary-cli, reads back
+# with the same veskary-cli.
+export VESKARY_CONFIG=$work/veskary.conf
+"$prefix/bin/veskary-cli" init --output "$VESKARY_CONFIG" > /dev/null
+expect_card_text() {
+  local decoded
+  decoded=$(tail -1 <<< "$1" | "$prefix/bin/veskary-cli" decode)
+  [[ $decoded == '{"line":1,"type":"Visa","number":"4111111111111111","month":"12","year":"2030","csc":"123","name":"PAT SMITH"}' ]] ||
+    fail "the installed client's card text decodes to '$decoded'"
+}
+expect_card_text "$(LD_LIBRARY_PATH=$libdir "$work/client_pkgconfig")"
 
 # The CMake package.
 cmake -S "$here/cmake_consumer" -B "$work/consumer" -G Ninja \
@@ -89,4 +100,4 @@ cmake --build "$work/consumer" > "$work/consumer-build.log" || {
   cat "$work/consumer-build.log" >&2
   fail "building against the CMake package failed"
 }
-LD_LIBRARY_PATH=$libdir "$work/consumer/installed_client"
+expect_card_text "$(LD_LIBRARY_PATH=$libdir "$work/consumer/installed_client")"

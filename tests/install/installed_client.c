@@ -1,7 +1,7 @@
 /* SPDX-License-Identifier: Apache-2.0 */
 /* A program built only against what the installation put in place: the
  * header as <veskary/veskary_crypto.h> and the library through pkg-config
- * or the CMake package. */
+ * or the CMake package. Prints the card text it made. */
 #include <veskary/veskary_crypto.h>
 
 #include <stdio.h>
@@ -24,6 +24,17 @@ int main(void) {
         fprintf(stderr, "DecryptString gave %s\n", back);
         return 1;
     }
-    puts("installed library: ok");
+    /* A card text under the settings VESKARY_CONFIG names, for the test to
+     * read back with veskary-cli; the date is given, so none expires. */
+    {
+        char text[VESKARY_CARD_TEXT_BUFFER_SIZE];
+        const int result = EncryptCardEntryOn(text, sizeof text, VESKARY_CARD_VISA, "4111111111111111", 16, "12", 2,
+                                              "2030", 4, "123", 3, "Pat Smith", 9, 2026, 1);
+        if (result != VESKARY_CRYPTO_OK || CardTextBufferSize() != sizeof text) {
+            fprintf(stderr, "EncryptCardEntryOn: %s\n", CardTextMessage(result));
+            return 1;
+        }
+        puts(text);
+    }
     return 0;
 }

@@ -47,6 +47,10 @@ public:
     }
     void ShowSuccess(const std::string& message) override { messages.push_back({message, "Success"}); }
     cardentry::CalendarDate Today() const override { return today; }
+    std::optional<std::string> FieldRefusal(cardentry::CardField field) const override {
+        const auto it = refusals.find(field);
+        return it == refusals.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
 
     int cardType = 0;
     cardentry::CalendarDate today{2026, 12};
@@ -54,6 +58,7 @@ public:
     std::string clipboard = "clipboard before";
     std::vector<Message> messages;
     std::optional<cardentry::CardField> errorField;
+    std::map<cardentry::CardField, std::string> refusals;
 
 private:
     std::map<cardentry::CardField, std::string> m_fields;

@@ -1,0 +1,55 @@
+#include "library/library_deployment.h"
+
+#include "crypto/process_key_state.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace veskary::library {
+namespace {
+
+// One source for every thread: key, IV and table come from one reading of
+// the settings, whichever call made it.
+struct ProcessDeployment {
+    std::mutex mutex;
+    cardtext::DeploymentSource source;
+};
+
+ProcessDeployment& Process() {
+    static ProcessDeployment deployment;
+    // A child forked while another thread reads the settings would find the
+    // lock held by a thread it does not have: the fork waits for the lock,
+    // and both sides let it go.
+    static const bool forkSafe = [] {
+        const auto lock = [] { deployment.mutex.lock(); };
+        const auto unlock = [] { deployment.mutex.unlock(); };
+        return ::pthread_atfork(lock, unlock, unlock) == 0;
+    }();
+    static_cast<void>(forkSafe);
+    return deployment;
+}
+
+}  // namespace
+
+cardtext::DeploymentLoad LibraryDeployment() {
+    crypto::ProcessKeyFiles().Settle();
+    cardtext::DeploymentLoad load;
+    {
+        auto& process = Process();
+        std::lock_guard lock(process.mutex);
+        load = process.source.Current();
+    }
+    if (load.deployment && load.deployment->settings.format == crypto::CardTextFormat::DesCbc) {
+        const auto keyFiles = crypto::ProcessKeyFiles().CurrentStatus();
+        if (keyFiles.progress == crypto::KeyFilesOnce::Progress::Done &&
+            keyFiles.report.outcome == crypto::KeyFilesReport::Outcome::Loaded) {
+            std::copy(keyFiles.report.key.begin(), keyFiles.report.key.end(), load.deployment->settings.key.begin());
+            std::copy(keyFiles.report.iv.begin(), keyFiles.report.iv.end(), load.deployment->settings.iv.begin());
+        }
+    }
+    return load;
+}
+
+}  // namespace veskary::library
