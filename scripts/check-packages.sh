@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: Apache-2.0
 # Builds the Debian packages and checks them as a distribution would: lintian
 # finds no error, each package holds exactly the expected files, the man
-# pages (the programs' and the library's) render without a warning, the desktop entry and the AppStream
+# pages (the programs' and the library's) render without a warning and the
+# guides they name are installed, the desktop entry and the AppStream
 # metainfo validate, and the one version reaches every package, the
 # metainfo, the pkg-config file and veskary-cli --version.
 set -euo pipefail
@@ -64,6 +65,7 @@ expect_contents "$development" \
   "/usr/lib/$multiarch/cmake/veskarycrypto/veskarycryptoTargets.cmake" \
   "/usr/lib/$multiarch/cmake/veskarycrypto/veskarycryptoTargets-relwithdebinfo.cmake" \
   /usr/share/man/man3/libveskarycrypto.3.gz \
+  /usr/share/doc/libveskarycrypto-dev/integrators.md.gz \
   "${development_docs[@]}"
 expect_contents "$programs" \
   /usr/bin/veskary \
@@ -76,6 +78,9 @@ expect_contents "$programs" \
   /usr/share/veskary/VESKHELP.TXT \
   /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/veskary.png \
   /usr/share/icons/hicolor/scalable/apps/veskary.svg \
+  /usr/share/doc/veskary/administrators.md.gz \
+  /usr/share/doc/veskary/clerks.md.gz \
+  /usr/share/doc/veskary/reading-side.md.gz \
   "${programs_docs[@]}"
 
 work=$(mktemp -d)
@@ -92,6 +97,15 @@ for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/man3/*.3.gz;
     fail "$(basename "$page") does not render cleanly"
   fi
   grep -q '^NAME' "$work/page.txt" || fail "$(basename "$page") rendered without a NAME section"
+done
+
+echo "=== guides"
+# Every guide a man page names is in a package (roff's \& taken out).
+named_guides=$(zcat "$root"/usr/share/man/man*/*.gz | sed 's/\\&//g' |
+  grep -o '/usr/share/doc/[A-Za-z0-9.+-]*/[A-Za-z0-9._-]*\.md\.gz' | sort -u)
+[[ -n $named_guides ]] || fail "no man page names a guide"
+for guide in $named_guides; do
+  [[ -f $root$guide ]] || fail "a man page names $guide, which no package holds"
 done
 
 echo "=== desktop entry and AppStream metainfo"

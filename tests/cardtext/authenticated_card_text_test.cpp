@@ -21,7 +21,7 @@ using cardtext::CardTextDecoder;
 const std::string kNotACardTextUnderTheseSettings =
     cardtext::DecodeFaultText(cardtext::DecodeFault::NotACardTextUnderTheseSettings);
 
-// The worked example of the README: the known-answer file's entry of this
+// The worked example of the integrators' guide: the known-answer file's entry of this
 // format, sealed once by Python's cryptography package (AESGCM) with the
 // nonce its card text names.
 const KnownEntry& Example() {

@@ -47,6 +47,10 @@ expected=(
   share/man/man1/veskary.1.gz
   share/man/man1/veskary-cli.1.gz
   share/man/man3/libveskarycrypto.3.gz
+  share/doc/veskary/administrators.md.gz
+  share/doc/veskary/clerks.md.gz
+  share/doc/veskary/reading-side.md.gz
+  share/doc/libveskarycrypto-dev/integrators.md.gz
   share/bash-completion/completions/veskary-cli
   share/icons/hicolor/16x16/apps/veskary.png
   share/icons/hicolor/48x48/apps/veskary.png
