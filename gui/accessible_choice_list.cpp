@@ -4,16 +4,29 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 
+#include <algorithm>
+
 namespace veskary::gui {
 namespace {
 
-class AccessibleChoiceList final : public QAccessibleWidget {
+// The item shown is offered as the list's text, all of it selected, as a
+// read-only field that holds one value: screen readers read a drop-down
+// list's value from its text, and present an inserted text that is selected
+// as the field's new value.
+class AccessibleChoiceList final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit AccessibleChoiceList(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
 
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value) {
-            return List().currentText();
+            return Shown();
         }
         return QAccessibleWidget::text(kind);
     }
@@ -38,9 +51,55 @@ public:
         }
     }
 
+    // The text: the item shown, read-only.
+    QString text(int startOffset, int endOffset) const override {
+        const QString shown = Shown();
+        const int start = std::clamp(startOffset, 0, static_cast<int>(shown.size()));
+        const int end = endOffset < 0 ? static_cast<int>(shown.size())
+                                      : std::clamp(endOffset, start, static_cast<int>(shown.size()));
+        return shown.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(Shown().size()); }
+    int selectionCount() const override { return Shown().isEmpty() ? 0 : 1; }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        const bool whole = selectionIndex == 0 && !Shown().isEmpty();
+        *startOffset = 0;
+        *endOffset = whole ? characterCount() : 0;
+    }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = offset;
+        *endOffset = offset;
+        return QString();
+    }
+
 private:
     QComboBox& List() const { return *static_cast<QComboBox*>(widget()); }
+    QString Shown() const { return List().currentText(); }
 };
+
+// Tells assistive technology that the text changed from the item shown
+// before to the one shown now.
+void AnnounceChoices(QComboBox& list) {
+    QObject::connect(&list, &QComboBox::currentIndexChanged, &list, [&list, shown = list.currentText()]() mutable {
+        const QString now = list.currentText();
+        if (now == shown) {
+            return;
+        }
+        if (!now.isEmpty()) {
+            QAccessibleTextInsertEvent inserted(&list, 0, now);
+            QAccessible::updateAccessibility(&inserted);
+        }
+        shown = now;
+    });
+}
 
 QAccessibleInterface* ChoiceListFactory(const QString& className, QObject* object) {
     // Asked for while the list is still being built, before it has its
@@ -49,6 +108,7 @@ QAccessibleInterface* ChoiceListFactory(const QString& className, QObject* objec
     if (className != QLatin1String("QComboBox") || list == nullptr) {
         return nullptr;
     }
+    AnnounceChoices(*list);
     return new AccessibleChoiceList(list);
 }
 

@@ -7,11 +7,14 @@
 #include "cardtext/card_number.h"
 #include "crypto/veskary_crypto.h"
 #include "gui/accessible_choice_list.h"
+#include "gui/accessible_line_edit.h"
 #include "gui/card_field_selection_guard.h"
 #include "gui/card_form_widgets.h"
 #include "gui/card_number_paste_filter.h"
 #include "gui/choice_list_digit_typing.h"
+#include "gui/enter_runs_go.h"
 #include "gui/field_hint.h"
+#include "gui/first_focus_announcement.h"
 #include "gui/line_edit_wipe.h"
 #include "gui/menu_keeps_field_focus_style.h"
 #include "gui/menu_shortcut_priority.h"
@@ -30,7 +33,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -64,6 +66,7 @@ using cardentry::CardField;
 TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::TfrmProcessCard>()) {
     InstallAccessibleChoiceLists();
+    InstallAccessibleLineEdits();
     m_ui->setupUi(this);
     m_form = std::make_unique<CardFormWidgets>(
         CardFormWidgets::Table{{
@@ -84,6 +87,7 @@ TfrmProcessCard::TfrmProcessCard(QWidget* parent)
     move(kDesignedPosition);
 
     m_ui->edtName->setValidator(new UpperCaseValidator(m_ui->edtName));
+    PlaceCaretsBeforeFirstFocus(m_form->TypedFields());
     // Before the typing filters, whose own menus then come first in the
     // number boxes: a filter installed later sees an event earlier.
     new CardFieldSelectionGuard(m_form->TypedFields(), this);
@@ -151,9 +155,7 @@ void TfrmProcessCard::SetUpTyping() {
     connect(m_ui->edtName, &QLineEdit::textChanged, this,
             [this](const QString& text) { MarkFieldHint(*m_ui->edtName, cardentry::NameHint(SecureUtf8(text))); });
 
-    auto* enterRunsGo = new QShortcut(this);
-    enterRunsGo->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    connect(enterRunsGo, &QShortcut::activated, this, &TfrmProcessCard::btnGoClick);
+    new EnterRunsGo([this] { btnGoClick(); }, *centralWidget());
 }
 
 void TfrmProcessCard::SetUpExpiryTyping() {

@@ -13,12 +13,14 @@ set -euo pipefail
 program=(
   build-essential cmake ninja-build pkg-config
   libssl-dev
-  qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core qt6-wayland
   libcli11-dev nlohmann-json3-dev
 )
 man_pages=(scdoc gzip man-db)
 packaging=(dpkg-dev fakeroot file lintian binutils desktop-file-utils appstream)
 x_session=(xvfb xauth openbox xdotool xclip imagemagick)
+screen_reader=(orca speech-dispatcher at-spi2-core dbus)
+wayland_session=(sway wtype wl-clipboard)
 bench=(libbenchmark-dev libxcb1-dev xvfb xauth)
 test=(
   libgtest-dev libgmock-dev googletest
@@ -31,7 +33,8 @@ wanted=()
 for job in "$@"; do
   case $job in
     program) wanted+=("${program[@]}") ;;
-    test) wanted+=("${program[@]}" "${test[@]}" "${man_pages[@]}" "${packaging[@]}" "${x_session[@]}" "${bench[@]}") ;;
+    test) wanted+=("${program[@]}" "${test[@]}" "${man_pages[@]}" "${packaging[@]}" "${x_session[@]}" "${bench[@]}"
+      "${screen_reader[@]}" "${wayland_session[@]}") ;;
     bench) wanted+=("${program[@]}" "${bench[@]}") ;;
     package) wanted+=("${program[@]}" "${man_pages[@]}" "${packaging[@]}") ;;
     screenshot) wanted+=("${program[@]}" "${x_session[@]}") ;;

@@ -351,13 +351,15 @@ void Clerk::SettleAfterPopup(bool popupBefore) {
     if (popupBefore || QApplication::activePopupWidget() != nullptr) {
         QGuiApplication::sync();
         // On a busy machine the server hands the keyboard over late: wait
-        // until the popup shows, or the window has the keyboard back.
-        QTest::qWaitFor(
+        // until the popup shows, or the window has the keyboard back. A clerk
+        // waits no longer than that; what the window did meanwhile the
+        // checks after Go see.
+        static_cast<void>(QTest::qWaitFor(
             [this] {
                 const QWidget* popup = QApplication::activePopupWidget();
                 return popup != nullptr ? popup->isVisible() : m_window.isActiveWindow();
             },
-            2000);
+            2000));
         QGuiApplication::sync();
     }
 }
