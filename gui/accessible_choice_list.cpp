@@ -1,10 +1,10 @@
 #include "gui/accessible_choice_list.h"
 
+#include "gui/accessible_text_range.h"
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
-
-#include <algorithm>
 
 namespace veskary::gui {
 namespace {
@@ -53,11 +53,7 @@ public:
 
     // The text: the item shown, read-only.
     QString text(int startOffset, int endOffset) const override {
-        const QString shown = Shown();
-        const int start = std::clamp(startOffset, 0, static_cast<int>(shown.size()));
-        const int end = endOffset < 0 ? static_cast<int>(shown.size())
-                                      : std::clamp(endOffset, start, static_cast<int>(shown.size()));
-        return shown.mid(start, end - start);
+        return AccessibleTextRange(Shown(), startOffset, endOffset);
     }
     int characterCount() const override { return static_cast<int>(Shown().size()); }
     int selectionCount() const override { return Shown().isEmpty() ? 0 : 1; }

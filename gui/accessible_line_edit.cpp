@@ -1,9 +1,9 @@
 #include "gui/accessible_line_edit.h"
 
+#include "gui/accessible_text_range.h"
+
 #include <QAccessibleWidget>
 #include <QLineEdit>
-
-#include <algorithm>
 
 namespace veskary::gui {
 namespace {
@@ -49,11 +49,7 @@ public:
 
     // The text as shown, in one run without attributes.
     QString text(int startOffset, int endOffset) const override {
-        const QString shown = Shown();
-        const int start = std::clamp(startOffset, 0, static_cast<int>(shown.size()));
-        const int end = endOffset < 0 ? static_cast<int>(shown.size())
-                                      : std::clamp(endOffset, start, static_cast<int>(shown.size()));
-        return shown.mid(start, end - start);
+        return AccessibleTextRange(Shown(), startOffset, endOffset);
     }
     int characterCount() const override { return static_cast<int>(Shown().size()); }
     QString attributes(int, int* startOffset, int* endOffset) const override {

@@ -58,14 +58,7 @@ customers=(
 enter_and_go() {
   xdotool windowfocus --sync "$main_window"
   xdotool type "${1%% *}"
-  xdotool key Tab
-  xdotool type 06
-  xdotool key Tab
-  xdotool type "$year"
-  xdotool key Tab
-  xdotool type 123
-  xdotool key Tab
-  xdotool type "${1#* }"
+  type_rest_of_entry 06 "$year" 123 "${1#* }"
   xdotool key Return
   accept_success > /dev/null
   xdotool windowfocus --sync "$main_window"

@@ -38,14 +38,7 @@ for group in 5555 5555 4444; do
   xdotool key Tab
   xdotool type "$group"
 done
-xdotool key Tab
-xdotool type 06
-xdotool key Tab
-xdotool type "$year"
-xdotool key Tab
-xdotool type 123
-xdotool key Tab
-xdotool type 'jane q public'
+type_rest_of_entry 06 "$year" 123 'jane q public'
 xdotool key alt+g
 hex=$(accept_success)
 expect_card_text "$hex" "$(printf '%s\n%s' "090${year}123065555555555554444" "JANE Q PUBLIC")"

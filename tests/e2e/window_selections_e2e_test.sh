@@ -27,14 +27,7 @@ year=$(($(date +%Y) + 3))
 enter_and_go() {
   xdotool windowfocus --sync "$main_window"
   xdotool type "$1"
-  xdotool key Tab
-  xdotool type 06
-  xdotool key Tab
-  xdotool type "$year"
-  xdotool key Tab
-  xdotool type 123
-  xdotool key Tab
-  xdotool type "$2"
+  type_rest_of_entry 06 "$year" 123 "$2"
   xdotool key Return
   accept_success > /dev/null
   xdotool windowfocus --sync "$main_window"

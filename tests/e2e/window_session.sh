@@ -41,6 +41,19 @@ start_window() {
   xdotool windowfocus --sync "$main_window"
 }
 
+# From the last number box, as a clerk does by Tab: the expiry month and
+# year, the CSC and the name.
+type_rest_of_entry() {
+  xdotool key Tab
+  xdotool type "$1"
+  xdotool key Tab
+  xdotool type "$2"
+  xdotool key Tab
+  xdotool type "$3"
+  xdotool key Tab
+  xdotool type "$4"
+}
+
 # Waits for the Success box, closes it with Enter and prints the clipboard,
 # which must ask clipboard histories to skip it.
 accept_success() {
