@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(form.messages.size() == 1, "a press did not show exactly one message");
     const auto& [text, caption] = form.messages.front();
     if (!succeeded) {
-        Require(!checked.entry && text == cardentry::EntryFaultMessage(checked.fault) && caption == messages::kErrorCaption,
+        Require(!checked.entry && text == cardentry::CheckedEntryMessage(checked) && caption == messages::kErrorCaption,
                 "a failed press did not show its check's message under \"Error\"");
         Require(form.resultLines.empty() && form.clipboard == "clipboard before",
                 "a failed press changed the result box or the clipboard");
