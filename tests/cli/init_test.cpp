@@ -133,14 +133,16 @@ TEST_F(Init, ForceKeepsTheReplacedFileBesideTheNewOneToPutBack) {
     // A rotation that fails leaves both as they were: its copy goes, and
     // the older copy it stood in for comes back.
     const auto current = ReadFile(path);
-    auto closed = Setup("");
-    closed.outputClosed = true;
+    // A full device rather than a closed output, which libfaketime (for
+    // runs with the clock years ahead) would fill with a descriptor of its own.
+    auto full = Setup("");
+    full.outputFile = "/dev/full";
     for (const bool hadOlder : {true, false}) {
         SCOPED_TRACE(hadOlder ? "with an older copy" : "without one");
         if (!hadOlder) {
             fs::remove(old);
         }
-        EXPECT_EQ(RunProgram(VESKARY_CLI_PATH, {"init", "--output", path.string(), "--force"}, closed).status, 1);
+        EXPECT_EQ(RunProgram(VESKARY_CLI_PATH, {"init", "--output", path.string(), "--force"}, full).status, 1);
         EXPECT_EQ(ReadFile(path), current);
         EXPECT_EQ(fs::exists(old), hadOlder);
         if (hadOlder) {
