@@ -1,0 +1,149 @@
+#include "residue/freed_blocks.h"
+
+#include <malloc.h>
+#include <pthread.h>
+
+#include <cerrno>
+#include <cstring>
+
+// glibc's own allocator under its exported names: the functions below stand
+// in for malloc and friends in the whole program, the C library and
+// OpenSSL included, and hand the work on to these.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void __libc_free(void* memory);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+}
+
+namespace {
+
+constexpr std::size_t kMaxHeld = 1 << 16;
+
+// Fixed storage: the allocator must not allocate to keep its books.
+pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
+bool g_holding = false;
+bool g_overflowed = false;
+std::size_t g_heldCount = 0;
+void* g_held[kMaxHeld];
+
+void* Fresh(void* memory, unsigned char fill) {
+    if (memory != nullptr) {
+        std::memset(memory, fill, malloc_usable_size(memory));
+    }
+    return memory;
+}
+
+void Give(void* memory) {
+    if (memory == nullptr) {
+        return;
+    }
+    pthread_mutex_lock(&g_lock);
+    if (g_holding) {
+        if (g_heldCount < kMaxHeld) {
+            g_held[g_heldCount++] = memory;
+            pthread_mutex_unlock(&g_lock);
+            return;
+        }
+        g_overflowed = true;
+    }
+    pthread_mutex_unlock(&g_lock);
+    std::memset(memory, veskary::test::kUnusedPattern, malloc_usable_size(memory));
+    __libc_free(memory);
+}
+
+}  // namespace
+
+extern "C" {
+
+void* malloc(std::size_t size) { return Fresh(__libc_malloc(size), veskary::test::kUnusedPattern); }
+
+void free(void* memory) { Give(memory); }
+
+void* calloc(std::size_t count, std::size_t size) {
+    std::size_t total = 0;
+    if (__builtin_mul_overflow(count, size, &total)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return Fresh(__libc_malloc(total), 0);
+}
+
+// Always a new block and the old one freed, so the old block is held back
+// like any other instead of being grown in place or released unseen.
+void* realloc(void* memory, std::size_t size) {
+    if (memory == nullptr) {
+        return malloc(size);
+    }
+    if (size == 0) {
+        free(memory);
+        return nullptr;
+    }
+    void* const moved = malloc(size);
+    if (moved == nullptr) {
+        return nullptr;
+    }
+    const std::size_t old = malloc_usable_size(memory);
+    std::memcpy(moved, memory, old < size ? old : size);
+    free(memory);
+    return moved;
+}
+
+void* reallocarray(void* memory, std::size_t count, std::size_t size) {
+    std::size_t total = 0;
+    if (__builtin_mul_overflow(count, size, &total)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return realloc(memory, total);
+}
+
+void* memalign(std::size_t alignment, std::size_t size) {
+    return Fresh(__libc_memalign(alignment, size), veskary::test::kUnusedPattern);
+}
+
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
+
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) {
+        return EINVAL;
+    }
+    void* const memory = memalign(alignment, size);
+    if (memory == nullptr) {
+        return ENOMEM;
+    }
+    *out = memory;
+    return 0;
+}
+
+void* valloc(std::size_t size) { return memalign(4096, size); }
+
+}  // extern "C"
+
+namespace veskary::test {
+
+void StartHoldingFreedBlocks() {
+    pthread_mutex_lock(&g_lock);
+    g_holding = true;
+    g_overflowed = false;
+    g_heldCount = 0;
+    pthread_mutex_unlock(&g_lock);
+}
+
+bool ReleaseFreedBlocks(const std::function<void(const unsigned char*, std::size_t)>& visit) {
+    pthread_mutex_lock(&g_lock);
+    g_holding = false;
+    const std::size_t count = g_heldCount;
+    const bool complete = !g_overflowed;
+    g_heldCount = 0;
+    pthread_mutex_unlock(&g_lock);
+    // No hold is on now, so visit may allocate; the blocks are still ours.
+    for (std::size_t i = 0; i < count; ++i) {
+        visit(static_cast<const unsigned char*>(g_held[i]), malloc_usable_size(g_held[i]));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Give(g_held[i]);
+    }
+    return complete;
+}
+
+}  // namespace veskary::test

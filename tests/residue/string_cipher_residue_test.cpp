@@ -1,0 +1,142 @@
+#include "crypto/default_key.h"
+#include "crypto/deployment_settings.h"
+#include "crypto/hex_text.h"
+#include "crypto/string_cipher.h"
+#include "crypto/veskary_crypto.h"
+#include "residue/residue.h"
+#include "support/test_deployment.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace veskary {
+namespace {
+
+constexpr const char* kCardNumber = "4111111111111111";
+constexpr const char* kName = "JOHANNA Q PUBLIC";
+
+std::array<std::uint8_t, 8> BytesOfHex(const char* hex) {
+    std::array<std::uint8_t, 8> bytes{};
+    crypto::HexToBytes(hex, bytes.data(), bytes.size());
+    return bytes;
+}
+
+test::Secrets CardAndKey() {
+    test::Secrets secrets;
+    secrets.Add("card number", kCardNumber).Add("name", kName);
+    secrets.AddDesKey("key", BytesOfHex(test::TestKeyHex()));
+    secrets.Add("IV", std::string(reinterpret_cast<const char*>(BytesOfHex(test::TestIvHex()).data()), 8));
+    return secrets;
+}
+
+// A text of repeats of the card, long enough to run through several stack
+// chunks, or one card for the common case.
+std::string PlainText(std::size_t repeats) {
+    std::string text;
+    for (std::size_t i = 0; i < repeats; ++i) {
+        text += std::string(kCardNumber) + kName;
+    }
+    return text;
+}
+
+struct Case {
+    const char* name;
+    std::size_t repeats;
+    bool givenKey;
+};
+
+constexpr Case kCases[] = {
+    {"one card, key given", 1, true},
+    {"one card, configured key", 1, false},
+    {"many chunks, key given", 400, true},
+    {"many chunks, configured key", 400, false},
+};
+
+class StringCipherResidue : public ::testing::Test {
+protected:
+    // Read before any check runs: the default key is held from then on, as
+    // in a process that has used it once.
+    StringCipherResidue() : m_load(crypto::ParseDeploymentSettings(test::TestSettingsText(), "test settings")) {
+        crypto::DefaultKeyMaterial warmUp;
+        EXPECT_EQ(m_defaults.Copy(&warmUp), VESKARY_CRYPTO_OK);
+    }
+
+    const char* KeyFor(const Case& c) const { return c.givenKey ? test::TestKeyHex() : nullptr; }
+    const char* IvFor(const Case& c) const { return c.givenKey ? test::TestIvHex() : nullptr; }
+
+    crypto::DeploymentSettingsLoad m_load;
+    crypto::DefaultKey m_defaults{[this] { return m_load; }};
+};
+
+TEST_F(StringCipherResidue, EncryptingLeavesNoCardKeyOrIv) {
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string plain = PlainText(c.repeats);
+        std::vector<char> hex(VESKARY_CRYPTO_HEX_BUFFER_SIZE(plain.size()));
+        int result = 0;
+        EXPECT_TRUE(test::LeavesNoResidue(CardAndKey(), [&] {
+            result = crypto::EncryptText(m_defaults, plain.c_str(), hex.data(), static_cast<int>(plain.size()),
+                                         KeyFor(c), IvFor(c));
+        }));
+        EXPECT_EQ(result, VESKARY_CRYPTO_OK);
+    }
+}
+
+TEST_F(StringCipherResidue, DecryptingLeavesNoCardKeyOrIv) {
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string plain = PlainText(c.repeats);
+        std::vector<char> hex(VESKARY_CRYPTO_HEX_BUFFER_SIZE(plain.size()));
+        ASSERT_EQ(EncryptString(plain.c_str(), hex.data(), static_cast<int>(plain.size()), test::TestKeyHex(),
+                                test::TestIvHex()),
+                  VESKARY_CRYPTO_OK);
+        const std::string hexText(hex.data());
+        std::vector<char> decrypted(VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(hexText.size()));
+        int result = 0;
+        EXPECT_TRUE(test::LeavesNoResidue(CardAndKey(), [&] {
+            result = crypto::DecryptText(m_defaults, decrypted.data(), hexText.c_str(),
+                                         static_cast<int>(hexText.size()), KeyFor(c), IvFor(c));
+        }));
+        EXPECT_EQ(result, VESKARY_CRYPTO_OK);
+        EXPECT_EQ(std::string(decrypted.data()), plain);
+    }
+}
+
+// The output buffer is the input too: the input is copied aside first.
+TEST_F(StringCipherResidue, WorkingInPlaceLeavesNoCopyOfTheInput) {
+    const std::string plain = PlainText(1);
+    std::vector<char> buffer(VESKARY_CRYPTO_HEX_BUFFER_SIZE(plain.size()));
+    std::copy(plain.begin(), plain.end(), buffer.begin());
+    int encrypted = 0;
+    EXPECT_TRUE(test::LeavesNoResidue(CardAndKey(), [&] {
+        encrypted = EncryptString(buffer.data(), buffer.data(), static_cast<int>(plain.size()), test::TestKeyHex(),
+                                  test::TestIvHex());
+    }));
+    ASSERT_EQ(encrypted, VESKARY_CRYPTO_OK);
+    int decrypted = 0;
+    EXPECT_TRUE(test::LeavesNoResidue(CardAndKey(), [&] {
+        decrypted = DecryptString(buffer.data(), buffer.data(), static_cast<int>(2 * plain.size()),
+                                  test::TestKeyHex(), test::TestIvHex());
+    }));
+    ASSERT_EQ(decrypted, VESKARY_CRYPTO_OK);
+    EXPECT_EQ(std::string(buffer.data()), plain);
+}
+
+// The settings' key text is read into the key and nowhere else.
+TEST(SettingsResidue, ReadingTheSettingsLeavesNoKey) {
+    const std::string text = test::TestSettingsText();
+    test::Secrets secrets;
+    secrets.AddDesKey("key", BytesOfHex(test::TestKeyHex()));
+    bool read = false;
+    EXPECT_TRUE(test::LeavesNoResidue(secrets, [&] {
+        read = crypto::ParseDeploymentSettings(text, "test settings").settings.has_value();
+    }));
+    EXPECT_TRUE(read);
+}
+
+}  // namespace
+}  // namespace veskary
