@@ -15,7 +15,7 @@
 namespace veskary {
 namespace {
 
-constexpr const char* kCardNumber = "4111111111111111";
+constexpr const char* kCardNumber = "4927305162843978";
 // Not ASCII, so the UTF-8 text the form holds and the single-byte text
 // that is sent differ, and each is searched for.
 constexpr const char* kNameUtf8 = "\xC3\x85SA \xC3\x96STERG\xC3\x85RD";

@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 // glibc's own allocator under its exported names: the functions below stand
@@ -26,9 +27,59 @@ bool g_overflowed = false;
 std::size_t g_heldCount = 0;
 void* g_held[kMaxHeld];
 
+// The live blocks: an open-addressing table with linear probing, sized far
+// beyond what a test program holds at once.
+constexpr std::size_t kLiveSlots = 1 << 20;
+void* g_live[kLiveSlots];
+std::size_t g_liveCount = 0;
+bool g_liveOverflowed = false;
+
+std::size_t SlotOf(const void* memory) {
+    return (reinterpret_cast<std::uintptr_t>(memory) >> 4) * 0x9E3779B97F4A7C15u % kLiveSlots;
+}
+
+void AddLive(void* memory) {
+    if (g_liveCount + 1 >= kLiveSlots / 2) {
+        g_liveOverflowed = true;
+        return;
+    }
+    std::size_t slot = SlotOf(memory);
+    while (g_live[slot] != nullptr) {
+        slot = (slot + 1) % kLiveSlots;
+    }
+    g_live[slot] = memory;
+    ++g_liveCount;
+}
+
+// Backward-shift deletion: the entries after the hole move up where their
+// probe sequence allows, so no search stops at the hole too early.
+void RemoveLive(void* memory) {
+    std::size_t slot = SlotOf(memory);
+    while (g_live[slot] != nullptr && g_live[slot] != memory) {
+        slot = (slot + 1) % kLiveSlots;
+    }
+    if (g_live[slot] == nullptr) {
+        return;
+    }
+    --g_liveCount;
+    std::size_t hole = slot;
+    for (std::size_t next = (hole + 1) % kLiveSlots; g_live[next] != nullptr; next = (next + 1) % kLiveSlots) {
+        const std::size_t home = SlotOf(g_live[next]);
+        const bool movable = hole <= next ? (home <= hole || home > next) : (home <= hole && home > next);
+        if (movable) {
+            g_live[hole] = g_live[next];
+            hole = next;
+        }
+    }
+    g_live[hole] = nullptr;
+}
+
 void* Fresh(void* memory, unsigned char fill) {
     if (memory != nullptr) {
         std::memset(memory, fill, malloc_usable_size(memory));
+        pthread_mutex_lock(&g_lock);
+        AddLive(memory);
+        pthread_mutex_unlock(&g_lock);
     }
     return memory;
 }
@@ -38,6 +89,7 @@ void Give(void* memory) {
         return;
     }
     pthread_mutex_lock(&g_lock);
+    RemoveLive(memory);
     if (g_holding) {
         if (g_heldCount < kMaxHeld) {
             g_held[g_heldCount++] = memory;
@@ -143,6 +195,18 @@ bool ReleaseFreedBlocks(const std::function<void(const unsigned char*, std::size
     for (std::size_t i = 0; i < count; ++i) {
         Give(g_held[i]);
     }
+    return complete;
+}
+
+bool VisitLiveBlocks(const std::function<void(const unsigned char*, std::size_t)>& visit) {
+    pthread_mutex_lock(&g_lock);
+    for (void* const memory : g_live) {
+        if (memory != nullptr) {
+            visit(static_cast<const unsigned char*>(memory), malloc_usable_size(memory));
+        }
+    }
+    const bool complete = !g_liveOverflowed;
+    pthread_mutex_unlock(&g_lock);
     return complete;
 }
 

@@ -83,16 +83,55 @@ bool RunOnProbeStack(const std::function<void()>& operation, std::exception_ptr&
     return started;
 }
 
-void Search(const Secrets& secrets, const unsigned char* memory, std::size_t size,
-            const std::function<std::string(std::size_t offset)>& where, std::vector<std::string>& found) {
+// Where a form was found; kept without text so that a search of live
+// blocks allocates nothing.
+struct Finding {
+    std::size_t form;
+    const char* where;
+    std::size_t size;
+    std::size_t offset;
+};
+
+constexpr std::size_t kMaxFindings = 4096;
+
+void Search(const Secrets& secrets, const unsigned char* memory, std::size_t size, const char* where,
+            std::vector<Finding>& found) {
     const unsigned char* const end = memory + size;
-    for (const auto& form : secrets.forms()) {
-        const auto* const pattern = reinterpret_cast<const unsigned char*>(form.bytes.data());
-        const auto* const at = std::search(memory, end, pattern, pattern + form.bytes.size());
+    for (std::size_t form = 0; form < secrets.forms().size() && found.size() < kMaxFindings; ++form) {
+        const std::string& bytes = secrets.forms()[form].bytes;
+        const auto* const pattern = reinterpret_cast<const unsigned char*>(bytes.data());
+        const auto* const at = std::search(memory, end, pattern, pattern + bytes.size());
         if (at != end) {
-            found.push_back(form.label + " " + where(static_cast<std::size_t>(at - memory)));
+            found.push_back({form, where, size, static_cast<std::size_t>(at - memory)});
         }
     }
+}
+
+bool Contains(const unsigned char* block, std::size_t size, const void* address) {
+    const auto* const byte = static_cast<const unsigned char*>(address);
+    return byte >= block && byte < block + size;
+}
+
+// The blocks that hold the secrets' own forms.
+bool HoldsTheSecrets(const Secrets& secrets, const unsigned char* block, std::size_t size) {
+    if (Contains(block, size, secrets.forms().data())) {
+        return true;
+    }
+    for (const auto& form : secrets.forms()) {
+        if (Contains(block, size, form.bytes.data()) || Contains(block, size, form.label.data())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Describe(const Secrets& secrets, const Finding& finding) {
+    const std::string& label = secrets.forms()[finding.form].label;
+    if (finding.where == nullptr) {
+        return label + " in the stack, " + std::to_string(kProbeStackSize - finding.offset) + " bytes below its top";
+    }
+    return label + " " + finding.where + " of " + std::to_string(finding.size) + " bytes, at offset " +
+           std::to_string(finding.offset);
 }
 
 }  // namespace
@@ -148,18 +187,15 @@ Secrets& Secrets::AddAesKey(std::string label, std::span<const std::uint8_t, 32>
     return *this;
 }
 
-::testing::AssertionResult LeavesNoResidue(const Secrets& secrets, const std::function<void()>& operation) {
+::testing::AssertionResult LeavesNoResidue(const Secrets& secrets, const std::function<void()>& operation,
+                                           Searched searched) {
+    std::vector<Finding> found;
+    found.reserve(kMaxFindings);
     std::exception_ptr failure;
     StartHoldingFreedBlocks();
     const bool ran = RunOnProbeStack(operation, failure);
-    std::vector<std::string> found;
-    const bool complete = ReleaseFreedBlocks([&](const unsigned char* block, std::size_t size) {
-        Search(secrets, block, size,
-               [&](std::size_t offset) {
-                   return "in a freed block of " + std::to_string(size) + " bytes, at offset " +
-                          std::to_string(offset);
-               },
-               found);
+    bool complete = ReleaseFreedBlocks([&](const unsigned char* block, std::size_t size) {
+        Search(secrets, block, size, "in a freed block", found);
     });
     if (!ran) {
         return ::testing::AssertionFailure() << "no thread could be started on the probe stack";
@@ -173,20 +209,23 @@ Secrets& Secrets::AddAesKey(std::string label, std::span<const std::uint8_t, 32>
             return ::testing::AssertionFailure() << "the operation threw";
         }
     }
-    Search(secrets, ProbeStack(), kProbeStackSize,
-           [](std::size_t offset) {
-               return "in the stack, " + std::to_string(kProbeStackSize - offset) + " bytes below its top";
-           },
-           found);
-    if (!complete) {
-        found.push_back("(more blocks were freed than could be held: not all were searched)");
+    Search(secrets, ProbeStack(), kProbeStackSize, nullptr, found);
+    if (searched == Searched::GivenUpAndHeld) {
+        complete = VisitLiveBlocks([&](const unsigned char* block, std::size_t size) {
+            if (!HoldsTheSecrets(secrets, block, size)) {
+                Search(secrets, block, size, "in a block still held", found);
+            }
+        }) && complete;
     }
-    if (found.empty()) {
+    if (found.empty() && complete) {
         return ::testing::AssertionSuccess();
     }
     auto result = ::testing::AssertionFailure() << "left behind:";
-    for (const auto& place : found) {
-        result << "\n  " << place;
+    for (const auto& finding : found) {
+        result << "\n  " << Describe(secrets, finding);
+    }
+    if (!complete) {
+        result << "\n  (more blocks than the books can keep: not all were searched)";
     }
     return result;
 }

@@ -50,11 +50,18 @@ private:
     std::vector<Form> m_forms;
 };
 
+// What is searched after the operation: the memory it gave up (its stack,
+// the blocks freed), or that and every block still allocated, for objects
+// that live on after the operation yet should hold no card by then (a
+// reader between lines). The secrets' own forms are left out.
+enum class Searched { GivenUp, GivenUpAndHeld };
+
 // Runs operation on a probe stack with freed blocks held back, then says
 // where any form of a secret was found: "card number (hex, upper case) in
 // the stack, 1234 bytes below its top" or "... in a freed block of 96
-// bytes, at offset 16". The operation must not fail a test itself from the
+// bytes, at offset 16" (or "in a block still held"). The operation must not fail a test itself from the
 // probe thread; it hands its results out through what it captures.
-::testing::AssertionResult LeavesNoResidue(const Secrets& secrets, const std::function<void()>& operation);
+::testing::AssertionResult LeavesNoResidue(const Secrets& secrets, const std::function<void()>& operation,
+                                           Searched searched = Searched::GivenUp);
 
 }  // namespace veskary::test

@@ -16,7 +16,7 @@
 namespace veskary {
 namespace {
 
-constexpr const char* kCardNumber = "4111111111111111";
+constexpr const char* kCardNumber = "4927305162843978";
 constexpr const char* kName = "JOHANNA Q PUBLIC";
 
 std::array<std::uint8_t, 8> BytesOfHex(const char* hex) {
