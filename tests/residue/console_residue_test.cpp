@@ -1,5 +1,9 @@
 #include "cardentry/go_action.h"
+#include "cardtext/card_text_decoder.h"
 #include "cli/console_platform.h"
+#include "cli/decoded_card_json.h"
+#include "cli/standard_streams.h"
+#include "support/test_deployment.h"
 #include "cli/entry_reader.h"
 #include "cli/line_reader.h"
 #include "crypto/veskary_crypto.h"
@@ -11,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -120,6 +125,59 @@ TEST(ConsoleResidue, ReadingManyAndOverlongLinesLeavesNoCard) {
         test::Searched::GivenUpAndHeld));
     EXPECT_EQ(tooLong, 1u);
     EXPECT_GT(lines, 6u);
+}
+
+// decode's answer for a line: the card read back and put into JSON, which
+// holds the card as UTF-8; everything but the answer itself is wiped.
+TEST(ConsoleResidue, AnsweringADecodedLineLeavesNoCard) {
+    const auto deployment = test::TestDeployment();
+    test::TempDir dir;
+    const test::ScopedEnv settings("VESKARY_CONFIG", test::WriteTestSettings(dir).c_str());
+    const InputFile input(EntryLines());
+    cardtext::DeploymentSource deployments;
+    std::ostringstream out;
+    std::ostringstream err;
+    {
+        cli::LineReader reader(input.fd());
+        const auto entry = cli::ReadEntryLines(reader, ThisYear());
+        ASSERT_TRUE(entry.entry);
+        cli::ConsoleCardEntryPlatform form(*entry.entry, out, err);
+        ASSERT_TRUE(cardentry::RunGoAction(form, deployments, EncryptString)) << err.str();
+    }
+    std::string text = out.str();
+    text.pop_back();
+    const cardtext::CardTextDecoder decoder(deployment, DecryptString);
+    bool answered = false;
+    EXPECT_TRUE(test::LeavesNoResidue(Card(), [&] {
+        const auto answer = cli::DecodedCardJson(nullptr, 1, decoder.Decode(text));
+        answered = answer.view().find(kNameUtf8) != std::string_view::npos;
+    }));
+    EXPECT_TRUE(answered);
+}
+
+// Standard output's buffer holds an answer only until it is written.
+TEST(ConsoleResidue, StandardOutputKeepsNoCardOnceWritten) {
+    cli::WipeStandardOutputAsItGoes();
+    const int savedOutput = ::dup(STDOUT_FILENO);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(savedOutput, 0);
+    ASSERT_GE(nowhere, 0);
+    ::dup2(nowhere, STDOUT_FILENO);
+    bool written = false;
+    const auto secrets = Card();
+    EXPECT_TRUE(test::LeavesNoResidue(
+        secrets,
+        [&] {
+            secure::SecureString answer(kCardNumber);
+            answer += kNameUtf8;
+            std::cout << answer.view() << '\n';
+            written = cli::FlushStandardOutput().empty();
+        },
+        test::Searched::GivenUpAndHeld));
+    ::dup2(savedOutput, STDOUT_FILENO);
+    ::close(savedOutput);
+    ::close(nowhere);
+    EXPECT_TRUE(written);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "crypto/default_key.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/hex_text.h"
+#include "crypto/key_check_value.h"
 #include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"
 #include "residue/residue.h"
@@ -136,6 +137,23 @@ TEST(SettingsResidue, ReadingTheSettingsLeavesNoKey) {
         read = crypto::ParseDeploymentSettings(text, "test settings").settings.has_value();
     }));
     EXPECT_TRUE(read);
+}
+
+// The check value shows which key is set up; the key's schedule is gone.
+// Each format on its own: a later call would cover what an earlier one left.
+TEST(KeyCheckValueResidue, NeitherFormatLeavesItsKey) {
+    const auto desKey = BytesOfHex(test::TestKeyHex());
+    const auto aesKey = test::AesTestDeployment().settings.aesKey;
+    test::Secrets desSecrets;
+    desSecrets.AddDesKey("DES key", desKey);
+    test::Secrets aesSecrets;
+    aesSecrets.AddAesKey("AES key", aesKey);
+    std::string desValue;
+    std::string aesValue;
+    EXPECT_TRUE(test::LeavesNoResidue(desSecrets, [&] { desValue = crypto::DesKeyCheckValue(desKey.data()); }));
+    EXPECT_TRUE(test::LeavesNoResidue(aesSecrets, [&] { aesValue = crypto::AesKeyCheckValue(aesKey.data()); }));
+    EXPECT_FALSE(desValue.empty());
+    EXPECT_FALSE(aesValue.empty());
 }
 
 }  // namespace
