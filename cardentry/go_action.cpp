@@ -25,7 +25,7 @@ bool IsExpired(const CardEntryPlatform& platform, std::string_view monthText, st
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
-CheckedEntry Reject(EntryFault fault, CardField field) { return {std::nullopt, fault, field}; }
+CheckedEntry Reject(EntryFault fault, CardField field) { return {std::nullopt, fault, field, {}}; }
 
 bool Fail(CardEntryPlatform& platform, const std::string& message, std::optional<CardField> field = std::nullopt) {
     platform.ShowError(message, field);

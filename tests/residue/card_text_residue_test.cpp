@@ -72,9 +72,13 @@ TEST(CardTextResidue, TheGoActionLeavesNoCardOrKey) {
         cardtext::DeploymentSource deployments([&] { return cardtext::DeploymentLoad{format.deployment, {}, {}, {}}; });
         ASSERT_TRUE(deployments.Current().deployment);
         bool made = false;
-        EXPECT_TRUE(test::LeavesNoResidue(CardAndKeys(format.deployment), [&] {
-            made = cardentry::RunGoAction(form, deployments, EncryptString);
-        }));
+        // Sealing draws a nonce, and the first draw on a thread sets up its
+        // random generator: millions of steps, so that format is searched
+        // once at the end.
+        const bool des = format.deployment.settings.format == crypto::CardTextFormat::DesCbc;
+        EXPECT_TRUE(test::LeavesNoResidue(
+            CardAndKeys(format.deployment), [&] { made = cardentry::RunGoAction(form, deployments, EncryptString); },
+            des ? test::Searched::GivenUpAtEveryStep : test::Searched::GivenUp));
         EXPECT_TRUE(made);
         ASSERT_EQ(form.resultLines.size(), 1u);
     }
@@ -86,11 +90,14 @@ TEST(CardTextResidue, DecodingLeavesNoCardOrKey) {
         const std::string text = CardTextOf(format.deployment);
         const cardtext::CardTextDecoder decoder(format.deployment, DecryptString);
         bool decoded = false;
-        EXPECT_TRUE(test::LeavesNoResidue(CardAndKeys(format.deployment), [&] {
-            const auto result = decoder.Decode(text);
-            decoded = result.card && result.card->number == std::string_view(kCardNumber) &&
-                      result.card->name == std::string_view(kNameLatin1);
-        }));
+        EXPECT_TRUE(test::LeavesNoResidue(
+            CardAndKeys(format.deployment),
+            [&] {
+                const auto result = decoder.Decode(text);
+                decoded = result.card && result.card->number == std::string_view(kCardNumber) &&
+                          result.card->name == std::string_view(kNameLatin1);
+            },
+            test::Searched::GivenUpAtEveryStep));
         EXPECT_TRUE(decoded);
     }
 }
@@ -109,8 +116,9 @@ TEST(CardTextResidue, ARefusedTextLeavesNoCard) {
         }
         const cardtext::CardTextDecoder decoder(format.deployment, DecryptString);
         bool refused = false;
-        EXPECT_TRUE(test::LeavesNoResidue(CardAndKeys(format.deployment),
-                                          [&] { refused = !decoder.Decode(text).card.has_value(); }));
+        EXPECT_TRUE(test::LeavesNoResidue(
+            CardAndKeys(format.deployment), [&] { refused = !decoder.Decode(text).card.has_value(); },
+            test::Searched::GivenUpAtEveryStep));
         EXPECT_TRUE(refused);
     }
 }

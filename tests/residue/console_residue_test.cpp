@@ -88,14 +88,17 @@ TEST(ConsoleResidue, EncryptingAnEntryLeavesNoCard) {
     std::ostringstream out;
     std::ostringstream err;
     bool encrypted = false;
-    EXPECT_TRUE(test::LeavesNoResidue(Card(), [&] {
-        cli::LineReader reader(input.fd());
-        const auto entry = cli::ReadEntryLines(reader, ThisYear());
-        if (entry.entry) {
-            cli::ConsoleCardEntryPlatform form(*entry.entry, out, err);
-            encrypted = cardentry::RunGoAction(form, deployments, EncryptString);
-        }
-    }));
+    EXPECT_TRUE(test::LeavesNoResidue(
+        Card(),
+        [&] {
+            cli::LineReader reader(input.fd());
+            const auto entry = cli::ReadEntryLines(reader, ThisYear());
+            if (entry.entry) {
+                cli::ConsoleCardEntryPlatform form(*entry.entry, out, err);
+                encrypted = cardentry::RunGoAction(form, deployments, EncryptString);
+            }
+        },
+        test::Searched::GivenUpAtEveryStep));
     EXPECT_TRUE(encrypted) << err.str();
 }
 
@@ -148,10 +151,13 @@ TEST(ConsoleResidue, AnsweringADecodedLineLeavesNoCard) {
     text.pop_back();
     const cardtext::CardTextDecoder decoder(deployment, DecryptString);
     bool answered = false;
-    EXPECT_TRUE(test::LeavesNoResidue(Card(), [&] {
-        const auto answer = cli::DecodedCardJson(nullptr, 1, decoder.Decode(text));
-        answered = answer.view().find(kNameUtf8) != std::string_view::npos;
-    }));
+    EXPECT_TRUE(test::LeavesNoResidue(
+        Card(),
+        [&] {
+            const auto answer = cli::DecodedCardJson(nullptr, 1, decoder.Decode(text));
+            answered = answer.view().find(kNameUtf8) != std::string_view::npos;
+        },
+        test::Searched::GivenUpAtEveryStep));
     EXPECT_TRUE(answered);
 }
 

@@ -74,6 +74,25 @@ void RemoveLive(void* memory) {
     g_live[hole] = nullptr;
 }
 
+// A test may step through an operation one instruction at a time (the
+// trap flag); the allocator's own work is not what it looks for, and filling
+// a large block one step per byte would take minutes, so the allocator runs
+// with the flag off and puts it back as it was.
+class Unstepped {
+public:
+#if defined(__x86_64__)
+    Unstepped() { asm volatile("pushfq\n\tpopq %0\n\tpushfq\n\tandq $~0x100, (%%rsp)\n\tpopfq" : "=r"(m_flags)::"memory", "cc"); }
+    ~Unstepped() {
+        if ((m_flags & 0x100) != 0) {
+            asm volatile("pushfq\n\torq $0x100, (%%rsp)\n\tpopfq" ::: "memory", "cc");
+        }
+    }
+
+private:
+    unsigned long m_flags = 0;
+#endif
+};
+
 void* Fresh(void* memory, unsigned char fill) {
     if (memory != nullptr) {
         std::memset(memory, fill, malloc_usable_size(memory));
@@ -107,9 +126,15 @@ void Give(void* memory) {
 
 extern "C" {
 
-void* malloc(std::size_t size) { return Fresh(__libc_malloc(size), veskary::test::kUnusedPattern); }
+void* malloc(std::size_t size) {
+    const Unstepped unstepped;
+    return Fresh(__libc_malloc(size), veskary::test::kUnusedPattern);
+}
 
-void free(void* memory) { Give(memory); }
+void free(void* memory) {
+    const Unstepped unstepped;
+    Give(memory);
+}
 
 void* calloc(std::size_t count, std::size_t size) {
     std::size_t total = 0;
@@ -117,6 +142,7 @@ void* calloc(std::size_t count, std::size_t size) {
         errno = ENOMEM;
         return nullptr;
     }
+    const Unstepped unstepped;
     return Fresh(__libc_malloc(total), 0);
 }
 
@@ -150,6 +176,7 @@ void* reallocarray(void* memory, std::size_t count, std::size_t size) {
 }
 
 void* memalign(std::size_t alignment, std::size_t size) {
+    const Unstepped unstepped;
     return Fresh(__libc_memalign(alignment, size), veskary::test::kUnusedPattern);
 }
 

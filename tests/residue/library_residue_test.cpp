@@ -64,7 +64,11 @@ TEST_P(LibraryResidue, EncryptingAnEntryLeavesNoCardOrKey) {
     ASSERT_EQ(Encrypt(warmUp), VESKARY_CRYPTO_OK);
     char text[VESKARY_CARD_TEXT_BUFFER_SIZE];
     int result = 0;
-    EXPECT_TRUE(test::LeavesNoResidue(CardAndKey(), [&] { result = Encrypt(text); }));
+    // An authenticated text draws a nonce, and the first draw on a thread
+    // sets up its random generator: millions of steps, so that format is
+    // searched once at the end.
+    EXPECT_TRUE(test::LeavesNoResidue(CardAndKey(), [&] { result = Encrypt(text); },
+                                      GetParam().aes ? test::Searched::GivenUp : test::Searched::GivenUpAtEveryStep));
     EXPECT_EQ(result, VESKARY_CRYPTO_OK);
 }
 
@@ -78,10 +82,13 @@ TEST_P(LibraryResidue, DecodingACardTextLeavesNoCardOrKey) {
     char csc[VESKARY_CARD_CSC_BUFFER_SIZE];
     char name[VESKARY_CARD_NAME_BUFFER_SIZE];
     int result = 0;
-    EXPECT_TRUE(test::LeavesNoResidue(CardAndKey(), [&] {
-        result = DecodeCardText(&cardType, number, sizeof number, month, sizeof month, year, sizeof year, csc,
-                                sizeof csc, name, sizeof name, text, std::strlen(text));
-    }));
+    EXPECT_TRUE(test::LeavesNoResidue(
+        CardAndKey(),
+        [&] {
+            result = DecodeCardText(&cardType, number, sizeof number, month, sizeof month, year, sizeof year, csc,
+                                    sizeof csc, name, sizeof name, text, std::strlen(text));
+        },
+        test::Searched::GivenUpAtEveryStep));
     ASSERT_EQ(result, VESKARY_CRYPTO_OK);
     EXPECT_STREQ(number, kCardNumber);
     EXPECT_STREQ(name, kNameUtf8);

@@ -53,8 +53,11 @@ private:
 // What is searched after the operation: the memory it gave up (its stack,
 // the blocks freed), or that and every block still allocated, for objects
 // that live on after the operation yet should hold no card by then (a
-// reader between lines). The secrets' own forms are left out.
-enum class Searched { GivenUp, GivenUpAndHeld };
+// reader between lines). The secrets' own forms are left out. Or what it
+// gave up, with the stack searched also at every step that gives some up,
+// before later calls write over it: slow (a signal per instruction), for
+// short operations.
+enum class Searched { GivenUp, GivenUpAndHeld, GivenUpAtEveryStep };
 
 // Runs operation on a probe stack with freed blocks held back, then says
 // where any form of a secret was found: "card number (hex, upper case) in

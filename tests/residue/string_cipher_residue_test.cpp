@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,39 @@ TEST_F(StringCipherResidue, DecryptingLeavesNoCardKeyOrIv) {
     }
 }
 
+// A copy in a frame that returns is covered again by the next call of the
+// same depth, so only a search at the moment it is given up finds it.
+TEST_F(StringCipherResidue, NoStepLeavesACopyBehind) {
+    for (const auto& c : kCases) {
+        if (c.repeats != 1) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        const std::string plain = PlainText(1);
+        std::vector<char> hex(VESKARY_CRYPTO_HEX_BUFFER_SIZE(plain.size()));
+        std::vector<char> decrypted(VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(2 * plain.size()));
+        int encrypted = -1;
+        int decryptedResult = -1;
+        EXPECT_TRUE(test::LeavesNoResidue(
+            CardAndKey(),
+            [&] {
+                encrypted = crypto::EncryptText(m_defaults, plain.c_str(), hex.data(), static_cast<int>(plain.size()),
+                                                KeyFor(c), IvFor(c));
+            },
+            test::Searched::GivenUpAtEveryStep));
+        EXPECT_TRUE(test::LeavesNoResidue(
+            CardAndKey(),
+            [&] {
+                decryptedResult = crypto::DecryptText(m_defaults, decrypted.data(), hex.data(),
+                                                      static_cast<int>(std::strlen(hex.data())), KeyFor(c), IvFor(c));
+            },
+            test::Searched::GivenUpAtEveryStep));
+        EXPECT_EQ(encrypted, VESKARY_CRYPTO_OK);
+        EXPECT_EQ(decryptedResult, VESKARY_CRYPTO_OK);
+        EXPECT_EQ(std::string(decrypted.data()), plain);
+    }
+}
+
 // The output buffer is the input too: the input is copied aside first.
 TEST_F(StringCipherResidue, WorkingInPlaceLeavesNoCopyOfTheInput) {
     const std::string plain = PlainText(1);
@@ -133,9 +167,9 @@ TEST(SettingsResidue, ReadingTheSettingsLeavesNoKey) {
     test::Secrets secrets;
     secrets.AddDesKey("key", BytesOfHex(test::TestKeyHex()));
     bool read = false;
-    EXPECT_TRUE(test::LeavesNoResidue(secrets, [&] {
-        read = crypto::ParseDeploymentSettings(text, "test settings").settings.has_value();
-    }));
+    EXPECT_TRUE(test::LeavesNoResidue(
+        secrets, [&] { read = crypto::ParseDeploymentSettings(text, "test settings").settings.has_value(); },
+        test::Searched::GivenUpAtEveryStep));
     EXPECT_TRUE(read);
 }
 
@@ -150,8 +184,10 @@ TEST(KeyCheckValueResidue, NeitherFormatLeavesItsKey) {
     aesSecrets.AddAesKey("AES key", aesKey);
     std::string desValue;
     std::string aesValue;
-    EXPECT_TRUE(test::LeavesNoResidue(desSecrets, [&] { desValue = crypto::DesKeyCheckValue(desKey.data()); }));
-    EXPECT_TRUE(test::LeavesNoResidue(aesSecrets, [&] { aesValue = crypto::AesKeyCheckValue(aesKey.data()); }));
+    EXPECT_TRUE(test::LeavesNoResidue(
+        desSecrets, [&] { desValue = crypto::DesKeyCheckValue(desKey.data()); }, test::Searched::GivenUpAtEveryStep));
+    EXPECT_TRUE(test::LeavesNoResidue(
+        aesSecrets, [&] { aesValue = crypto::AesKeyCheckValue(aesKey.data()); }, test::Searched::GivenUpAtEveryStep));
     EXPECT_FALSE(desValue.empty());
     EXPECT_FALSE(aesValue.empty());
 }
