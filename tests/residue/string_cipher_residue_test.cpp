@@ -1,11 +1,14 @@
 #include "crypto/default_key.h"
+#include "crypto/des_cbc.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/hex_text.h"
 #include "crypto/key_check_value.h"
+#include "crypto/key_files.h"
 #include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"
 #include "residue/residue.h"
 #include "support/test_deployment.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +30,15 @@ std::array<std::uint8_t, 8> BytesOfHex(const char* hex) {
     return bytes;
 }
 
+std::string BytesOf(const std::array<std::uint8_t, 8>& bytes) {
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
 test::Secrets CardAndKey() {
     test::Secrets secrets;
     secrets.Add("card number", kCardNumber).Add("name", kName);
     secrets.AddDesKey("key", BytesOfHex(test::TestKeyHex()));
-    secrets.Add("IV", std::string(reinterpret_cast<const char*>(BytesOfHex(test::TestIvHex()).data()), 8));
+    secrets.Add("IV", BytesOf(BytesOfHex(test::TestIvHex())));
     return secrets;
 }
 
@@ -161,6 +168,51 @@ TEST_F(StringCipherResidue, WorkingInPlaceLeavesNoCopyOfTheInput) {
     EXPECT_EQ(std::string(buffer.data()), plain);
 }
 
+// The key files: line 1 wraps a key and IV under the deployment key, and
+// the line the index picks holds the key and IV to use under that. Every
+// text and schedule of the four goes once the report does.
+TEST_F(StringCipherResidue, ReadingTheKeyFilesLeavesNoKey) {
+    constexpr const char* kWrapIv = "FEDCBA9876543210";
+    constexpr const char* kWrapKey = "0123456789ABCDEF";
+    constexpr const char* kLineIv = "A1B2C3D4E5F60000";
+    constexpr const char* kLineKey = "0F1E2D3C4B5A0000";
+    test::TempDir dir;
+    test::WriteFile(dir / "VarData.ind", std::string(4, '\0'));
+    test::WriteFile(dir / "VarData.kmd",
+                    test::EncryptOrFail(std::string(kWrapIv) + kWrapKey, test::TestKeyHex(), test::TestIvHex()) + "\n" +
+                        test::EncryptOrFail(std::string(kLineIv) + kLineKey, kWrapKey, kWrapIv) + "\n");
+    const auto index = (dir / "VarData.ind").string();
+    const auto material = (dir / "VarData.kmd").string();
+    test::Secrets secrets;
+    secrets.AddDesKey("wrap key", BytesOfHex(kWrapKey)).Add("wrap IV", BytesOf(BytesOfHex(kWrapIv)));
+    secrets.AddDesKey("line key", BytesOfHex(kLineKey)).Add("line IV", BytesOf(BytesOfHex(kLineIv)));
+    // Made here: a copy on the probe stack would be found as the test's own.
+    const auto lineKey = BytesOfHex(kLineKey);
+    const auto lineIv = BytesOfHex(kLineIv);
+    bool loaded = false;
+    EXPECT_TRUE(test::LeavesNoResidue(
+        secrets,
+        [&] {
+            const auto report = crypto::ReadKeyFiles(m_defaults, {index.c_str(), material.c_str()});
+            loaded = report.outcome == crypto::KeyFilesReport::Outcome::Loaded && report.key == lineKey &&
+                     report.iv == lineIv;
+        },
+        test::Searched::GivenUpAtEveryStep));
+    EXPECT_TRUE(loaded);
+}
+
+// The weak-key check works on a copy of the key with its parity set; the
+// test key has odd parity already, so the copy is the key itself.
+TEST(WeakKeyResidue, CheckingAKeyLeavesNoCopy) {
+    const auto key = BytesOfHex(test::TestKeyHex());
+    test::Secrets secrets;
+    secrets.AddDesKey("key", key);
+    bool weak = true;
+    EXPECT_TRUE(test::LeavesNoResidue(secrets, [&] { weak = crypto::IsWeakDesKey(key.data()); },
+                                      test::Searched::GivenUpAtEveryStep));
+    EXPECT_FALSE(weak);
+}
+
 // The settings' key text is read into the key and nowhere else.
 TEST(SettingsResidue, ReadingTheSettingsLeavesNoKey) {
     const std::string text = test::TestSettingsText();
@@ -182,6 +234,9 @@ TEST(KeyCheckValueResidue, NeitherFormatLeavesItsKey) {
     desSecrets.AddDesKey("DES key", desKey);
     test::Secrets aesSecrets;
     aesSecrets.AddAesKey("AES key", aesKey);
+    // OpenSSL sets up its AES implementation on first use, a great many
+    // steps that have nothing to do with the key: done once beforehand.
+    EXPECT_FALSE(crypto::AesKeyCheckValue(aesKey.data()).empty());
     std::string desValue;
     std::string aesValue;
     EXPECT_TRUE(test::LeavesNoResidue(
