@@ -1,3 +1,4 @@
+#include "crypto/key_files.h"
 #include "crypto/process_key_state.h"
 #include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"

@@ -1,5 +1,6 @@
 #include "library/library_deployment.h"
 
+#include "crypto/key_files.h"
 #include "crypto/process_key_state.h"
 
 #include <pthread.h>

@@ -11,9 +11,8 @@ atspi_bus_launcher=/usr/libexec/at-spi-bus-launcher
 # The desktop's own services keep the real clock: where the tests run with
 # the clock faked (libfaketime preloaded), only the window is under test,
 # and Orca's timers never fire on a faked one.
-outside_fake_clock() {
-  env -u LD_PRELOAD -u FAKETIME "$@"
-}
+# (env runs in the place of the background job, so its PID is the service's.)
+outside_fake_clock=(env -u LD_PRELOAD -u FAKETIME)
 
 # Everything Orca and the accessibility bus keep or read lives in the work
 # folder: the clerk's own settings, speech and screen reader stay untouched.
@@ -25,14 +24,14 @@ isolate_desktop_session() {
   chmod 700 "$XDG_RUNTIME_DIR"
   unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS SPEECHD_ADDRESS
 
-  outside_fake_clock dbus-daemon --session --nofork --print-address=3 3> "$work/session-bus" 2> "$work/session-bus.log" &
+  "${outside_fake_clock[@]}" dbus-daemon --session --nofork --print-address=3 3> "$work/session-bus" 2> "$work/session-bus.log" &
   started+=($!)
   wait_for_file "$work/session-bus" || fail "the session bus did not start: $(cat "$work/session-bus.log")"
   DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/session-bus")
   export DBUS_SESSION_BUS_ADDRESS
 
   # The accessibility bus, through which Orca hears the window.
-  outside_fake_clock "$atspi_bus_launcher" --launch-immediately > "$work/atspi.log" 2>&1 &
+  "${outside_fake_clock[@]}" "$atspi_bus_launcher" --launch-immediately > "$work/atspi.log" 2>&1 &
   started+=($!)
   openbox > "$work/openbox.log" 2>&1 &
   started+=($!)
@@ -62,7 +61,7 @@ AudioOutputMethod "alsa"
 DisableAutoSpawn
 EOF
   echo 'pcm.!default { type null }' > "$HOME/.asoundrc"
-  outside_fake_clock speech-dispatcher --run-single --timeout 0 --config-dir "$config" --log-dir "$work/speechd-logs" \
+  "${outside_fake_clock[@]}" speech-dispatcher --run-single --timeout 0 --config-dir "$config" --log-dir "$work/speechd-logs" \
     --communication-method unix_socket --socket-path "$socket" > "$work/speechd.log" 2>&1 &
   started+=($!)
   for _ in $(seq 100); do
@@ -90,7 +89,7 @@ EOF
   printf '#!/bin/sh\nexit 1\n' > "$work/bin/pgrep"
   chmod +x "$work/bin/pgrep"
   speech_log=$work/orca.debug
-  PATH=$work/bin:$PATH outside_fake_clock orca --debug-file "$speech_log" > "$work/orca.log" 2>&1 &
+  PATH=$work/bin:$PATH "${outside_fake_clock[@]}" orca --debug-file "$speech_log" > "$work/orca.log" 2>&1 &
   orca_pid=$!
   started+=("$orca_pid")
   wait_for_utterance_count 1 || fail "Orca did not start: $(cat "$work/orca.log")"

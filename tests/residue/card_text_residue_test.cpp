@@ -1,0 +1,127 @@
+#include "cardentry/go_action.h"
+#include "cardtext/card_text_decoder.h"
+#include "crypto/hex_text.h"
+#include "crypto/veskary_crypto.h"
+#include "residue/residue.h"
+#include "support/fake_card_platform.h"
+#include "support/test_deployment.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace veskary {
+namespace {
+
+constexpr const char* kCardNumber = "4927305162843978";
+// Not ASCII, so the UTF-8 text the form holds and the single-byte text
+// that is sent differ, and each is searched for.
+constexpr const char* kNameUtf8 = "\xC3\x85SA \xC3\x96STERG\xC3\x85RD";
+constexpr const char* kNameLatin1 = "\xC5SA \xD6STERG\xC5RD";
+
+test::FakeCardPlatform Form() {
+    test::FakeCardPlatform form;
+    form.cardType = cardtext::kVisa;
+    form.SetNumber(kCardNumber);
+    form.Set(cardentry::CardField::Month, "07")
+        .Set(cardentry::CardField::Year, "2029")
+        .Set(cardentry::CardField::Csc, "123")
+        .Set(cardentry::CardField::Name, kNameUtf8);
+    return form;
+}
+
+struct Format {
+    const char* name;
+    cardtext::Deployment deployment;
+};
+
+Format Des() { return {"des-cbc", test::TestDeployment()}; }
+Format Aes() { return {"aes-256-gcm", test::AesTestDeployment()}; }
+
+// The card in every form it takes on the way, and the format's key.
+test::Secrets CardAndKeys(const cardtext::Deployment& deployment) {
+    const auto form = Form();
+    const auto checked = cardentry::CheckCardEntry(form);
+    const auto plaintext = cardentry::BuildPlaintext(*checked.entry, deployment.table);
+    test::Secrets secrets;
+    secrets.Add("card number", kCardNumber)
+        .Add("name (UTF-8)", kNameUtf8)
+        .Add("name (single-byte)", kNameLatin1)
+        .Add("scrambled record", std::string_view(plaintext.data(), 16));
+    if (deployment.settings.format == crypto::CardTextFormat::Aes256Gcm) {
+        secrets.AddAesKey("AES key", deployment.settings.aesKey);
+    } else {
+        secrets.AddDesKey("DES key", deployment.settings.key);
+    }
+    return secrets;
+}
+
+std::string CardTextOf(const cardtext::Deployment& deployment) {
+    const auto checked = cardentry::CheckCardEntry(Form());
+    std::string text;
+    EXPECT_EQ(cardentry::MakeCardText(*checked.entry, deployment, EncryptString, text), VESKARY_CRYPTO_OK);
+    return text;
+}
+
+TEST(CardTextResidue, TheGoActionLeavesNoCardOrKey) {
+    for (const auto& format : {Des(), Aes()}) {
+        SCOPED_TRACE(format.name);
+        auto form = Form();
+        cardtext::DeploymentSource deployments([&] { return cardtext::DeploymentLoad{format.deployment, {}, {}, {}}; });
+        ASSERT_TRUE(deployments.Current().deployment);
+        bool made = false;
+        // Sealing draws a nonce, and the first draw on a thread sets up its
+        // random generator: millions of steps, so that format is searched
+        // once at the end.
+        const bool des = format.deployment.settings.format == crypto::CardTextFormat::DesCbc;
+        EXPECT_TRUE(test::LeavesNoResidue(
+            CardAndKeys(format.deployment), [&] { made = cardentry::RunGoAction(form, deployments, EncryptString); },
+            des ? test::Searched::GivenUpAtEveryStep : test::Searched::GivenUp));
+        EXPECT_TRUE(made);
+        ASSERT_EQ(form.resultLines.size(), 1u);
+    }
+}
+
+TEST(CardTextResidue, DecodingLeavesNoCardOrKey) {
+    for (const auto& format : {Des(), Aes()}) {
+        SCOPED_TRACE(format.name);
+        const std::string text = CardTextOf(format.deployment);
+        const cardtext::CardTextDecoder decoder(format.deployment, DecryptString);
+        bool decoded = false;
+        EXPECT_TRUE(test::LeavesNoResidue(
+            CardAndKeys(format.deployment),
+            [&] {
+                const auto result = decoder.Decode(text);
+                decoded = result.card && result.card->number == std::string_view(kCardNumber) &&
+                          result.card->name == std::string_view(kNameLatin1);
+            },
+            test::Searched::GivenUpAtEveryStep));
+        EXPECT_TRUE(decoded);
+    }
+}
+
+// A text that decrypts yet is refused still had its plaintext in the
+// decoder's buffers: a DES text with a block added, an AES text whose tag
+// fails.
+TEST(CardTextResidue, ARefusedTextLeavesNoCard) {
+    for (const auto& format : {Des(), Aes()}) {
+        SCOPED_TRACE(format.name);
+        std::string text = CardTextOf(format.deployment);
+        if (format.deployment.settings.format == crypto::CardTextFormat::DesCbc) {
+            text += text.substr(0, 16);
+        } else {
+            text.back() = text.back() == '0' ? '1' : '0';
+        }
+        const cardtext::CardTextDecoder decoder(format.deployment, DecryptString);
+        bool refused = false;
+        EXPECT_TRUE(test::LeavesNoResidue(
+            CardAndKeys(format.deployment), [&] { refused = !decoder.Decode(text).card.has_value(); },
+            test::Searched::GivenUpAtEveryStep));
+        EXPECT_TRUE(refused);
+    }
+}
+
+}  // namespace
+}  // namespace veskary

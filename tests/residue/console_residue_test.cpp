@@ -1,0 +1,190 @@
+#include "cardentry/go_action.h"
+#include "cardtext/card_text_decoder.h"
+#include "cli/console_platform.h"
+#include "cli/decoded_card_json.h"
+#include "cli/standard_streams.h"
+#include "support/test_deployment.h"
+#include "cli/entry_reader.h"
+#include "cli/line_reader.h"
+#include "crypto/veskary_crypto.h"
+#include "residue/residue.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace veskary {
+namespace {
+
+constexpr const char* kCardNumber = "4927305162843978";
+constexpr const char* kNameUtf8 = "\xC3\x85SA \xC3\x96STERG\xC3\x85RD";
+constexpr const char* kNameLatin1 = "\xC5SA \xD6STERG\xC5RD";
+
+test::Secrets Card() {
+    test::Secrets secrets;
+    secrets.Add("card number", kCardNumber).Add("name (UTF-8)", kNameUtf8).Add("name (single-byte)", kNameLatin1);
+    return secrets;
+}
+
+// The console's form tells expiry by the local clock, so the card's year
+// comes from the same clock: next year, whatever today is.
+int ThisYear() { return cli::LocalToday().year; }
+
+std::string EntryLines() {
+    return std::string("type=visa\nnumber=") + kCardNumber + "\nmonth=07\nyear=" + std::to_string(ThisYear() + 1) +
+           "\ncsc=123\nname=" + kNameUtf8 + "\n";
+}
+
+// The console tool reads from a descriptor; a file holds the input, so the
+// test's own copy of it is not in the memory searched.
+class InputFile {
+public:
+    explicit InputFile(const std::string& content) {
+        test::WriteFile(m_dir / "input", content);
+        m_fd = ::open((m_dir / "input").c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(m_fd, 0);
+    }
+    ~InputFile() { ::close(m_fd); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    int fd() const { return m_fd; }
+
+private:
+    test::TempDir m_dir;
+    int m_fd = -1;
+};
+
+// The reader lives on after the entry is read and dropped, as it does in
+// the tool until it exits: by then its buffers hold nothing of the card.
+TEST(ConsoleResidue, ReadingAnEntryLeavesNoCard) {
+    const InputFile input(EntryLines());
+    cli::LineReader reader(input.fd());
+    bool read = false;
+    EXPECT_TRUE(test::LeavesNoResidue(
+        Card(),
+        [&] {
+            const auto entry = cli::ReadEntryLines(reader, ThisYear());
+            read = entry.entry && entry.entry->number == std::string_view(kCardNumber) &&
+                   entry.entry->name == std::string_view(kNameUtf8);
+        },
+        test::Searched::GivenUpAndHeld));
+    EXPECT_TRUE(read);
+}
+
+// What encrypt does with the entry it read: the Go action on the console's form.
+TEST(ConsoleResidue, EncryptingAnEntryLeavesNoCard) {
+    test::TempDir dir;
+    const test::ScopedEnv settings("VESKARY_CONFIG", test::WriteTestSettings(dir).c_str());
+    const InputFile input(EntryLines());
+    cardtext::DeploymentSource deployments;
+    ASSERT_TRUE(deployments.Current().deployment);
+    std::ostringstream out;
+    std::ostringstream err;
+    bool encrypted = false;
+    EXPECT_TRUE(test::LeavesNoResidue(
+        Card(),
+        [&] {
+            cli::LineReader reader(input.fd());
+            const auto entry = cli::ReadEntryLines(reader, ThisYear());
+            if (entry.entry) {
+                cli::ConsoleCardEntryPlatform form(*entry.entry, out, err);
+                encrypted = cardentry::RunGoAction(form, deployments, EncryptString);
+            }
+        },
+        test::Searched::GivenUpAtEveryStep));
+    EXPECT_TRUE(encrypted) << err.str();
+}
+
+// Lines that run across the reader's chunks, and one too long to keep,
+// each with the card in it: every chunk and line is wiped once done with.
+std::string ManyAndOverlongLines() {
+    std::string content;
+    while (content.size() < 3 * 4096) {
+        content += std::string("# ") + kCardNumber + " " + kNameUtf8 + "\n";
+    }
+    content += std::string(cli::kMaxLineLength, 'x') + kCardNumber + kNameUtf8 + "\n";
+    return content + EntryLines();
+}
+
+TEST(ConsoleResidue, ReadingManyAndOverlongLinesLeavesNoCard) {
+    const InputFile input(ManyAndOverlongLines());
+    cli::LineReader reader(input.fd());
+    std::size_t lines = 0;
+    std::size_t tooLong = 0;
+    EXPECT_TRUE(test::LeavesNoResidue(
+        Card(),
+        [&] {
+            for (auto result = reader.Next(); result != cli::LineReader::Result::End; result = reader.Next()) {
+                ++(result == cli::LineReader::Result::TooLong ? tooLong : lines);
+            }
+        },
+        test::Searched::GivenUpAndHeld));
+    EXPECT_EQ(tooLong, 1u);
+    EXPECT_GT(lines, 6u);
+}
+
+// decode's answer for a line: the card read back and put into JSON, which
+// holds the card as UTF-8; everything but the answer itself is wiped.
+TEST(ConsoleResidue, AnsweringADecodedLineLeavesNoCard) {
+    const auto deployment = test::TestDeployment();
+    test::TempDir dir;
+    const test::ScopedEnv settings("VESKARY_CONFIG", test::WriteTestSettings(dir).c_str());
+    const InputFile input(EntryLines());
+    cardtext::DeploymentSource deployments;
+    std::ostringstream out;
+    std::ostringstream err;
+    {
+        cli::LineReader reader(input.fd());
+        const auto entry = cli::ReadEntryLines(reader, ThisYear());
+        ASSERT_TRUE(entry.entry);
+        cli::ConsoleCardEntryPlatform form(*entry.entry, out, err);
+        ASSERT_TRUE(cardentry::RunGoAction(form, deployments, EncryptString)) << err.str();
+    }
+    std::string text = out.str();
+    text.pop_back();
+    const cardtext::CardTextDecoder decoder(deployment, DecryptString);
+    bool answered = false;
+    EXPECT_TRUE(test::LeavesNoResidue(
+        Card(),
+        [&] {
+            const auto answer = cli::DecodedCardJson(nullptr, 1, decoder.Decode(text));
+            answered = answer.view().find(kNameUtf8) != std::string_view::npos;
+        },
+        test::Searched::GivenUpAtEveryStep));
+    EXPECT_TRUE(answered);
+}
+
+// Standard output's buffer holds an answer only until it is written.
+TEST(ConsoleResidue, StandardOutputKeepsNoCardOnceWritten) {
+    cli::WipeStandardOutputAsItGoes();
+    const int savedOutput = ::dup(STDOUT_FILENO);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(savedOutput, 0);
+    ASSERT_GE(nowhere, 0);
+    ::dup2(nowhere, STDOUT_FILENO);
+    bool written = false;
+    const auto secrets = Card();
+    EXPECT_TRUE(test::LeavesNoResidue(
+        secrets,
+        [&] {
+            secure::SecureString answer(kCardNumber);
+            answer += kNameUtf8;
+            std::cout << answer.view() << '\n';
+            written = static_cast<bool>(std::cout.flush());
+        },
+        test::Searched::GivenUpAndHeld));
+    ::dup2(savedOutput, STDOUT_FILENO);
+    ::close(savedOutput);
+    ::close(nowhere);
+    EXPECT_TRUE(written);
+}
+
+}  // namespace
+}  // namespace veskary
