@@ -3,6 +3,7 @@
 #include "crypto/hex_text.h"
 #include "crypto/veskary_crypto.h"
 #include "residue/residue.h"
+#include "residue/residue_card.h"
 #include "support/fake_card_platform.h"
 #include "support/test_deployment.h"
 
@@ -15,20 +16,18 @@
 namespace veskary {
 namespace {
 
-constexpr const char* kCardNumber = "4927305162843978";
-// Not ASCII, so the UTF-8 text the form holds and the single-byte text
-// that is sent differ, and each is searched for.
-constexpr const char* kNameUtf8 = "\xC3\x85SA \xC3\x96STERG\xC3\x85RD";
-constexpr const char* kNameLatin1 = "\xC5SA \xD6STERG\xC5RD";
+using test::kResidueCardNumber;
+using test::kResidueNameLatin1;
+using test::kResidueNameUtf8;
 
 test::FakeCardPlatform Form() {
     test::FakeCardPlatform form;
     form.cardType = cardtext::kVisa;
-    form.SetNumber(kCardNumber);
+    form.SetNumber(kResidueCardNumber);
     form.Set(cardentry::CardField::Month, "07")
         .Set(cardentry::CardField::Year, "2029")
         .Set(cardentry::CardField::Csc, "123")
-        .Set(cardentry::CardField::Name, kNameUtf8);
+        .Set(cardentry::CardField::Name, kResidueNameUtf8);
     return form;
 }
 
@@ -45,11 +44,8 @@ test::Secrets CardAndKeys(const cardtext::Deployment& deployment) {
     const auto form = Form();
     const auto checked = cardentry::CheckCardEntry(form);
     const auto plaintext = cardentry::BuildPlaintext(*checked.entry, deployment.table);
-    test::Secrets secrets;
-    secrets.Add("card number", kCardNumber)
-        .Add("name (UTF-8)", kNameUtf8)
-        .Add("name (single-byte)", kNameLatin1)
-        .Add("scrambled record", std::string_view(plaintext.data(), 16));
+    test::Secrets secrets = test::ResidueCardSecrets();
+    secrets.Add("scrambled record", std::string_view(plaintext.data(), 16));
     if (deployment.settings.format == crypto::CardTextFormat::Aes256Gcm) {
         secrets.AddAesKey("AES key", deployment.settings.aesKey);
     } else {
@@ -94,8 +90,8 @@ TEST(CardTextResidue, DecodingLeavesNoCardOrKey) {
             CardAndKeys(format.deployment),
             [&] {
                 const auto result = decoder.Decode(text);
-                decoded = result.card && result.card->number == std::string_view(kCardNumber) &&
-                          result.card->name == std::string_view(kNameLatin1);
+                decoded = result.card && result.card->number == std::string_view(kResidueCardNumber) &&
+                          result.card->name == std::string_view(kResidueNameLatin1);
             },
             test::Searched::GivenUpAtEveryStep));
         EXPECT_TRUE(decoded);

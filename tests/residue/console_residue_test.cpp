@@ -8,6 +8,7 @@
 #include "cli/line_reader.h"
 #include "crypto/veskary_crypto.h"
 #include "residue/residue.h"
+#include "residue/residue_card.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,23 +23,16 @@
 namespace veskary {
 namespace {
 
-constexpr const char* kCardNumber = "4927305162843978";
-constexpr const char* kNameUtf8 = "\xC3\x85SA \xC3\x96STERG\xC3\x85RD";
-constexpr const char* kNameLatin1 = "\xC5SA \xD6STERG\xC5RD";
-
-test::Secrets Card() {
-    test::Secrets secrets;
-    secrets.Add("card number", kCardNumber).Add("name (UTF-8)", kNameUtf8).Add("name (single-byte)", kNameLatin1);
-    return secrets;
-}
+using test::kResidueCardNumber;
+using test::kResidueNameUtf8;
 
 // The console's form tells expiry by the local clock, so the card's year
 // comes from the same clock: next year, whatever today is.
 int ThisYear() { return cli::LocalToday().year; }
 
 std::string EntryLines() {
-    return std::string("type=visa\nnumber=") + kCardNumber + "\nmonth=07\nyear=" + std::to_string(ThisYear() + 1) +
-           "\ncsc=123\nname=" + kNameUtf8 + "\n";
+    return std::string("type=visa\nnumber=") + kResidueCardNumber + "\nmonth=07\nyear=" +
+           std::to_string(ThisYear() + 1) + "\ncsc=123\nname=" + kResidueNameUtf8 + "\n";
 }
 
 // The console tool reads from a descriptor; a file holds the input, so the
@@ -68,11 +62,11 @@ TEST(ConsoleResidue, ReadingAnEntryLeavesNoCard) {
     cli::LineReader reader(input.fd());
     bool read = false;
     EXPECT_TRUE(test::LeavesNoResidue(
-        Card(),
+        test::ResidueCardSecrets(),
         [&] {
             const auto entry = cli::ReadEntryLines(reader, ThisYear());
-            read = entry.entry && entry.entry->number == std::string_view(kCardNumber) &&
-                   entry.entry->name == std::string_view(kNameUtf8);
+            read = entry.entry && entry.entry->number == std::string_view(kResidueCardNumber) &&
+                   entry.entry->name == std::string_view(kResidueNameUtf8);
         },
         test::Searched::GivenUpAndHeld));
     EXPECT_TRUE(read);
@@ -89,7 +83,7 @@ TEST(ConsoleResidue, EncryptingAnEntryLeavesNoCard) {
     std::ostringstream err;
     bool encrypted = false;
     EXPECT_TRUE(test::LeavesNoResidue(
-        Card(),
+        test::ResidueCardSecrets(),
         [&] {
             cli::LineReader reader(input.fd());
             const auto entry = cli::ReadEntryLines(reader, ThisYear());
@@ -107,9 +101,9 @@ TEST(ConsoleResidue, EncryptingAnEntryLeavesNoCard) {
 std::string ManyAndOverlongLines() {
     std::string content;
     while (content.size() < 3 * 4096) {
-        content += std::string("# ") + kCardNumber + " " + kNameUtf8 + "\n";
+        content += std::string("# ") + kResidueCardNumber + " " + kResidueNameUtf8 + "\n";
     }
-    content += std::string(cli::kMaxLineLength, 'x') + kCardNumber + kNameUtf8 + "\n";
+    content += std::string(cli::kMaxLineLength, 'x') + kResidueCardNumber + kResidueNameUtf8 + "\n";
     return content + EntryLines();
 }
 
@@ -119,7 +113,7 @@ TEST(ConsoleResidue, ReadingManyAndOverlongLinesLeavesNoCard) {
     std::size_t lines = 0;
     std::size_t tooLong = 0;
     EXPECT_TRUE(test::LeavesNoResidue(
-        Card(),
+        test::ResidueCardSecrets(),
         [&] {
             for (auto result = reader.Next(); result != cli::LineReader::Result::End; result = reader.Next()) {
                 ++(result == cli::LineReader::Result::TooLong ? tooLong : lines);
@@ -152,10 +146,10 @@ TEST(ConsoleResidue, AnsweringADecodedLineLeavesNoCard) {
     const cardtext::CardTextDecoder decoder(deployment, DecryptString);
     bool answered = false;
     EXPECT_TRUE(test::LeavesNoResidue(
-        Card(),
+        test::ResidueCardSecrets(),
         [&] {
             const auto answer = cli::DecodedCardJson(nullptr, 1, decoder.Decode(text));
-            answered = answer.view().find(kNameUtf8) != std::string_view::npos;
+            answered = answer.view().find(kResidueNameUtf8) != std::string_view::npos;
         },
         test::Searched::GivenUpAtEveryStep));
     EXPECT_TRUE(answered);
@@ -170,12 +164,12 @@ TEST(ConsoleResidue, StandardOutputKeepsNoCardOnceWritten) {
     ASSERT_GE(nowhere, 0);
     ::dup2(nowhere, STDOUT_FILENO);
     bool written = false;
-    const auto secrets = Card();
+    const auto secrets = test::ResidueCardSecrets();
     EXPECT_TRUE(test::LeavesNoResidue(
         secrets,
         [&] {
-            secure::SecureString answer(kCardNumber);
-            answer += kNameUtf8;
+            secure::SecureString answer(kResidueCardNumber);
+            answer += kResidueNameUtf8;
             std::cout << answer.view() << '\n';
             written = static_cast<bool>(std::cout.flush());
         },

@@ -1,6 +1,7 @@
 #include "crypto/hex_text.h"
 #include "crypto/veskary_crypto.h"
 #include "residue/residue.h"
+#include "residue/residue_card.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,8 @@
 namespace veskary {
 namespace {
 
-constexpr const char* kCardNumber = "4927305162843978";
-constexpr const char* kNameUtf8 = "\xC3\x85SA \xC3\x96STERG\xC3\x85RD";
-constexpr const char* kNameLatin1 = "\xC5SA \xD6STERG\xC5RD";
+using test::kResidueCardNumber;
+using test::kResidueNameUtf8;
 
 template <std::size_t size>
 std::array<std::uint8_t, size> BytesOfHex(const char* hex) {
@@ -38,8 +38,7 @@ protected:
           m_env("VESKARY_CONFIG", m_settingsPath.c_str()) {}
 
     test::Secrets CardAndKey() const {
-        test::Secrets secrets;
-        secrets.Add("card number", kCardNumber).Add("name (UTF-8)", kNameUtf8).Add("name (single-byte)", kNameLatin1);
+        test::Secrets secrets = test::ResidueCardSecrets();
         if (GetParam().aes) {
             secrets.AddAesKey("AES key", BytesOfHex<32>(test::AesTestKeyHex()));
         } else {
@@ -49,9 +48,9 @@ protected:
     }
 
     int Encrypt(char* out) const {
-        return EncryptCardEntryOn(out, VESKARY_CARD_TEXT_BUFFER_SIZE, VESKARY_CARD_VISA, kCardNumber,
-                                  std::strlen(kCardNumber), "07", 2, "2029", 4, "123", 3, kNameUtf8,
-                                  std::strlen(kNameUtf8), 2026, 6);
+        return EncryptCardEntryOn(out, VESKARY_CARD_TEXT_BUFFER_SIZE, VESKARY_CARD_VISA, kResidueCardNumber,
+                                  std::strlen(kResidueCardNumber), "07", 2, "2029", 4, "123", 3, kResidueNameUtf8,
+                                  std::strlen(kResidueNameUtf8), 2026, 6);
     }
 
     test::TempDir m_dir;
@@ -90,8 +89,8 @@ TEST_P(LibraryResidue, DecodingACardTextLeavesNoCardOrKey) {
         },
         test::Searched::GivenUpAtEveryStep));
     ASSERT_EQ(result, VESKARY_CRYPTO_OK);
-    EXPECT_STREQ(number, kCardNumber);
-    EXPECT_STREQ(name, kNameUtf8);
+    EXPECT_STREQ(number, kResidueCardNumber);
+    EXPECT_STREQ(name, kResidueNameUtf8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LibraryResidue,
