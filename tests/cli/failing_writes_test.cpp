@@ -225,17 +225,28 @@ protected:
         EXPECT_EQ(Contents(m_dir.path()), before);
     }
 
-    // Fails each write the run makes to a file or standard output in turn.
-    // A sanitizer's runtime makes writes of its own, which are left alone.
-    void FailEachWrite() {
-        const TempDir logs;
-        const auto log = logs / "strace.log";
+    // Runs the writer once without faults under strace, logging to log, as
+    // the plan for the faulted runs. Skips the test where strace cannot run;
+    // the caller goes on only when IsSkipped() and HasFatalFailure() are not
+    // set.
+    void TraceRunWithoutFaults(const fs::path& log) {
         Prepare();
         const auto plain = CliWithFault("", writer().arguments, InputText(), log.string());
         if (!plain) {
             GTEST_SKIP() << "strace cannot run here";
         }
         ASSERT_EQ(plain->status, 0) << plain->err;
+    }
+
+    // Fails each write the run makes to a file or standard output in turn.
+    // A sanitizer's runtime makes writes of its own, which are left alone.
+    void FailEachWrite() {
+        const TempDir logs;
+        const auto log = logs / "strace.log";
+        TraceRunWithoutFaults(log);
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
         const auto writes = WritesIn(log, m_dir.path());
         std::vector<Target> faulted;
         for (std::size_t i = 0; i < writes.size(); ++i) {
@@ -267,12 +278,10 @@ protected:
     void FailCloseOfOutput() {
         const TempDir logs;
         const auto log = logs / "strace.log";
-        Prepare();
-        const auto plain = CliWithFault("", writer().arguments, InputText(), log.string());
-        if (!plain) {
-            GTEST_SKIP() << "strace cannot run here";
+        TraceRunWithoutFaults(log);
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        ASSERT_EQ(plain->status, 0) << plain->err;
         const int when = CloseOfOutputIn(log);
         ASSERT_GT(when, 0) << "standard output is never closed";
         const auto before = Prepare();
