@@ -280,6 +280,14 @@ std::string YearPrompt() {
     return "Expiration year (" + std::to_string(year) + "-" + std::to_string(year + 9) + "): ";
 }
 
+// A Visa entry answered at every prompt before the CSC's.
+void AnswerUpToTheCsc(TerminalSession& session) {
+    session.Answer("Card type (mastercard or visa): ", "visa");
+    session.Answer("Card number: ", "4111111111111111");
+    session.Answer("Expiration month (01-12): ", "12");
+    session.Answer(YearPrompt(), ValidYear());
+}
+
 TEST_F(CliTest, EncryptOnATerminalAsksForEachFieldAndHidesTheCsc) {
     TerminalSession session(m_settingsPath);
     session.Answer("Card type (mastercard or visa): ", "visa");
@@ -325,10 +333,7 @@ TEST_F(CliTest, EncryptOnATerminalTurnsTheEchoBackOnForEverySignalThatEndsIt) {
                              SIGIO,   SIGSYS,  SIGSTKFLT, SIGPWR, SIGRTMIN, SIGRTMAX}) {
         SCOPED_TRACE(strsignal(signal));
         TerminalSession session(m_settingsPath);
-        session.Answer("Card type (mastercard or visa): ", "visa");
-        session.Answer("Card number: ", "4111111111111111");
-        session.Answer("Expiration month (01-12): ", "12");
-        session.Answer(YearPrompt(), ValidYear());
+        AnswerUpToTheCsc(session);
         session.Interrupt("CSC/CVV (not shown): ", signal);
         EXPECT_EQ(session.Finish(), -1);
         EXPECT_EQ(session.signal(), signal);
@@ -339,10 +344,7 @@ TEST_F(CliTest, EncryptOnATerminalTurnsTheEchoBackOnForEverySignalThatEndsIt) {
 
 TEST_F(CliTest, EncryptOnATerminalLeavesNoPartOfTheCscForTheShell) {
     TerminalSession session(m_settingsPath);
-    session.Answer("Card type (mastercard or visa): ", "visa");
-    session.Answer("Card number: ", "4111111111111111");
-    session.Answer("Expiration month (01-12): ", "12");
-    session.Answer(YearPrompt(), ValidYear());
+    AnswerUpToTheCsc(session);
     session.InterruptWhileTyping("CSC/CVV (not shown): ", "73", SIGTERM);
     EXPECT_EQ(session.Finish(), -1);
     EXPECT_EQ(session.signal(), SIGTERM);
@@ -356,10 +358,7 @@ TEST_F(CliTest, EncryptOnATerminalTurnsTheEchoBackOnWhileStopped) {
     for (const int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
         SCOPED_TRACE(strsignal(signal));
         TerminalSession session(m_settingsPath);
-        session.Answer("Card type (mastercard or visa): ", "visa");
-        session.Answer("Card number: ", "4111111111111111");
-        session.Answer("Expiration month (01-12): ", "12");
-        session.Answer(YearPrompt(), ValidYear());
+        AnswerUpToTheCsc(session);
         ASSERT_TRUE(session.Stop("CSC/CVV (not shown): ", signal));
         EXPECT_TRUE(session.EchoIsOn());
         ASSERT_TRUE(session.Continue("CSC/CVV (not shown): ")) << session.echo();
@@ -376,10 +375,7 @@ TEST_F(CliTest, EncryptOnATerminalTurnsTheEchoBackOnWhileStopped) {
 // prompt leaves a signal that is ignored or handled as it was.
 TEST_F(CliTest, EncryptOnATerminalKeepsAnIgnoredSignalIgnored) {
     TerminalSession session(m_settingsPath);
-    session.Answer("Card type (mastercard or visa): ", "visa");
-    session.Answer("Card number: ", "4111111111111111");
-    session.Answer("Expiration month (01-12): ", "12");
-    session.Answer(YearPrompt(), ValidYear());
+    AnswerUpToTheCsc(session);
     session.Interrupt("CSC/CVV (not shown): ", SIGXFSZ);
     session.Answer("", "731");
     session.Answer("Name on card: ", "pat smith");
