@@ -66,6 +66,14 @@ private:
     void Enter(const Card& card);
     void PressGo() { QTest::mouseClick(Child<QPushButton>(*m_window, "btnGo"), Qt::LeftButton); }
     ResultBox* Result() { return Child<ResultBox>(*m_window, "mmResult"); }
+    // Go with the MasterCard, then the Visa: the result box's two lines.
+    QStringList GoWithBothCards() {
+        Enter(kMasterCard);
+        PressGo();
+        Enter(kVisa);
+        PressGo();
+        return Result()->toPlainText().split(QLatin1Char('\n'));
+    }
     QPoint LineStart(int line) {
         const QTextBlock block = Result()->document()->findBlockByNumber(line);
         const QRect rect = Result()->cursorRect(QTextCursor(block));
@@ -106,12 +114,8 @@ void CardTextSelectionTest::Enter(const Card& card) {
 }
 
 void CardTextSelectionTest::eachLineIsOneWholeCardTextBesideItsCard() {
-    Enter(kMasterCard);
-    PressGo();
-    Enter(kVisa);
-    PressGo();
+    const QStringList lines = GoWithBothCards();
     ResultBox* result = Result();
-    const QStringList lines = result->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);
     for (const QString& line : lines) {
         QCOMPARE(line.size(), 96);
@@ -151,12 +155,8 @@ void CardTextSelectionTest::aSelectionAlwaysCoversOneWholeCardText_data() {
 void CardTextSelectionTest::aSelectionAlwaysCoversOneWholeCardText() {
     QFETCH(QString, how);
     QFETCH(int, chosen);
-    Enter(kMasterCard);
-    PressGo();
-    Enter(kVisa);
-    PressGo();
+    const QStringList lines = GoWithBothCards();
     ResultBox* result = Result();
-    const QStringList lines = result->toPlainText().split(QLatin1Char('\n'));
     QWidget* viewport = result->viewport();
     result->setFocus();
     if (how == "triple") {
