@@ -207,15 +207,19 @@ void TfrmProcessCard::SetUpSentEntry() {
                                      [this](QObject* kept) { StartNextEntry(kept); }, this);
 }
 
-void TfrmProcessCard::StartNextEntry(QObject* kept) {
+void TfrmProcessCard::ClearTypedCard(bool keepCardType) {
     WithdrawCardText();
     for (QLineEdit* field : m_form->TypedFields()) {
         WipeLineEdit(*field);
     }
-    if (kept != m_ui->rbMasterCard && kept != m_ui->rbVisa) {
+    if (!keepCardType) {
         m_form->ChooseCardType(cardtext::kMasterCard);
     }
     m_detectedCardType.reset();
+}
+
+void TfrmProcessCard::StartNextEntry(QObject* kept) {
+    ClearTypedCard(kept == m_ui->rbMasterCard || kept == m_ui->rbVisa);
     // The lists showed the last card's expiry: the next card's is chosen
     // anew, or Go refuses.
     if (kept != m_ui->cmbbxMonth) {
@@ -225,7 +229,6 @@ void TfrmProcessCard::StartNextEntry(QObject* kept) {
         m_yearTyping->RequireChoice(QString::fromUtf8(cardentry::kChooseYear));
     }
 }
-
 
 void TfrmProcessCard::WithdrawCardText() {
     m_cardTextOnClipboard.Withdraw();
@@ -343,12 +346,7 @@ void TfrmProcessCard::Exit1Click() { close(); }
 
 void TfrmProcessCard::NewEntry1Click() {
     m_sentEntry->MarkUnsent();
-    WithdrawCardText();
-    for (QLineEdit* box : m_form->TypedFields()) {
-        WipeLineEdit(*box);
-    }
-    m_form->ChooseCardType(cardtext::kMasterCard);
-    m_detectedCardType.reset();
+    ClearTypedCard(false);
     SelectTodaysExpiry();
     m_ui->Part1->setFocus(Qt::OtherFocusReason);
 }

@@ -85,6 +85,10 @@ private:
     void SetUpExpiryTyping();
     void SetUpCardTextWithdrawal();
     void SetUpSentEntry();
+    // Withdraws the card text, wipes and empties every typed card field and
+    // forgets the card type the digits chose; the type goes back to
+    // MasterCard unless keepCardType.
+    void ClearTypedCard(bool keepCardType);
     // The first edit after Go sent the entry on screen: every card field but
     // kept is cleared, and the lists must be chosen again.
     void StartNextEntry(QObject* kept);
