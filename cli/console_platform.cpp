@@ -1,6 +1,7 @@
 #include "cli/console_platform.h"
 
 #include "cardentry/card_messages.h"
+#include "cli/message_prefix.h"
 #include "cli/utf8_text.h"
 
 #include <ctime>
@@ -48,7 +49,7 @@ void ConsoleCardEntryPlatform::ShowError(const std::string& message, std::option
     for (auto at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) {
         line.replace(at, 1, ": ");
     }
-    m_err << kEncryptPrefix << line << '\n' << std::flush;
+    m_err << MessagePrefix("encrypt") << line << '\n' << std::flush;
 }
 
 // The "Success" box only tells a window's user where the text went; on the

@@ -7,14 +7,12 @@
 
 namespace veskary::cli {
 
-inline constexpr char kEncryptPrefix[] = "veskary-cli encrypt: ";
-
 // Today's date where the user is, as the window's clock shows it.
 cardentry::CalendarDate LocalToday();
 
 // The card entry form as the console shows it: the boxes hold the entry read
 // from standard input, the result line goes to out and an "Error" box to err,
-// as one line under kEncryptPrefix.
+// as one line under the encrypt command's message prefix.
 class ConsoleCardEntryPlatform final : public cardentry::CardEntryPlatform {
 public:
     ConsoleCardEntryPlatform(const ConsoleEntry& entry, std::ostream& out, std::ostream& err);

@@ -5,6 +5,8 @@
 #include "cli/decoded_card_json.h"
 #include "cli/exit_status.h"
 #include "cli/line_reader.h"
+#include "cli/message_prefix.h"
+#include "crypto/file_names.h"
 #include "crypto/key_files.h"
 #include "crypto/veskary_crypto.h"
 #include "secure/trim_space.h"
@@ -34,7 +36,7 @@ bool DecodeStream(LineReader& input, const std::string* file, const cardtext::Ca
     // Once an answer is lost, no one reads the rest: decoding stops there.
     for (auto read = input.Next(); read != LineReader::Result::End && std::cout; read = input.Next()) {
         if (read == LineReader::Result::Failed) {
-            std::cerr << "veskary-cli decode: cannot read " << NameOf(file) << ": " << std::strerror(input.error())
+            std::cerr << MessagePrefix("decode") << "cannot read " << NameOf(file) << ": " << std::strerror(input.error())
                       << '\n';
             return false;
         }
@@ -66,7 +68,7 @@ void AnswerBeforeWaiting(LineReader& input) {
 bool DecodeFile(const std::string& file, const cardtext::CardTextDecoder& decoder) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        std::cerr << "veskary-cli decode: cannot open " << file << ": " << std::strerror(errno) << '\n';
+        std::cerr << MessagePrefix("decode") << "cannot open " << file << ": " << std::strerror(errno) << '\n';
         return false;
     }
     bool allDecoded = false;
@@ -88,19 +90,19 @@ cardtext::Deployment WithKeyFiles(const cardtext::DeploymentLoad& load) {
     crypto::DefaultKey unwrapping([&] { return crypto::DeploymentSettingsLoad{deployment.settings, {}, load.path, {}}; });
     const crypto::KeyFilePaths paths;
     const auto report = crypto::ReadKeyFiles(unwrapping, paths);
-    constexpr char kWarning[] = "veskary-cli decode: warning: ";
+    const auto warningPrefix = MessagePrefix("decode") + "warning: ";
     switch (report.outcome) {
     case crypto::KeyFilesReport::Outcome::Absent:
-        std::cerr << kWarning << "no key files: " << paths.material
+        std::cerr << warningPrefix << "no key files: " << paths.material
                   << " is missing; decoding under the configured key\n";
         break;
     case crypto::KeyFilesReport::Outcome::KeyStays:
-        std::cerr << kWarning << "the key files do not load: " << report.reason
+        std::cerr << warningPrefix << "the key files do not load: " << report.reason
                   << "; decoding under the configured key\n";
         break;
     case crypto::KeyFilesReport::Outcome::Loaded:
         if (!report.indexFromFile) {
-            std::cerr << kWarning << paths.index << " gives no key index from 0 to " << crypto::kMaxKeyIndex
+            std::cerr << warningPrefix << paths.index << " gives no key index from 0 to " << crypto::kMaxKeyIndex
                       << "; key line " << report.materialLine << " of " << paths.material
                       << " is used, as a sending program would\n";
         }
@@ -129,7 +131,8 @@ CLI::App* AddDecodeCommand(CLI::App& parent, DecodeOptions& options) {
     command->add_option("FILE", options.files, "Files of card texts; - or none for standard input")
         ->option_text("...");
     command->add_flag("--key-files", options.keyFiles,
-                      "First load the key from ./VarData.ind and ./VarData.kmd, as a sending program that "
+                      std::string("First load the key from ") + crypto::kKeyIndexPath.c_str() + " and " +
+                          crypto::kKeyMaterialPath.c_str() + ", as a sending program that "
                       "calls InitializeCryptoInterface would; warns and keeps the configured key where they "
                       "are missing or do not load");
     return command;
@@ -138,14 +141,14 @@ CLI::App* AddDecodeCommand(CLI::App& parent, DecodeOptions& options) {
 int RunDecodeCommand(const DecodeOptions& options) {
     const auto load = cardtext::LoadDeployment();
     if (!load.warning.empty()) {
-        std::cerr << "veskary-cli decode: warning: " << load.warning << '\n';
+        std::cerr << MessagePrefix("decode") << "warning: " << load.warning << '\n';
     }
     if (!load.deployment) {
-        std::cerr << "veskary-cli decode: encryption key is not configured: " << load.reason << '\n';
+        std::cerr << MessagePrefix("decode") << "encryption key is not configured: " << load.reason << '\n';
         return kExitFailure;
     }
     if (options.keyFiles && load.deployment->settings.format != crypto::CardTextFormat::DesCbc) {
-        std::cerr << "veskary-cli decode: --key-files: " << load.path << " selects format "
+        std::cerr << MessagePrefix("decode") << "--key-files: " << load.path << " selects format "
                   << crypto::CardTextFormatName(load.deployment->settings.format)
                   << ", whose key the key files never replace\n";
         return kExitFailure;

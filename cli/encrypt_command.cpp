@@ -6,6 +6,7 @@
 #include "cli/entry_reader.h"
 #include "cli/exit_status.h"
 #include "cli/line_reader.h"
+#include "cli/message_prefix.h"
 #include "cardtext/deployment.h"
 #include "crypto/veskary_crypto.h"
 
@@ -39,12 +40,12 @@ int RunEncryptCommand() {
     const auto read = ::isatty(STDIN_FILENO) ? PromptForEntry(input, std::cerr, STDIN_FILENO, today.year)
                                              : ReadEntryLines(input, today.year);
     if (!read.entry) {
-        std::cerr << kEncryptPrefix << read.error << '\n';
+        std::cerr << MessagePrefix("encrypt") << read.error << '\n';
         return read.usageError ? kExitUsage : kExitFailure;
     }
     cardtext::DeploymentSource deployments;
     if (const auto& warning = deployments.Current().warning; !warning.empty()) {
-        std::cerr << "veskary-cli encrypt: warning: " << warning << '\n';
+        std::cerr << MessagePrefix("encrypt") << "warning: " << warning << '\n';
     }
     ConsoleCardEntryPlatform form(*read.entry, std::cout, std::cerr);
     return cardentry::RunGoAction(form, deployments, EncryptString) ? kExitSuccess : kExitFailure;

@@ -2,12 +2,14 @@
 
 #include "cardtext/deployment.h"
 #include "cli/exit_status.h"
+#include "cli/message_prefix.h"
 #include "cli/non_empty_path.h"
 #include "cli/private_file.h"
 #include "cli/replaced_file_backup.h"
 #include "cli/secure_random.h"
 #include "cli/standard_streams.h"
 #include "crypto/deployment_settings.h"
+#include "crypto/file_names.h"
 
 #include <iostream>
 
@@ -36,8 +38,8 @@ CLI::App* AddInitCommand(CLI::App& parent, InitOptions& options) {
         "(owner only) and prints that name: mv FILE.old FILE puts the old key back.");
     command
         ->add_option("--output", options.output,
-                     "Where to write it (default: $VESKARY_CONFIG, else the user's "
-                     "$XDG_CONFIG_HOME/veskary/veskary.conf)")
+                     std::string("Where to write it (default: $VESKARY_CONFIG, else the user's $XDG_CONFIG_HOME/") +
+                         crypto::kSettingsFolderName + "/" + crypto::kSettingsFileName + ")")
         ->check(NonEmptyPath());
     command->add_flag("--force", options.force, "Replace an existing file, keeping it as FILE.old");
     command
@@ -60,7 +62,7 @@ int RunInitCommand(const InitOptions& options) {
     auto iv = authenticated ? std::optional<secure::SecureString>(secure::SecureString()) : RandomKeyHex();
     const auto table = RandomScrambleTable();
     if (!key || !iv || !table) {
-        std::cerr << "veskary-cli init: the random generator failed; nothing was written\n";
+        std::cerr << MessagePrefix("init") << "the random generator failed; nothing was written\n";
         return kExitFailure;
     }
     secure::SecureString text("# Veskary deployment settings, written by veskary-cli init.\n"
@@ -79,7 +81,7 @@ int RunInitCommand(const InitOptions& options) {
     // check value printed is that of the key written.
     const auto written = cardtext::DeploymentFromSettings(crypto::ParseDeploymentSettings(text, path));
     if (!written.deployment) {
-        std::cerr << "veskary-cli init: " << written.reason << "; nothing was written\n";
+        std::cerr << MessagePrefix("init") << written.reason << "; nothing was written\n";
         return kExitFailure;
     }
     // The key replaced may be the live one: it is kept, so that a rotation
@@ -112,7 +114,7 @@ int RunInitCommand(const InitOptions& options) {
     };
     if (const auto failure = WritePrivateFiles({&file, 1}, options.force, path + ".lock", announce, keepReplaced);
         !failure.empty()) {
-        std::cerr << "veskary-cli init: " << failure << '\n';
+        std::cerr << MessagePrefix("init") << failure << '\n';
         return kExitFailure;
     }
     return kExitSuccess;

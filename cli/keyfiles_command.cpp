@@ -2,11 +2,13 @@
 
 #include "cardtext/deployment.h"
 #include "cli/exit_status.h"
+#include "cli/message_prefix.h"
 #include "cli/non_empty_path.h"
 #include "cli/private_file.h"
 #include "cli/secure_random.h"
 #include "cli/standard_streams.h"
 #include "crypto/deployment_settings.h"
+#include "crypto/file_names.h"
 #include "crypto/key_files.h"
 #include "crypto/little_endian.h"
 #include "crypto/veskary_crypto.h"
@@ -21,8 +23,6 @@
 namespace veskary::cli {
 namespace {
 
-constexpr char kIndexFileName[] = "VarData.ind";
-constexpr char kMaterialFileName[] = "VarData.kmd";
 // Held by the run that writes the pair, so two runs never mix theirs.
 constexpr char kLockFileName[] = "VarData.lock";
 // The loader reads key lines 2 to 102 only (index 0..100).
@@ -85,17 +85,19 @@ std::string IndexBytes(int index) {
 }
 
 int Fail(const std::string& why) {
-    std::cerr << "veskary-cli keyfiles: " << why << '\n';
+    std::cerr << MessagePrefix("keyfiles") << why << '\n';
     return kExitFailure;
 }
 
 }  // namespace
 
 CLI::App* AddKeyFilesCommand(CLI::App& parent, KeyFilesOptions& options) {
+    const std::string index = crypto::kKeyIndexFileName;
+    const std::string material = crypto::kKeyMaterialFileName;
     auto* command =
-        parent.add_subcommand("keyfiles", "Write VarData.ind and VarData.kmd for InitializeCryptoInterface");
+        parent.add_subcommand("keyfiles", "Write " + index + " and " + material + " for InitializeCryptoInterface");
     command->footer(
-        "VarData.ind holds the index; VarData.kmd holds line 1, a fresh wrapping IV and key under the\n"
+        index + " holds the index; " + material + " holds line 1, a fresh wrapping IV and key under the\n"
         "deployment key, then the key lines, fresh IVs and keys under the wrapping ones. Both files are\n"
         "readable by their owner only. Prints the two paths, never a key.");
     command->add_option("--index", options.index, "The key line a sending program will take (0 to 100)")
@@ -113,14 +115,14 @@ CLI::App* AddKeyFilesCommand(CLI::App& parent, KeyFilesOptions& options) {
 
 int RunKeyFilesCommand(const KeyFilesOptions& options) {
     if (options.lines < options.index + 1) {
-        std::cerr << "veskary-cli keyfiles: --lines " << options.lines << " is too few for --index "
+        std::cerr << MessagePrefix("keyfiles") << "--lines " << options.lines << " is too few for --index "
                   << options.index << ", which selects key line " << options.index + 1 << "\n"
                   << "Run with --help for more information.\n";
         return kExitUsage;
     }
     const auto settings = crypto::FindDeploymentSettings();
     if (!settings.warning.empty()) {
-        std::cerr << "veskary-cli keyfiles: warning: " << settings.warning << '\n';
+        std::cerr << MessagePrefix("keyfiles") << "warning: " << settings.warning << '\n';
     }
     if (!settings.settings) {
         return Fail("encryption key is not configured: " + settings.reason);
@@ -130,8 +132,8 @@ int RunKeyFilesCommand(const KeyFilesOptions& options) {
                     ": key files are wrapped under a DES deployment key, which it does not have");
     }
     const std::filesystem::path dir(options.dir);
-    const auto indexPath = dir / kIndexFileName;
-    const auto materialPath = dir / kMaterialFileName;
+    const auto indexPath = dir / crypto::kKeyIndexFileName;
+    const auto materialPath = dir / crypto::kKeyMaterialFileName;
     KeyTexts texts;
     if (!BuildKeyMaterial(options.lines, cardtext::CipherKeyTextsOf(*settings.settings), texts)) {
         return Fail("the random generator or the cipher failed; nothing was written");

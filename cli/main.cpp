@@ -5,6 +5,7 @@
 #include "cli/exit_status.h"
 #include "cli/init_command.h"
 #include "cli/keyfiles_command.h"
+#include "cli/message_prefix.h"
 #include "cli/standard_streams.h"
 #include "secure/process_hardening.h"
 
@@ -30,7 +31,7 @@ const CLI::App& ChosenCommand(const CLI::App& app) {
 
 std::string PrefixOf(const CLI::App& app) {
     const auto& command = ChosenCommand(app);
-    return &command == &app ? "veskary-cli: " : "veskary-cli " + command.get_name() + ": ";
+    return MessagePrefix(&command == &app ? "" : command.get_name());
 }
 
 int Run(CLI::App& app, int argc, char** argv, const DecodeOptions& decodeOptions, const InitOptions& initOptions,
@@ -41,7 +42,7 @@ int Run(CLI::App& app, int argc, char** argv, const DecodeOptions& decodeOptions
         return app.exit(success);
     } catch (const CLI::RequiredError& error) {
         if (app.get_subcommands().empty()) {
-            return UsageError("veskary-cli: ", MissingCommandProblem(app, argc, argv));
+            return UsageError(MessagePrefix(), MissingCommandProblem(app, argc, argv));
         }
         app.exit(error);
         return kExitUsage;
@@ -74,7 +75,7 @@ int Run(CLI::App& app, int argc, char** argv, const DecodeOptions& decodeOptions
 
 int main(int argc, char** argv) {
     if (const auto hardening = veskary::secure::HardenProcess(); !hardening.ok()) {
-        std::cerr << "veskary-cli: cannot keep card data out of core dumps and away from other processes ("
+        std::cerr << MessagePrefix() << "cannot keep card data out of core dumps and away from other processes ("
                   << veskary::secure::HardeningFailureReason(hardening) << "); not starting\n";
         return kExitFailure;
     }
@@ -92,8 +93,8 @@ int main(int argc, char** argv) {
 
     CLI::App app("Veskary console tool: encrypt a card entry as the window does, read card texts back,\n"
                  "write the deployment settings and key files, and check what is in use.",
-                 "veskary-cli");
-    app.set_version_flag("--version", std::string("veskary-cli ") + VESKARY_VERSION);
+                 kProgramName);
+    app.set_version_flag("--version", std::string(kProgramName) + " " + VESKARY_VERSION);
     app.require_subcommand(1);
     // Left-over arguments get the tool's own message, which never repeats
     // what followed an option.

@@ -1,5 +1,6 @@
 #include "crypto/deployment_settings.h"
 
+#include "crypto/file_names.h"
 #include "crypto/hex_text.h"
 #include "crypto/settings_file.h"
 #include "secure/trim_space.h"
@@ -253,9 +254,9 @@ std::vector<std::string> DeploymentSettingsCandidates() {
         }
     }
     if (!configHome.empty()) {
-        candidates.push_back(configHome + "/veskary/veskary.conf");
+        candidates.push_back(configHome + "/" + kSettingsFolderName + "/" + kSettingsFileName);
     }
-    candidates.push_back("/etc/veskary/veskary.conf");
+    candidates.push_back(std::string("/etc/") + kSettingsFolderName + "/" + kSettingsFileName);
     return candidates;
 }
 

@@ -2,6 +2,7 @@
 
 #include "crypto/default_key.h"
 #include "crypto/des_cbc.h"
+#include "crypto/file_names.h"
 
 #include <array>
 #include <atomic>
@@ -21,8 +22,8 @@ inline constexpr int kKeyLineLength = 2 * static_cast<int>(kDesKeyHexLength);
 // Where the key files are; a sending program finds them in its working
 // directory.
 struct KeyFilePaths {
-    const char* index = "./VarData.ind";
-    const char* material = "./VarData.kmd";
+    const char* index = kKeyIndexPath.c_str();
+    const char* material = kKeyMaterialPath.c_str();
 };
 
 // What reading the key files came to, for a program that loads them and for

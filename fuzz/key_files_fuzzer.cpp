@@ -21,8 +21,9 @@ constexpr std::uint8_t kNoKeyMaterialFile = 0x40;
 constexpr std::uint8_t kIndexLengthMask = 0x3F;
 
 constexpr std::size_t kMaxKeyFileSize = 64 * 1024;
-constexpr char kIndexPath[] = "./VarData.ind";
-constexpr char kMaterialPath[] = "./VarData.kmd";
+// Where a sending program finds the key files, as ReadKeyFiles reads them.
+constexpr const char* kIndexPath = veskary::crypto::kKeyIndexPath.c_str();
+constexpr const char* kMaterialPath = veskary::crypto::kKeyMaterialPath.c_str();
 
 int ExpectedIndex(bool present, const std::string& bytes) {
     if (!present || bytes.size() < 4) {
