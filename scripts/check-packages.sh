@@ -27,7 +27,8 @@ library=$(deb libveskarycrypto1)
 development=$(deb libveskarycrypto-dev)
 programs=$(deb veskary)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-app_id=io.github.veskary.Veskary
+# shellcheck source=scripts/lib/project_names.sh.in
+source build/package-build/project_names.sh
 
 echo "=== lintian"
 lintian --fail-on error --suppress-tags initial-upload-closes-no-bugs "$library" "$development" "$programs" ||

@@ -4,7 +4,8 @@
 # and a developer need is in place, then builds and runs a C program against
 # the installed library twice: through pkg-config and through the CMake
 # package.
-# Usage: install_test.sh BUILD_DIR C_COMPILER [EXTRA_C_FLAGS]
+# Usage: install_test.sh BUILD_DIR C_COMPILER [EXTRA_C_FLAGS], with
+# VESKARY_APP_ID, which names the desktop entry and the metainfo.
 set -euo pipefail
 
 # Under a clock faked years ahead (faketime, run to find tests that depend on
@@ -42,8 +43,8 @@ expected=(
   bin/veskary
   include/veskary/veskary_crypto.h
   share/veskary/VESKHELP.TXT
-  share/applications/io.github.veskary.Veskary.desktop
-  share/metainfo/io.github.veskary.Veskary.metainfo.xml
+  share/applications/$VESKARY_APP_ID.desktop
+  share/metainfo/$VESKARY_APP_ID.metainfo.xml
   share/man/man1/veskary.1.gz
   share/man/man1/veskary-cli.1.gz
   share/man/man3/libveskarycrypto.3.gz
@@ -61,7 +62,7 @@ for file in "${expected[@]}"; do
   [[ -f $prefix/$file ]] || fail "missing $file"
 done
 [[ -x $prefix/bin/veskary ]] || fail "bin/veskary is not executable"
-desktop-file-validate "$prefix/share/applications/io.github.veskary.Veskary.desktop" || fail "the desktop entry is not valid"
+desktop-file-validate "$prefix/share/applications/$VESKARY_APP_ID.desktop" || fail "the desktop entry is not valid"
 [[ -f $libdir/cmake/veskarycrypto/veskarycryptoConfig.cmake ]] || fail "missing the CMake package"
 
 # The real file, the SONAME link programs load, and the link the linker uses.
