@@ -8,21 +8,18 @@
 #
 #   scripts/bench-startup.sh [ROUNDS]      default 30 rounds
 #
-# Where the start went beyond the bare window (callgrind instruction counts
-# up to show(), smaps at the moment of mapping):
-#   - libcrypto.so: 1.4 MiB resident and 3,800 symbol bindings at load, for
-#     three small functions. It stays shared: linking OpenSSL's code into the
-#     program would keep its security updates from reaching it.
-#   - the window icon: every built-in size is decoded at start and sent to
-#     the X server; 128 and 256 pixels were two thirds of that (13 of 92
-#     million instructions before; 5 now with 16 to 64 pixels).
-#   - the result box's fixed-pitch font: a fontconfig match and a font load
-#     (4 million instructions, 128 KiB); now set with the first card text.
-#   What is left is the form's own widgets (6 line edits, 2 lists, labels).
-#   This script, on a loaded 2-core machine: time 1.13 and memory 1.15
-#   before (1.22 and 1.15 when first measured); after, time 1.12 and memory
-#   1.11. Taking libcrypto's few functions from its archive brought memory to
-#   1.07 and time to about 1.02, at the cost above.
+# What the window does at start beyond the bare one, and why (callgrind
+# instruction counts up to show() and smaps at the moment of mapping show
+# where it goes):
+#   - it loads libcrypto.so, a large library for three small functions. It
+#     stays shared: linking OpenSSL's code into the program would keep its
+#     security updates from reaching it, and it is most of what is left.
+#   - its icon is built in at 16 to 64 pixels only: every built-in size is
+#     decoded at start and sent to the X server, and a launcher takes the
+#     larger ones from the icon theme.
+#   - the result box's fixed-pitch font, a fontconfig match and a font load,
+#     waits for the first card text.
+#   The rest is the form's own widgets (6 line edits, 2 lists, labels).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-30}
@@ -33,23 +30,15 @@ cmake --preset default > /dev/null
 cmake --build --preset default --target veskary veskary_bare_window veskary_startup_probe
 
 build=build/default
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
-  rm -rf "$work"
+fail() {
+  echo "bench-startup: $*" >&2
+  exit 1
 }
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  sleep 0.1
-done
-[[ -s $work/display ]] || { echo "bench-startup: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+# shellcheck source=scripts/lib/work_session.sh
+source scripts/lib/work_session.sh
+# shellcheck source=scripts/lib/private_xvfb.sh
+source scripts/lib/private_xvfb.sh
+start_xvfb 1280x800
 # The window appears without settings too; start-up must not wait for them.
 export VESKARY_CONFIG=$work/no-settings.conf
 
@@ -57,7 +46,7 @@ probe() { (cd "$work" && "$OLDPWD/$build/bench/veskary_startup_probe" "$@"); }
 # One sample line, or the script stops: a failed start is not a sample.
 sample() {
   local name=$1 program=$2 measured
-  measured=$(probe "$program") || { echo "bench-startup: $name did not map a window" >&2; exit 1; }
+  measured=$(probe "$program") || fail "$name did not map a window"
   echo "$name $measured"
 }
 

@@ -23,6 +23,8 @@ cmake --build --preset default --target veskary veskary-cli >/dev/null
 
 # shellcheck source=scripts/lib/work_session.sh
 source scripts/lib/work_session.sh
+# shellcheck source=scripts/lib/private_xvfb.sh
+source scripts/lib/private_xvfb.sh
 
 start_xvfb 1024x768
 
@@ -43,12 +45,12 @@ window=$(wait_for_window '^Veskary$') || fail "the window did not appear: $(cat 
 xdotool windowfocus --sync "$window"
 
 # 4111 1111 1111 1111, typed straight through from the first box (the
-# digits choose Visa), 12 of three years on, 123, PAT DEMO.
+# digits choose Visa), 12 of the fourth year in the list (three years on,
+# by the window's clock), 123, PAT DEMO.
 xdotool type 4111111111111111
 xdotool key Tab
 xdotool type 12
-xdotool key Tab
-xdotool type "$(($(date +%Y) + 3))"
+xdotool key Tab Home Down Down Down
 xdotool key Tab
 xdotool type 123
 xdotool key Tab

@@ -170,9 +170,27 @@ random_name() {
   done
 }
 
+# This month and this year as the window's clock has them: the window opens
+# on them, and a card sent with its expiry untouched carries them. New entry
+# then clears the form for the clerks.
+read_window_today() {
+  local decoded
+  xdotool type 4111111111111111
+  xdotool key Tab Tab Tab
+  xdotool type 123
+  xdotool key Tab
+  xdotool type today
+  xdotool key Return
+  decoded=$("$cli" decode <<< "$(accept_success)")
+  [[ $decoded =~ \"month\":\"([0-9]{2})\",\"year\":\"([0-9]{4})\" ]] ||
+    fail "the card sent with the expiry the window opened on reads back as $decoded"
+  this_month=$((10#${BASH_REMATCH[1]}))
+  this_year=${BASH_REMATCH[2]}
+  xdotool windowfocus --sync "$main_window"
+  xdotool key ctrl+n
+}
+
 # A card not expiring before next month, so the run may pass midnight.
-this_year=$(date +%Y)
-this_month=$((10#$(date +%m)))
 random_card() {
   below 4
   case $r in
@@ -368,6 +386,7 @@ started+=($!)
 sleep 1
 start_window "$program"
 menu_bar=$(menu_bar_height)
+read_window_today
 
 sent=0
 refused=0

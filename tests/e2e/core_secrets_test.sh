@@ -11,6 +11,8 @@ set -euo pipefail
 cli=$(realpath "$1")
 # shellcheck source=tests/support/known_answers.sh
 source "$(dirname "$0")/../support/known_answers.sh"
+# shellcheck source=tests/support/console_clock.sh
+source "$(dirname "$0")/../support/console_clock.sh"
 
 if ! command -v gdb > /dev/null; then
   echo "gdb is missing; scripts/install-deps.sh installs it"
@@ -25,8 +27,10 @@ key=$(known_setting des-cbc key)
 known_settings des-cbc > veskary.conf
 chmod 600 veskary.conf
 export VESKARY_CONFIG=$work/veskary.conf
-# A year the tool takes whenever the test runs: this year and the nine after.
-year=$(($(date +%Y) + 3))
+# A year the tool takes whenever the test runs: it takes this year and the
+# nine after.
+first_year=$(first_year_taken "$cli") || { echo "veskary-cli encrypt named no years it takes" >&2; exit 1; }
+year=$((first_year + 3))
 printf 'type=visa\nnumber=4111111111111111\nmonth=06\nyear=%s\ncsc=123\nname=Pat Smith\n' "$year" > entry.txt
 
 # gdb starts the program itself, so it may trace it although the program

@@ -8,11 +8,12 @@
 # first three groups of four digits, in UTF-8 or in Qt's UTF-16. The last
 # four digits stay by design, in the label beside each card text. Each find
 # is reported with what surrounds it, so its origin can be traced.
-# Usage: window_core_secrets_test.sh VESKARY_PROGRAM
+# Usage: window_core_secrets_test.sh VESKARY_PROGRAM DECODE_CARD_TEXT
 # Exits 77 (skipped) when gdb is missing or may not read the process.
 set -euo pipefail
 
 program=$(realpath "$1")
+decoder=$(realpath "$2")
 
 fail() {
   echo "window core test: $*" >&2
@@ -48,7 +49,6 @@ started+=("$gdb_pid")
 main_window=$(wait_for_window '^Veskary$') || fail "the window did not appear under gdb: $(cat "$work/gdb.log")"
 program_pid=$(xdotool getwindowpid "$main_window")
 
-year=$(($(date +%Y) + 3))
 customers=(
   '4539720813652075 maria kowalski'
   '5268039174529861 lee berg'
@@ -58,15 +58,16 @@ customers=(
 enter_and_go() {
   xdotool windowfocus --sync "$main_window"
   xdotool type "${1%% *}"
-  type_rest_of_entry 06 "$year" 123 "${1#* }"
+  type_rest_of_entry 06 123 "${1#* }"
   xdotool key Return
-  accept_success > /dev/null
+  card_text=$(accept_success)
   xdotool windowfocus --sync "$main_window"
 }
 for customer in "${customers[@]:0:3}"; do
   enter_and_go "$customer"
   xdotool key ctrl+n
 done
+new_entry_card_text=$card_text
 sleep 0.5
 
 # wait_for_core NAME: until gdb has written it, or the skip when it cannot.
@@ -140,7 +141,10 @@ sys.exit(1 if found else 0)
 SEARCH
 }
 
+# The label of the last card before New entry: its last four digits and its
+# expiry, the year as its card text says.
 last=${customers[2]%% *}
+year=$(record_year "$("$decoder" "$new_entry_card_text")")
 status=0
 search_core new-entry.core "${last: -4} 06/${year: -2}" "${customers[@]:0:3}" || status=1
 search_core exit.core "" "${customers[@]}" || status=1

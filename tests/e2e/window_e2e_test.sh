@@ -31,16 +31,17 @@ expect_card_text() {
 }
 
 # The entry by the keyboard only, starting in the first number box, the
-# number in groups with Tab between them.
-year=$(($(date +%Y) + 3))
+# number in groups with Tab between them, the year by its place in the list.
 xdotool type 5555
 for group in 5555 5555 4444; do
   xdotool key Tab
   xdotool type "$group"
 done
-type_rest_of_entry 06 "$year" 123 'jane q public'
+type_rest_of_entry 06 123 'jane q public'
 xdotool key alt+g
 hex=$(accept_success)
+year=$(record_year "$("$decoder" "$hex")")
+[[ $year =~ ^[0-9]{4}$ ]] || fail "the fourth year listed reads back as '$year'"
 expect_card_text "$hex" "$(printf '%s\n%s' "090${year}123065555555555554444" "JANE Q PUBLIC")"
 
 # New entry, then a Visa number typed without a pause into the first box
@@ -65,14 +66,14 @@ expect_card_text "$hex" "$(printf '%s\n%s' "091${year}321064111111111111111" "LE
 # Without New entry, the next caller's card typed at a fast typist's speed
 # over the one just sent, from a click into the right part of the first
 # number box: the card text carries exactly the new card, its expiry chosen
-# again, never digits or fields of the last one.
+# again, the year in full, never digits or fields of the last one.
 xdotool windowfocus --sync "$main_window"
 xdotool mousemove --window "$main_window" 178 120 click 1
 xdotool type --delay 30 5105105105105100
 xdotool key Tab
 xdotool type --delay 30 07
 xdotool key Tab
-xdotool type --delay 30 "${year: -2}"
+xdotool type --delay 30 "$year"
 xdotool key Tab
 xdotool type --delay 30 456
 xdotool key Tab

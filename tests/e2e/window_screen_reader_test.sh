@@ -62,14 +62,28 @@ type_then_go() {
   xdotool key Return
 }
 
+# heard_value WHAT PATTERN: waits, as expect_heard does, for something said
+# since the last mark that matches the extended regular expression PATTERN,
+# and prints the first match.
+heard_value() {
+  local found
+  for _ in $(seq 100); do
+    found=$(heard | tail -n +$((speech_mark + 1)) | grep -o -E -- "$2" | head -n 1)
+    [[ -n $found ]] && printf '%s\n' "$found" && return 0
+    sleep 0.1
+  done
+  fail "Orca did not say $1; it said: $(heard | tail -n +$((speech_mark + 1)) | paste -sd '|')"
+}
+
 # The window opens in the first number box. Tab goes through every
-# control; each says its label, a list also the item it shows.
-month=$(date +%m)
-year=$(date +%Y)
+# control; each says its label, a list also the item it shows: the lists
+# open on this month and this year by the window's clock, so what is heard
+# there is where the arrow keys start from.
 press Tab "Card number, digits 5 to 8"
 press Tab "Card number, digits 9 to 12"
 press Tab "Card number, digits 13 to 16"
-press Tab "Expiration Date" "combo box" "$month"
+press Tab "Expiration Date" "combo box"
+month=$(heard_value "the month the list shows" '\<(0[1-9]|1[0-2])\>')
 
 # A digit typed into the month list and an arrow key each say the month now
 # shown.
@@ -80,7 +94,8 @@ xdotool type "$typed_month"
 expect_heard "0$typed_month" "after $typed_month typed into the month list"
 press Down "0$((typed_month + 1))"
 
-press Tab "Expiration year" "combo box" "$year"
+press Tab "Expiration year" "combo box"
+year=$(heard_value "the year the list shows" '\<[0-9]{4}\>')
 press Down "$((year + 1))"
 
 press Tab "CSC/CVV" "The CSC or CVV is the 3-digit code printed in the back of your card"

@@ -23,11 +23,10 @@ source "$(dirname "$0")/window_session.sh"
 start_session_with_known_settings des-cbc
 start_window "$program"
 
-year=$(($(date +%Y) + 3))
 enter_and_go() {
   xdotool windowfocus --sync "$main_window"
   xdotool type "$1"
-  type_rest_of_entry 06 "$year" 123 "$2"
+  type_rest_of_entry 06 123 "$2"
   xdotool key Return
   accept_success > /dev/null
   xdotool windowfocus --sync "$main_window"

@@ -9,6 +9,8 @@ done
 
 # shellcheck source=scripts/lib/work_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/work_session.sh"
+# shellcheck source=scripts/lib/private_xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/private_xvfb.sh"
 # shellcheck source=tests/support/known_answers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/known_answers.sh"
 
@@ -30,28 +32,33 @@ wait_for_window() {
 
 # Starts the program in the work folder and waits for its window.
 start_window() {
-  # Under AddressSanitizer: libxkbcommon-x11 gives strndup a name bounded by
-  # its length but not terminated, which the strict string checks report
-  # although strndup never reads past the length.
-  local asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strndup=0"
-  (cd "$work" && ASAN_OPTIONS=$asan_options exec "$1") > "$work/veskary.log" 2>&1 &
+  (cd "$work" && exec "$1") > "$work/veskary.log" 2>&1 &
   program_pid=$!
   started+=("$program_pid")
   main_window=$(wait_for_window '^Veskary$') || fail "the Veskary window did not appear: $(cat "$work/veskary.log")"
   xdotool windowfocus --sync "$main_window"
 }
 
-# From the last number box, as a clerk does by Tab: the expiry month and
-# year, the CSC and the name.
+# The year list offers this year and the nine after it, by the window's own
+# clock, so a script chooses a year by its place there and never by a date
+# of its own: these keys, in the list, choose the fourth (this year and
+# three). The card text made says which year that was (record_year).
+fourth_year_keys=(Home Down Down Down)
+
+# record_year RECORD: the expiry year of a card record as decode_card_text
+# prints it.
+record_year() { printf '%s\n' "${1:3:4}"; }
+
+# From the last number box, as a clerk does by Tab: the expiry month, the
+# fourth year listed, the CSC and the name.
 type_rest_of_entry() {
   xdotool key Tab
   xdotool type "$1"
+  xdotool key Tab "${fourth_year_keys[@]}"
   xdotool key Tab
   xdotool type "$2"
   xdotool key Tab
   xdotool type "$3"
-  xdotool key Tab
-  xdotool type "$4"
 }
 
 # Waits for the Success box, closes it with Enter and prints the clipboard,

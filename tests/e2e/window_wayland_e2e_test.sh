@@ -5,13 +5,16 @@
 # Go; the card text on the clipboard, with the hint that asks clipboard
 # histories to skip it, read back and decrypted; New entry and a field
 # change taking it off the clipboard; Ctrl+X asking, then ending the
-# program. Exit status 77, a skip, when sway, wtype or wl-clipboard is not
-# installed.
-# Usage: window_wayland_e2e_test.sh VESKARY_PROGRAM DECODE_CARD_TEXT
+# program; the window carrying the application id, by which the desktop
+# finds its entry. Exit status 77, a skip, when sway, wtype or wl-clipboard
+# is not installed.
+# Usage: window_wayland_e2e_test.sh VESKARY_PROGRAM DECODE_CARD_TEXT, with
+# VESKARY_APP_ID.
 set -euo pipefail
 
 program=$1
 decoder=$2
+app_id=$VESKARY_APP_ID
 
 fail() {
   echo "Wayland end-to-end test: $*" >&2
@@ -96,8 +99,9 @@ keys() { client wtype -d 15 -k Shift_L "$@"; }
 
 clipboard() { client wl-paste --no-newline "$@" 2> /dev/null || true; }
 
-expect_card_text() {
-  local text decoded
+# The card text on the clipboard, checked as it must be offered, and decrypted.
+clipboard_card() {
+  local text
   text=$(clipboard)
   [[ $text =~ ^([0-9A-F]{16})+$ ]] || fail "the clipboard holds '$text', not a card text"
   [[ $(clipboard --list-types) == *x-kde-passwordManagerHint* ]] ||
@@ -105,7 +109,12 @@ expect_card_text() {
   [[ $(clipboard --type x-kde-passwordManagerHint) == secret ]] || fail "the clipboard does not ask histories to skip the card text"
   # The settings file belongs to the session's user, and only its owner
   # may read it.
-  decoded=$(as_user VESKARY_CONFIG="$VESKARY_CONFIG" "$decoder" "$text")
+  as_user VESKARY_CONFIG="$VESKARY_CONFIG" "$decoder" "$text"
+}
+
+expect_card_text() {
+  local decoded
+  decoded=$(clipboard_card)
   [[ $decoded == "$1" ]] || fail "the clipboard decrypts to '$decoded', expected '$1'"
 }
 
@@ -126,12 +135,17 @@ program_log=$work/veskary.log
 program_pid=$!
 started+=("$program_pid")
 wait_for_windows Veskary 1
+client swaymsg -t get_tree | grep -q -F "\"app_id\": \"$app_id\"" ||
+  fail "no window carries the application id $app_id"
 
 # The whole entry from the first number box, typed straight through, the
-# expiry as printed; Enter is Go.
-year=$(($(date +%Y) + 3))
-keys 5555555555554444 -k Tab 06 -k Tab "$year" -k Tab 123 -k Tab 'jane q public' -k Return
+# fourth year listed (this year and three, by the program's clock; the card
+# text says which); Enter is Go.
+keys 5555555555554444 -k Tab 06 -k Tab -k Home -k Down -k Down -k Down -k Tab 123 -k Tab 'jane q public' -k Return
 wait_for_windows Success 1
+decoded=$(clipboard_card)
+year=${decoded:3:4}
+[[ $year =~ ^[0-9]{4}$ ]] || fail "the clipboard decrypts to '$decoded', which has no expiry year"
 expect_card_text "$(printf '%s\n%s' "090${year}123065555555555554444" "JANE Q PUBLIC")"
 keys -k Return
 wait_until_gone Success

@@ -4,23 +4,13 @@
 # is not installed.
 set -u
 command -v Xvfb > /dev/null || { echo "Xvfb not installed: skipped"; exit 77; }
-work=$(mktemp -d)
-Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb=$!
-cleanup() { kill "$xvfb" 2> /dev/null; wait "$xvfb" 2> /dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  sleep 0.1
-done
-[[ -s $work/display ]] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-# Under AddressSanitizer: libxkbcommon-x11 gives strndup a name bounded by
-# its length but not terminated, which the strict string checks report
-# although strndup never reads past the length.
-if [[ -n ${ASAN_OPTIONS:-} ]]; then
-  export ASAN_OPTIONS=$ASAN_OPTIONS:intercept_strndup=0
-fi
+fail() {
+  echo "run_with_xvfb: $*" >&2
+  exit 1
+}
+# shellcheck source=scripts/lib/work_session.sh
+source "$(dirname "$0")/../../scripts/lib/work_session.sh"
+# shellcheck source=scripts/lib/private_xvfb.sh
+source "$(dirname "$0")/../../scripts/lib/private_xvfb.sh"
+start_xvfb 800x600
 "$@"

@@ -17,6 +17,8 @@ preload=${5:-}
 
 # shellcheck source=tests/support/known_answers.sh
 source "$(dirname "$0")/../support/known_answers.sh"
+# shellcheck source=tests/support/console_clock.sh
+source "$(dirname "$0")/../support/console_clock.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -104,8 +106,10 @@ done < <(known_entries aes-256-gcm)
 
 # Today's date from the clock, as veskary-cli encrypt and the window take
 # it: the same text for the same entry, the number as pasted, the name as
-# the name box keeps it.
-year=$(($(date +%Y) + 3))
+# the name box keeps it. The expiry is three years after the first year
+# veskary-cli takes; the library reads the same system clock.
+first_year=$(first_year_taken "$cli") || fail "veskary-cli encrypt named no years it takes"
+year=$((${first_year:-0} + 3))
 from_cli=$(printf 'type=mastercard\nnumber=5555-5555-5555-4444\nmonth=06\nyear=%s\ncsc=123\nname=jane q public\n' "$year" |
   "$cli" encrypt)
 expect "$from_cli" encrypt 0 "5555 5555 5555 4444" 06 "$year" 123 "jane q public"
@@ -158,7 +162,9 @@ cd "$work/run"
 expect "not requested" keyfiles
 INITIALIZE=1 expect "absent" keyfiles
 VESKARY_CONFIG=$work/missing.conf INITIALIZE=1 expect "waiting" keyfiles
-"$cli" keyfiles --index 3 > /dev/null
+# keyfiles prints the index file's path, then the key material file's.
+written=$("$cli" keyfiles --index 3)
+mapfile -t key_files <<< "$written"
 INITIALIZE=1 expect "loaded" keyfiles
 # Card texts then follow the key files' key, as EncryptString does: read
 # with them, and only with them; the key check value is theirs.
@@ -170,7 +176,7 @@ under_key_files=$(INITIALIZE=1 made encrypt 0 5555555555554444 06 2030 123 PAT 2
 INITIALIZE=1 expect "0 5555555555554444 06 2030 123 PAT" decode "$under_key_files"
 INITIALIZE=1 expect "$("$cli" check | sed -n 's/^key files key check value: //p')" kcv
 expect "$des_kcv" kcv
-chmod g+w VarData.kmd
+chmod g+w "${key_files[1]}"
 INITIALIZE=1 expect "refused: $("$cli" check | sed -n 's/^key files: not loaded: \(.*\); the configured key stays$/\1/p')" keyfiles
 
 # Threads that race for the first reading of the settings.
