@@ -61,8 +61,8 @@ ResultBox::ResultBox(QWidget* parent) : QPlainTextEdit(parent), m_margin(new Lab
 void ResultBox::AppendCardText(const QString& cardText, const QString& label) {
     // One card text a line, in a font where every digit has its own width.
     // An empty box looks the same in any font, and finding and loading the
-    // fixed-pitch one held up the first window by a fontconfig search, so it
-    // is set when the first card text arrives.
+    // fixed-pitch one costs a fontconfig search that would hold up the first
+    // window, so it is set when the first card text arrives.
     if (!m_fixedFont) {
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         fixed.setPointSizeF(font().pointSizeF());

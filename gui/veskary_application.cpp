@@ -15,11 +15,11 @@ namespace veskary::gui {
 namespace {
 
 // The built-in images, the same the installation gives the icon theme:
-// looking the icon up in the theme first cost start-up a search through the
-// theme's folders for nothing new. Only the sizes of title bars and task
-// lists are built in: every size is decoded at start and sent to the X
-// server with the window, and 128 and 256 pixels took two thirds of that
-// work for icons a launcher takes from the theme instead.
+// looking the icon up in the theme first would cost start-up a search
+// through the theme's folders for nothing new. Only the sizes of title bars
+// and task lists are built in: every size is decoded at start and sent to
+// the X server with the window, and 128 and 256 pixels would take most of
+// that work for icons a launcher takes from the theme instead.
 QIcon ApplicationIcon() {
     QIcon icon;
     for (const int size : {16, 32, 48, 64}) {
