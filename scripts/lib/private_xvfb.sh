@@ -19,7 +19,8 @@ start_xvfb() {
     sleep 0.1
   done
   [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=:$(head -n1 "$work/display")
+  DISPLAY=:$(head -n1 "$work/display")
+  export DISPLAY
   unset WAYLAND_DISPLAY
   export QT_QPA_PLATFORM=xcb
   # Under AddressSanitizer: libxkbcommon-x11 gives strndup a name bounded by

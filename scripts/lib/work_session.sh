@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-License-Identifier: Apache-2.0
 # Sourced by the scripts and tests that start programs in the background:
 # gives them a work folder in $work and removes it, with every process whose

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-License-Identifier: Apache-2.0
 # The card entry window under a private X server, driven as a clerk drives
 # it. Sourced by a script that defines fail. start_window sets program_pid

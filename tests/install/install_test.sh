@@ -43,8 +43,8 @@ expected=(
   bin/veskary
   include/veskary/veskary_crypto.h
   share/veskary/VESKHELP.TXT
-  share/applications/$VESKARY_APP_ID.desktop
-  share/metainfo/$VESKARY_APP_ID.metainfo.xml
+  "share/applications/$VESKARY_APP_ID.desktop"
+  "share/metainfo/$VESKARY_APP_ID.metainfo.xml"
   share/man/man1/veskary.1.gz
   share/man/man1/veskary-cli.1.gz
   share/man/man3/libveskarycrypto.3.gz
