@@ -36,8 +36,8 @@ bool DecodeStream(LineReader& input, const std::string* file, const cardtext::Ca
     // Once an answer is lost, no one reads the rest: decoding stops there.
     for (auto read = input.Next(); read != LineReader::Result::End && std::cout; read = input.Next()) {
         if (read == LineReader::Result::Failed) {
-            std::cerr << MessagePrefix("decode") << "cannot read " << NameOf(file) << ": " << std::strerror(input.error())
-                      << '\n';
+            std::cerr << MessagePrefix("decode") << "cannot read " << NameOf(file) << ": "
+                      << std::strerror(input.error()) << '\n';
             return false;
         }
         ++lineNumber;
