@@ -5,7 +5,10 @@
 #include "cli/decoded_card_json.h"
 #include "cli/exit_status.h"
 #include "cli/line_reader.h"
+#include "crypto/file_fault_text.h"
 #include "crypto/key_files.h"
+#include "crypto/key_files_fault_text.h"
+#include "crypto/settings_fault_text.h"
 #include "crypto/veskary_crypto.h"
 #include "secure/trim_space.h"
 
@@ -95,7 +98,7 @@ cardtext::Deployment WithKeyFiles(const cardtext::DeploymentLoad& load) {
                   << " is missing; decoding under the configured key\n";
         break;
     case crypto::KeyFilesReport::Outcome::KeyStays:
-        std::cerr << kWarning << "the key files do not load: " << report.reason
+        std::cerr << kWarning << "the key files do not load: " << crypto::KeyFilesFaultText(*report.fault)
                   << "; decoding under the configured key\n";
         break;
     case crypto::KeyFilesReport::Outcome::Loaded:
@@ -137,11 +140,11 @@ CLI::App* AddDecodeCommand(CLI::App& parent, DecodeOptions& options) {
 
 int RunDecodeCommand(const DecodeOptions& options) {
     const auto load = cardtext::LoadDeployment();
-    if (!load.warning.empty()) {
-        std::cerr << "veskary-cli decode: warning: " << load.warning << '\n';
+    if (load.warning) {
+        std::cerr << "veskary-cli decode: warning: " << crypto::FileFaultText(*load.warning) << '\n';
     }
     if (!load.deployment) {
-        std::cerr << "veskary-cli decode: encryption key is not configured: " << load.reason << '\n';
+        std::cerr << "veskary-cli decode: encryption key is not configured: " << crypto::SettingsFaultText(*load.fault) << '\n';
         return kExitFailure;
     }
     if (options.keyFiles && load.deployment->settings.format != crypto::CardTextFormat::DesCbc) {

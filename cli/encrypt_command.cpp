@@ -7,6 +7,7 @@
 #include "cli/exit_status.h"
 #include "cli/line_reader.h"
 #include "cardtext/deployment.h"
+#include "crypto/file_fault_text.h"
 #include "crypto/veskary_crypto.h"
 
 #include <unistd.h>
@@ -43,8 +44,8 @@ int RunEncryptCommand() {
         return read.usageError ? kExitUsage : kExitFailure;
     }
     cardtext::DeploymentSource deployments;
-    if (const auto& warning = deployments.Current().warning; !warning.empty()) {
-        std::cerr << "veskary-cli encrypt: warning: " << warning << '\n';
+    if (const auto& warning = deployments.Current().warning) {
+        std::cerr << "veskary-cli encrypt: warning: " << crypto::FileFaultText(*warning) << '\n';
     }
     ConsoleCardEntryPlatform form(*read.entry, std::cout, std::cerr);
     return cardentry::RunGoAction(form, deployments, EncryptString) ? kExitSuccess : kExitFailure;

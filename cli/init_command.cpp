@@ -8,6 +8,7 @@
 #include "cli/secure_random.h"
 #include "cli/standard_streams.h"
 #include "crypto/deployment_settings.h"
+#include "crypto/settings_fault_text.h"
 
 #include <iostream>
 
@@ -79,7 +80,7 @@ int RunInitCommand(const InitOptions& options) {
     // check value printed is that of the key written.
     const auto written = cardtext::DeploymentFromSettings(crypto::ParseDeploymentSettings(text, path));
     if (!written.deployment) {
-        std::cerr << "veskary-cli init: " << written.reason << "; nothing was written\n";
+        std::cerr << "veskary-cli init: " << crypto::SettingsFaultText(*written.fault) << "; nothing was written\n";
         return kExitFailure;
     }
     // The key replaced may be the live one: it is kept, so that a rotation

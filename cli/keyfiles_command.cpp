@@ -7,8 +7,10 @@
 #include "cli/secure_random.h"
 #include "cli/standard_streams.h"
 #include "crypto/deployment_settings.h"
+#include "crypto/file_fault_text.h"
 #include "crypto/key_files.h"
 #include "crypto/little_endian.h"
+#include "crypto/settings_fault_text.h"
 #include "crypto/veskary_crypto.h"
 
 #include <cstdint>
@@ -119,11 +121,11 @@ int RunKeyFilesCommand(const KeyFilesOptions& options) {
         return kExitUsage;
     }
     const auto settings = crypto::FindDeploymentSettings();
-    if (!settings.warning.empty()) {
-        std::cerr << "veskary-cli keyfiles: warning: " << settings.warning << '\n';
+    if (settings.warning) {
+        std::cerr << "veskary-cli keyfiles: warning: " << crypto::FileFaultText(*settings.warning) << '\n';
     }
     if (!settings.settings) {
-        return Fail("encryption key is not configured: " + settings.reason);
+        return Fail("encryption key is not configured: " + crypto::SettingsFaultText(*settings.fault));
     }
     if (settings.settings->format != crypto::CardTextFormat::DesCbc) {
         return Fail(settings.path + " selects format " + crypto::CardTextFormatName(settings.settings->format) +

@@ -2,6 +2,7 @@
 
 #include "cli/write_all.h"
 #include "cli/write_lock.h"
+#include "crypto/file_fault_text.h"
 #include "crypto/settings_file.h"
 #include "secure/wipe.h"
 

@@ -2,6 +2,7 @@
 
 #include "cli/private_file.h"
 #include "crypto/deployment_settings.h"
+#include "crypto/file_fault_text.h"
 #include "crypto/settings_file.h"
 
 #include <fcntl.h>

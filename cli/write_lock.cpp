@@ -1,5 +1,6 @@
 #include "cli/write_lock.h"
 
+#include "crypto/file_fault_text.h"
 #include "crypto/settings_file.h"
 
 #include <fcntl.h>
