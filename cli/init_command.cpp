@@ -7,6 +7,7 @@
 #include "cli/replaced_file_backup.h"
 #include "cli/secure_random.h"
 #include "cli/standard_streams.h"
+#include "cli/write_fault_text.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/settings_fault_text.h"
 
@@ -90,14 +91,14 @@ int RunInitCommand(const InitOptions& options) {
     ReplacedFileBackup backup;
     LockedStep keepReplaced;
     if (options.force) {
-        keepReplaced.begin = [&]() -> std::string {
+        keepReplaced.begin = [&] {
             auto refusal = backup.Keep(path);
-            return refusal.empty() ? refusal : refusal + "; nothing was written";
+            if (refusal) {
+                refusal->nothingWritten = true;
+            }
+            return refusal;
         };
-        keepReplaced.undo = [&]() -> std::string {
-            auto trouble = backup.TakeBack();
-            return trouble.empty() ? trouble : "taking back the copy of the replaced file failed: " + trouble;
-        };
+        keepReplaced.undo = [&] { return backup.TakeBack(); };
     }
     const PrivateFileContent file{path, text};
     // A file whose path and key check value nobody saw is taken back: the
@@ -109,11 +110,10 @@ int RunInitCommand(const InitOptions& options) {
         if (backup.kept()) {
             std::cout << "replaced file kept as: " << backup.name().string() << '\n';
         }
-        return CloseStandardOutput();
+        return StandardOutputFault(CloseStandardOutput());
     };
-    if (const auto failure = WritePrivateFiles({&file, 1}, options.force, path + ".lock", announce, keepReplaced);
-        !failure.empty()) {
-        std::cerr << "veskary-cli init: " << failure << '\n';
+    if (const auto failure = WritePrivateFiles({&file, 1}, options.force, path + ".lock", announce, keepReplaced)) {
+        std::cerr << "veskary-cli init: " << WriteFailureText(*failure) << '\n';
         return kExitFailure;
     }
     return kExitSuccess;

@@ -6,6 +6,7 @@
 #include "cli/private_file.h"
 #include "cli/secure_random.h"
 #include "cli/standard_streams.h"
+#include "cli/write_fault_text.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/file_fault_text.h"
 #include "crypto/key_files.h"
@@ -145,9 +146,9 @@ int RunKeyFilesCommand(const KeyFilesOptions& options) {
     // Files whose paths nobody saw are taken back (see RunInitCommand).
     const auto failure = WritePrivateFiles(files, options.force, dir / kLockFileName, [&] {
         std::cout << indexPath.string() << '\n' << materialPath.string() << '\n';
-        return CloseStandardOutput();
+        return StandardOutputFault(CloseStandardOutput());
     });
-    return failure.empty() ? kExitSuccess : Fail(failure);
+    return failure ? Fail(WriteFailureText(*failure)) : kExitSuccess;
 }
 
 }  // namespace veskary::cli
