@@ -53,7 +53,7 @@ ValueHolds WhatTheValueHolds(std::string_view value) {
         return found;
     }
     found.then = ValueHolds::Then::Character;
-    found.stoppedAt = rest.substr(0, rest.starts_with("\xC2\xA0") ? 2 : 1);
+    found.stoppedAt = rest.substr(0, rest.starts_with(kNonBreakingSpace) ? kNonBreakingSpace.size() : 1);
     return found;
 }
 

@@ -5,9 +5,13 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veskary::crypto {
+
+// A space some editors put where a plain one was meant: two bytes in UTF-8.
+inline constexpr std::string_view kNonBreakingSpace = "\xC2\xA0";
 
 // What a value that is not the hex digits asked for holds, by count and
 // place: none of its digits, since a key is a secret.
@@ -19,7 +23,7 @@ struct ValueHolds {
     };
     std::size_t hexDigits = 0;
     Then then = Then::End;
-    // The first byte after the digits, or two for a UTF-8 non-breaking space.
+    // The first byte after the digits, or both of kNonBreakingSpace.
     std::string stoppedAt{};
 
     bool operator==(const ValueHolds&) const = default;

@@ -8,8 +8,6 @@
 namespace veskary::crypto {
 namespace {
 
-constexpr std::string_view kNonBreakingSpace = "\xC2\xA0";
-
 std::string CountOf(std::size_t count, const char* what) {
     return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
