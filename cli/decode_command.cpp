@@ -144,7 +144,8 @@ int RunDecodeCommand(const DecodeOptions& options) {
         std::cerr << "veskary-cli decode: warning: " << crypto::FileFaultText(*load.warning) << '\n';
     }
     if (!load.deployment) {
-        std::cerr << "veskary-cli decode: encryption key is not configured: " << crypto::SettingsFaultText(*load.fault) << '\n';
+        std::cerr << "veskary-cli decode: encryption key is not configured: " << crypto::SettingsFaultText(*load.fault)
+                  << '\n';
         return kExitFailure;
     }
     if (options.keyFiles && load.deployment->settings.format != crypto::CardTextFormat::DesCbc) {

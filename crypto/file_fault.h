@@ -21,8 +21,9 @@ struct FileRole {
 inline constexpr FileRole kSettingsFileRole{"settings file", "their own key"};
 inline constexpr FileRole kKeyFileRole{"key file", "their own key"};
 
-// Why a file that holds a secret, or wraps one, was not read, or
-// (OthersCanRead) what is wrong with one that was.
+// Why a file that only its reader or root may have put there (settings,
+// key files, help text) was not read, or (OthersCanRead) what is wrong with
+// one that was.
 enum class FileFaultKind {
     CannotOpen,                       // error
     CannotRead,                       // error

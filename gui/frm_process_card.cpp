@@ -298,8 +298,8 @@ void TfrmProcessCard::ReportMissingSettings() {
     const auto& load = m_deployments.Current();
     ShowSettingsInUse(load);
     if (!load.deployment) {
-        m_cardEntry->ShowError(std::string(cardentry::messages::kKeyNotConfigured) + "\n" + crypto::SettingsFaultText(*load.fault) + "\n" +
-                                   kKeyNotConfiguredAdvice,
+        m_cardEntry->ShowError(std::string(cardentry::messages::kKeyNotConfigured) + "\n" +
+                                   crypto::SettingsFaultText(*load.fault) + "\n" + kKeyNotConfiguredAdvice,
                                std::nullopt);
     }
 }

@@ -33,8 +33,9 @@ TEST(DeploymentSource, LoadsAgainUntilValidThenKeepsIt) {
         return DeploymentOf(text);
     });
     EXPECT_FALSE(source.Current().deployment);
-    EXPECT_EQ(source.Current().fault,
-              (crypto::SettingsFault{.kind = crypto::SettingsFaultKind::Missing, .path = "s.conf", .setting = "scramble"}));
+    const crypto::SettingsFault noTable{
+        .kind = crypto::SettingsFaultKind::Missing, .path = "s.conf", .setting = "scramble"};
+    EXPECT_EQ(source.Current().fault, noTable);
     text = TestSettingsText();
     ASSERT_TRUE(source.Current().deployment);
     text = "broken";

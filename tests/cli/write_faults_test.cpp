@@ -27,7 +27,8 @@ using test::WriteFile;
 
 // The key files of keyfiles, by their paths in dir.
 struct Pair {
-    explicit Pair(const TempDir& dir) : index(dir / "VarData.ind"), material(dir / "VarData.kmd"), lock(dir / "VarData.lock") {}
+    explicit Pair(const TempDir& dir)
+        : index(dir / "VarData.ind"), material(dir / "VarData.kmd"), lock(dir / "VarData.lock") {}
 
     std::optional<WriteFailure> Write(bool replace, const Announce& announce = {}) const {
         const PrivateFileContent files[] = {{index, "new index"}, {material, "new material"}};
@@ -89,7 +90,8 @@ TEST(WritePrivateFiles, AFailedAnnouncementTellsWhatWasPutBackAndWhatIsNotWritte
 TEST(WriteFailureText, SaysTheFaultThenWhatTheFailedWriteLeft) {
     const WriteFault noSpace{.kind = WriteFaultKind::CannotWrite, .path = "/d/VarData.kmd", .error = ENOSPC};
     const WriteFault cannotRemove{.kind = WriteFaultKind::CannotRemove, .path = "/d/c.conf.old", .error = EACCES};
-    const WriteFault otherUsers{.kind = WriteFaultKind::OlderCopyOfAnotherUser, .path = "/d/c.conf.old", .owner = 65534};
+    const WriteFault otherUsers{
+        .kind = WriteFaultKind::OlderCopyOfAnotherUser, .path = "/d/c.conf.old", .owner = 65534};
     const struct {
         WriteFailure failure;
         std::string words;

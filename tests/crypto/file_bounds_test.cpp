@@ -79,10 +79,11 @@ TEST(FileBounds, KeyFilesOfAtMost64KiBAreRead) {
             EXPECT_EQ(report.outcome, crypto::KeyFilesReport::Outcome::Loaded) << WordsOf(report.fault);
         } else {
             EXPECT_EQ(report.outcome, crypto::KeyFilesReport::Outcome::KeyStays);
-            EXPECT_EQ(report.fault, (crypto::KeyFilesFault{.file = crypto::FileFault{.kind = crypto::FileFaultKind::TooLarge,
-                                                                                     .path = each.tooLarge,
-                                                                                     .role = crypto::kKeyFileRole,
-                                                                                     .limit = kLimit}}));
+            const crypto::FileFault tooLarge{.kind = crypto::FileFaultKind::TooLarge,
+                                             .path = each.tooLarge,
+                                             .role = crypto::kKeyFileRole,
+                                             .limit = kLimit};
+            EXPECT_EQ(report.fault, crypto::KeyFilesFault{.file = tooLarge});
         }
     }
 }

@@ -368,7 +368,10 @@ TEST(DefaultKey, RunningOutOfMemoryWhileLoadingIsReportedAndTriedAgain) {
 
 TEST(DefaultKey, WithoutSettingsNothingIsEncryptedUnderAnUnsetKey) {
     TempDir dir;
-    crypto::DefaultKey key([] { return crypto::DeploymentSettingsLoad{std::nullopt, crypto::SettingsFault{.kind = crypto::SettingsFaultKind::NoSettingsFile}, {}, {}}; });
+    crypto::DefaultKey key([] {
+        return crypto::DeploymentSettingsLoad{
+            std::nullopt, crypto::SettingsFault{.kind = crypto::SettingsFaultKind::NoSettingsFile}, {}, {}};
+    });
     char out[64];
     for (const auto& [keyHex, ivHex] : {std::pair<const char*, const char*>{nullptr, nullptr},
                                         {kWrapKey, nullptr},

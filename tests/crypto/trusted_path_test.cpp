@@ -156,7 +156,9 @@ TEST(TrustedPath, RefusesTheKernelsOwnFiles) {
     EXPECT_EQ(fault, (FileFault{.kind = FileFaultKind::KernelFile, .path = link.string(), .fileSystem = "proc"}));
     if (fs::exists("/sys/kernel/uevent_seqnum")) {
         EXPECT_EQ(FaultFor("/sys/kernel/uevent_seqnum"),
-                  (FileFault{.kind = FileFaultKind::KernelFile, .path = "/sys/kernel/uevent_seqnum", .fileSystem = "sysfs"}));
+                  (FileFault{.kind = FileFaultKind::KernelFile,
+                             .path = "/sys/kernel/uevent_seqnum",
+                             .fileSystem = "sysfs"}));
     }
 }
 
@@ -178,8 +180,8 @@ TEST(TrustedPath, SaysEachFaultOfThePathInTheWordsUsersRead) {
           .owner = 65534,
           .folder = "/tmp",
           .entry = "/tmp/veskary.conf"},
-         "/tmp/veskary.conf: /tmp/veskary.conf belongs to another user (uid 65534) in the shared folder /tmp, who could "
-         "swap in their own key; use one of your own"},
+         "/tmp/veskary.conf: /tmp/veskary.conf belongs to another user (uid 65534) in the shared folder /tmp, who "
+         "could swap in their own key; use one of your own"},
         {{.kind = FileFaultKind::CannotCheck, .path = "veskary.conf", .error = ENOENT},
          "veskary.conf: cannot check the working folder: No such file or directory"},
         {{.kind = FileFaultKind::CannotCheck, .path = "/s/veskary.conf", .error = ELOOP, .entry = "/s/loop"},
