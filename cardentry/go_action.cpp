@@ -4,6 +4,7 @@
 #include "cardentry/card_name.h"
 #include "cardtext/authenticated_card_text.h"
 #include "cardtext/card_number.h"
+#include "crypto/settings_fault_text.h"
 
 #include <array>
 #include <string_view>
@@ -141,7 +142,7 @@ bool RunGoAction(CardEntryPlatform& platform, cardtext::DeploymentSource& deploy
     }
     const auto& load = deployments.Current();
     if (!load.deployment) {
-        return Fail(platform, std::string(messages::kKeyNotConfigured) + "\n" + load.reason);
+        return Fail(platform, std::string(messages::kKeyNotConfigured) + "\n" + crypto::SettingsFaultText(*load.fault));
     }
     std::string hex;
     const int result = MakeCardText(*checked.entry, *load.deployment, encrypt, hex);

@@ -22,7 +22,7 @@ secure::SecureString HexOf(const std::uint8_t* bytes, std::size_t count) {
 DeploymentLoad DeploymentFromSettings(const crypto::DeploymentSettingsLoad& load) {
     const auto table = ScrambleTableFromSettings(load);
     if (!table.table) {
-        return {std::nullopt, table.reason, load.path, load.warning};
+        return {std::nullopt, table.fault, load.path, load.warning};
     }
     return {Deployment{*load.settings, *table.table}, {}, load.path, load.warning};
 }
@@ -31,7 +31,7 @@ DeploymentLoad LoadDeployment() {
     try {
         return DeploymentFromSettings(crypto::FindDeploymentSettings());
     } catch (const std::bad_alloc&) {
-        return {std::nullopt, "out of memory while reading the deployment settings", {}, {}};
+        return {std::nullopt, crypto::SettingsFault{.kind = crypto::SettingsFaultKind::OutOfMemory}, {}, {}};
     }
 }
 

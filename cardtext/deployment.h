@@ -19,14 +19,14 @@ struct Deployment {
     ScrambleTable table{};
 };
 
-// Either a deployment, or the one reason (naming the settings file and, where
+// Either a deployment, or the one fault (naming the settings file and, where
 // there is one, the line) why there is none. path names the file read;
 // warning passes on the settings file's.
 struct DeploymentLoad {
     std::optional<Deployment> deployment;
-    std::string reason;
+    std::optional<crypto::SettingsFault> fault;
     std::string path;
-    std::string warning;
+    std::optional<crypto::FileFault> warning;
 };
 
 // The DES key and IV as the cipher takes them: 16 hex digits each.
@@ -40,7 +40,7 @@ struct CipherKeyTexts {
 [[nodiscard]] DeploymentLoad DeploymentFromSettings(const crypto::DeploymentSettingsLoad& load);
 
 // Reads the settings the environment names. Running out of memory becomes a
-// reason too.
+// fault too.
 [[nodiscard]] DeploymentLoad LoadDeployment();
 
 CipherKeyTexts CipherKeyTextsOf(const crypto::DeploymentSettings& settings);

@@ -10,8 +10,17 @@
 namespace veskary::cardtext {
 namespace {
 
-ScrambleTableLoad Refuse(const crypto::DeploymentSettingsLoad& load, const std::string& what) {
-    return {std::nullopt, load.path + ":" + std::to_string(load.settings->scrambleLine) + ": " + what};
+using crypto::SettingsFaultKind;
+
+ScrambleTableLoad Refuse(const crypto::DeploymentSettingsLoad& load, SettingsFaultKind kind,
+                         std::string_view item = {}) {
+    crypto::SettingsFault fault;
+    fault.kind = kind;
+    fault.path = load.path;
+    fault.line = load.settings->scrambleLine;
+    fault.setting = "scramble";
+    fault.item = item;
+    return {std::nullopt, std::move(fault)};
 }
 
 // The record places (from 1) whose characters are fixed in any record that
@@ -74,10 +83,10 @@ bool KeepsCardLengthsApart(const ScrambleTable& table) {
 
 ScrambleTableLoad ScrambleTableFromSettings(const crypto::DeploymentSettingsLoad& load) {
     if (!load.settings) {
-        return {std::nullopt, load.reason};
+        return {std::nullopt, load.fault};
     }
     if (load.settings->scrambleLine == 0) {
-        return {std::nullopt, load.path + ": 'scramble' is missing"};
+        return Refuse(load, SettingsFaultKind::Missing);
     }
     std::string_view value = load.settings->scramble;
     ScrambleTable table{};
@@ -89,13 +98,13 @@ ScrambleTableLoad ScrambleTableFromSettings(const crypto::DeploymentSettingsLoad
         int position = 0;
         const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), position);
         if (item.empty() || error != std::errc() || end != item.data() + item.size() || count == table.size()) {
-            return Refuse(load, "'scramble' must be 28 comma-separated numbers");
+            return Refuse(load, SettingsFaultKind::TableNotTwentyEightNumbers);
         }
         if (position < 1 || position > static_cast<int>(kFullRecordLength)) {
-            return Refuse(load, "'scramble' holds " + std::string(item) + ", outside 1..28");
+            return Refuse(load, SettingsFaultKind::TableOutsideRange, item);
         }
         if (used[position]) {
-            return Refuse(load, "'scramble' holds " + std::string(item) + " twice");
+            return Refuse(load, SettingsFaultKind::TableHoldsTwice, item);
         }
         used[position] = true;
         table[count++] = position;
@@ -105,7 +114,7 @@ ScrambleTableLoad ScrambleTableFromSettings(const crypto::DeploymentSettingsLoad
         value = value.substr(comma + 1);
     }
     if (count != table.size()) {
-        return Refuse(load, "'scramble' must be 28 comma-separated numbers");
+        return Refuse(load, SettingsFaultKind::TableNotTwentyEightNumbers);
     }
     return {table, {}};
 }

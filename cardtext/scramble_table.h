@@ -2,17 +2,17 @@
 
 #include "cardtext/card_record.h"
 #include "crypto/deployment_settings.h"
+#include "crypto/settings_fault.h"
 
 #include <optional>
-#include <string>
 
 namespace veskary::cardtext {
 
-// The deployment's record table, or the one reason (naming the settings
+// The deployment's record table, or the one fault (naming the settings
 // file and line) why there is none.
 struct ScrambleTableLoad {
     std::optional<ScrambleTable> table;
-    std::string reason;
+    std::optional<crypto::SettingsFault> fault;
 };
 
 // Whether a card text under a table can also be read with the other record

@@ -6,7 +6,10 @@
 #include "crypto/default_key.h"
 #include "crypto/des_cbc.h"
 #include "crypto/deployment_settings.h"
+#include "crypto/file_fault_text.h"
 #include "crypto/key_check_value.h"
+#include "crypto/key_files_fault_text.h"
+#include "crypto/settings_fault_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,12 +50,10 @@ CheckReport::KeyFiles ReadKeyFilesOf(const crypto::DeploymentSettingsLoad& load,
     files.keyIndex = read.keyIndex;
     files.indexFromFile = read.indexFromFile;
     files.keyLine = read.materialLine;
-    files.reason = read.reason;
+    files.fault = read.fault;
     if (read.outcome == Outcome::Loaded) {
         files.keyCheckValue = crypto::DesKeyCheckValue(read.key.data());
-        if (crypto::IsWeakDesKey(read.key.data())) {
-            files.keyWarning = kWeakKeyFilesKey;
-        }
+        files.weakKey = crypto::IsWeakDesKey(read.key.data());
     }
     return files;
 }
@@ -63,6 +64,14 @@ std::string Joined(const std::vector<std::string>& items) {
         text += (text.empty() ? "" : ", ") + item;
     }
     return text;
+}
+
+std::string SettingsReason(const CheckReport& report) {
+    return report.settings.fault ? crypto::SettingsFaultText(*report.settings.fault) : std::string();
+}
+
+std::string KeyFilesReason(const CheckReport::KeyFiles& files) {
+    return files.fault ? crypto::KeyFilesFaultText(*files.fault) : std::string();
 }
 
 std::string OutcomeName(Outcome outcome) {
@@ -87,6 +96,24 @@ nlohmann::ordered_json NullWhenEmpty(const std::string& text) {
     return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
 }
 
+const char* TableFindingText(CheckReport::TableFinding finding) {
+    switch (finding) {
+    case CheckReport::TableFinding::LongTextsMayReadShort:
+        return kLongTextsMayReadShort;
+    case CheckReport::TableFinding::LetterNamesMayReadLong:
+        return kLetterNamesMayReadLong;
+    }
+    return "";
+}
+
+std::vector<std::string> TableFindingTexts(const CheckReport::Table& table) {
+    std::vector<std::string> texts;
+    for (const auto finding : table.findings) {
+        texts.emplace_back(TableFindingText(finding));
+    }
+    return texts;
+}
+
 }  // namespace
 
 CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths) {
@@ -96,7 +123,7 @@ CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths) {
     try {
         load = crypto::FindDeploymentSettings(report.settings.lookedAt);
     } catch (const std::bad_alloc&) {
-        load.reason = "out of memory while reading the deployment settings";
+        load.fault = crypto::SettingsFault{.kind = crypto::SettingsFaultKind::OutOfMemory};
     }
     report.settings.path = load.path;
     if (struct stat status {}; !load.path.empty() && ::lstat(ReplacedFileName(load.path).c_str(), &status) == 0) {
@@ -105,27 +132,27 @@ CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths) {
     report.settings.warning = load.warning;
     const auto deployment = cardtext::DeploymentFromSettings(load);
     report.settings.valid = deployment.deployment.has_value();
-    report.settings.reason = deployment.reason;
+    report.settings.fault = deployment.fault;
     if (load.settings) {
         report.settings.format = crypto::CardTextFormatName(load.settings->format);
         // The table plays no part in the key check value.
         report.keyCheckValue = cardtext::KeyCheckValue(cardtext::Deployment{*load.settings, {}});
-        if (load.settings->format == crypto::CardTextFormat::DesCbc &&
-            crypto::IsWeakDesKey(load.settings->key.data())) {
-            report.keyWarning = kWeakConfiguredKey;
-        }
+        report.weakKey = load.settings->format == crypto::CardTextFormat::DesCbc &&
+                         crypto::IsWeakDesKey(load.settings->key.data());
     }
     report.keyFiles = ReadKeyFilesOf(load, paths);
     // Only the DES text lacks a length: the authenticated format pads every
     // number to 16 digits.
     if (deployment.deployment && deployment.deployment->settings.format == crypto::CardTextFormat::DesCbc) {
-        const auto ambiguity = cardtext::LengthAmbiguityOf(deployment.deployment->table);
+        const auto& scramble = deployment.deployment->table;
+        const auto ambiguity = cardtext::LengthAmbiguityOf(scramble);
         CheckReport::Table table;
+        table.keepsCardLengthsApart = cardtext::KeepsCardLengthsApart(scramble);
         if (ambiguity.longTextsMayReadShort) {
-            table.warnings.emplace_back(kLongTextsMayReadShort);
+            table.findings.push_back(CheckReport::TableFinding::LongTextsMayReadShort);
         }
         if (ambiguity.letterNamesMayReadLong) {
-            table.warnings.emplace_back(kLetterNamesMayReadLong);
+            table.findings.push_back(CheckReport::TableFinding::LetterNamesMayReadLong);
         }
         report.table = table;
     }
@@ -140,10 +167,10 @@ std::string CheckReportText(const CheckReport& report) {
                 " (kept by veskary-cli init --force: mv it back to undo the new key, remove it once the new key "
                 "is in use)\n";
     }
-    text += "settings: " + (report.settings.valid ? std::string("valid") : "not valid: " + report.settings.reason) +
+    text += "settings: " + (report.settings.valid ? std::string("valid") : "not valid: " + SettingsReason(report)) +
             "\n";
-    if (!report.settings.warning.empty()) {
-        text += "warning: " + report.settings.warning + "\n";
+    if (report.settings.warning) {
+        text += "warning: " + crypto::FileFaultText(*report.settings.warning) + "\n";
     }
     if (!report.settings.format.empty()) {
         text += "format: " + report.settings.format + "\n";
@@ -151,8 +178,8 @@ std::string CheckReportText(const CheckReport& report) {
     if (!report.keyCheckValue.empty()) {
         text += "key check value: " + report.keyCheckValue + "\n";
     }
-    if (!report.keyWarning.empty()) {
-        text += "warning: " + report.keyWarning + "\n";
+    if (report.weakKey) {
+        text += "warning: " + std::string(kWeakConfiguredKey) + "\n";
     }
     const auto& files = report.keyFiles;
     switch (files.outcome) {
@@ -163,20 +190,20 @@ std::string CheckReportText(const CheckReport& report) {
         text += "key files: loaded: " + IndexText(files) + ", line " + std::to_string(files.keyLine) + " of " +
                 files.materialFile + "\n";
         text += "key files key check value: " + files.keyCheckValue + "\n";
-        if (!files.keyWarning.empty()) {
-            text += "warning: " + files.keyWarning + "\n";
+        if (files.weakKey) {
+            text += "warning: " + std::string(kWeakKeyFilesKey) + "\n";
         }
         break;
     case Outcome::KeyStays:
-        text += "key files: not loaded: " + files.reason +
+        text += "key files: not loaded: " + KeyFilesReason(files) +
                 (report.keyCheckValue.empty() ? "\n" : "; the configured key stays\n");
         break;
     }
     if (report.table) {
-        text += report.table->KeepsCardLengthsApart() ? "table: keeps card lengths apart\n"
-                                                      : "table: does not keep card lengths apart\n";
-        for (const auto& warning : report.table->warnings) {
-            text += "warning: " + warning + "\n";
+        text += report.table->keepsCardLengthsApart ? "table: keeps card lengths apart\n"
+                                                    : "table: does not keep card lengths apart\n";
+        for (const auto finding : report.table->findings) {
+            text += "warning: " + std::string(TableFindingText(finding)) + "\n";
         }
     }
     text += report.CanEncrypt() ? "a card can be encrypted\n" : "no card can be encrypted\n";
@@ -189,11 +216,11 @@ std::string CheckReportJson(const CheckReport& report) {
     settings["path"] = NullWhenEmpty(report.settings.path);
     settings["replaced_file"] = NullWhenEmpty(report.settings.replacedFile);
     settings["valid"] = report.settings.valid;
-    if (!report.settings.reason.empty()) {
-        settings["reason"] = report.settings.reason;
+    if (report.settings.fault) {
+        settings["reason"] = SettingsReason(report);
     }
-    if (!report.settings.warning.empty()) {
-        settings["warning"] = report.settings.warning;
+    if (report.settings.warning) {
+        settings["warning"] = crypto::FileFaultText(*report.settings.warning);
     }
     settings["format"] = NullWhenEmpty(report.settings.format);
     const auto& files = report.keyFiles;
@@ -211,22 +238,22 @@ std::string CheckReportJson(const CheckReport& report) {
     if (files.outcome == Outcome::Loaded) {
         keyFiles["key_check_value"] = files.keyCheckValue;
     }
-    if (!files.keyWarning.empty()) {
-        keyFiles["key_warning"] = files.keyWarning;
+    if (files.weakKey) {
+        keyFiles["key_warning"] = kWeakKeyFilesKey;
     }
-    if (!files.reason.empty()) {
-        keyFiles["reason"] = files.reason;
+    if (files.fault) {
+        keyFiles["reason"] = KeyFilesReason(files);
     }
     nlohmann::ordered_json document;
     document["settings"] = settings;
     document["key_check_value"] = NullWhenEmpty(report.keyCheckValue);
-    if (!report.keyWarning.empty()) {
-        document["key_warning"] = report.keyWarning;
+    if (report.weakKey) {
+        document["key_warning"] = kWeakConfiguredKey;
     }
     document["key_files"] = keyFiles;
     if (report.table) {
-        document["table"] = {{"keeps_card_lengths_apart", report.table->KeepsCardLengthsApart()},
-                             {"warnings", report.table->warnings}};
+        document["table"] = {{"keeps_card_lengths_apart", report.table->keepsCardLengthsApart},
+                             {"warnings", TableFindingTexts(*report.table)}};
     } else {
         document["table"] = nullptr;
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "crypto/file_fault.h"
 #include "crypto/key_files.h"
+#include "crypto/key_files_fault.h"
+#include "crypto/settings_fault.h"
 
 #include <optional>
 #include <string>
@@ -22,9 +25,9 @@ struct CheckReport {
         std::string replacedFile;
         bool valid = false;
         // Why they are not valid.
-        std::string reason;
+        std::optional<crypto::SettingsFault> fault;
         // The warning the other commands print (a file others can read).
-        std::string warning;
+        std::optional<crypto::FileFault> warning;
         // The card text format the file names; empty when it could not be
         // read that far.
         std::string format;
@@ -40,22 +43,27 @@ struct CheckReport {
         // Of the key the files select (Loaded).
         std::string keyCheckValue;
         // Why the configured key stays (KeyStays).
-        std::string reason;
-        // Set when the key the files select is a weak DES key (Loaded).
-        std::string keyWarning;
+        std::optional<crypto::KeyFilesFault> fault;
+        // The key the files select is a weak DES key (Loaded).
+        bool weakKey = false;
+    };
+
+    // A way card lengths may mix under the table.
+    enum class TableFinding {
+        LongTextsMayReadShort,   // see cardtext::LengthAmbiguity
+        LetterNamesMayReadLong,
     };
 
     struct Table {
-        // One for each way card lengths may mix under the table.
-        std::vector<std::string> warnings;
-        bool KeepsCardLengthsApart() const { return warnings.empty(); }
+        bool keepsCardLengthsApart = false;
+        std::vector<TableFinding> findings;
     };
 
     Settings settings;
     // Of the configured key; empty without one.
     std::string keyCheckValue;
-    // Set when the configured key is a weak DES key.
-    std::string keyWarning;
+    // The configured key is a weak DES key.
+    bool weakKey = false;
     KeyFiles keyFiles;
     // Without valid settings, or under a format whose texts carry every
     // number at full length, there is no table to speak of.

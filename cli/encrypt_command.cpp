@@ -8,6 +8,7 @@
 #include "cli/line_reader.h"
 #include "cli/message_prefix.h"
 #include "cardtext/deployment.h"
+#include "crypto/file_fault_text.h"
 #include "crypto/veskary_crypto.h"
 
 #include <unistd.h>
@@ -44,8 +45,8 @@ int RunEncryptCommand() {
         return read.usageError ? kExitUsage : kExitFailure;
     }
     cardtext::DeploymentSource deployments;
-    if (const auto& warning = deployments.Current().warning; !warning.empty()) {
-        std::cerr << MessagePrefix("encrypt") << "warning: " << warning << '\n';
+    if (const auto& warning = deployments.Current().warning) {
+        std::cerr << MessagePrefix("encrypt") << "warning: " << crypto::FileFaultText(*warning) << '\n';
     }
     ConsoleCardEntryPlatform form(*read.entry, std::cout, std::cerr);
     return cardentry::RunGoAction(form, deployments, EncryptString) ? kExitSuccess : kExitFailure;

@@ -8,8 +8,10 @@
 #include "cli/replaced_file_backup.h"
 #include "cli/secure_random.h"
 #include "cli/standard_streams.h"
+#include "cli/write_fault_text.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/file_names.h"
+#include "crypto/settings_fault_text.h"
 
 #include <iostream>
 
@@ -81,7 +83,7 @@ int RunInitCommand(const InitOptions& options) {
     // check value printed is that of the key written.
     const auto written = cardtext::DeploymentFromSettings(crypto::ParseDeploymentSettings(text, path));
     if (!written.deployment) {
-        std::cerr << MessagePrefix("init") << written.reason << "; nothing was written\n";
+        std::cerr << MessagePrefix("init") << crypto::SettingsFaultText(*written.fault) << "; nothing was written\n";
         return kExitFailure;
     }
     // The key replaced may be the live one: it is kept, so that a rotation
@@ -91,14 +93,14 @@ int RunInitCommand(const InitOptions& options) {
     ReplacedFileBackup backup;
     LockedStep keepReplaced;
     if (options.force) {
-        keepReplaced.begin = [&]() -> std::string {
+        keepReplaced.begin = [&] {
             auto refusal = backup.Keep(path);
-            return refusal.empty() ? refusal : refusal + "; nothing was written";
+            if (refusal) {
+                refusal->nothingWritten = true;
+            }
+            return refusal;
         };
-        keepReplaced.undo = [&]() -> std::string {
-            auto trouble = backup.TakeBack();
-            return trouble.empty() ? trouble : "taking back the copy of the replaced file failed: " + trouble;
-        };
+        keepReplaced.undo = [&] { return backup.TakeBack(); };
     }
     const PrivateFileContent file{path, text};
     // A file whose path and key check value nobody saw is taken back: the
@@ -110,11 +112,10 @@ int RunInitCommand(const InitOptions& options) {
         if (backup.kept()) {
             std::cout << "replaced file kept as: " << backup.name().string() << '\n';
         }
-        return CloseStandardOutput();
+        return StandardOutputFault(CloseStandardOutput());
     };
-    if (const auto failure = WritePrivateFiles({&file, 1}, options.force, path + ".lock", announce, keepReplaced);
-        !failure.empty()) {
-        std::cerr << MessagePrefix("init") << failure << '\n';
+    if (const auto failure = WritePrivateFiles({&file, 1}, options.force, path + ".lock", announce, keepReplaced)) {
+        std::cerr << MessagePrefix("init") << WriteFailureText(*failure) << '\n';
         return kExitFailure;
     }
     return kExitSuccess;

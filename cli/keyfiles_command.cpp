@@ -7,10 +7,13 @@
 #include "cli/private_file.h"
 #include "cli/secure_random.h"
 #include "cli/standard_streams.h"
+#include "cli/write_fault_text.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/file_names.h"
+#include "crypto/file_fault_text.h"
 #include "crypto/key_files.h"
 #include "crypto/little_endian.h"
+#include "crypto/settings_fault_text.h"
 #include "crypto/veskary_crypto.h"
 
 #include <cstdint>
@@ -121,11 +124,11 @@ int RunKeyFilesCommand(const KeyFilesOptions& options) {
         return kExitUsage;
     }
     const auto settings = crypto::FindDeploymentSettings();
-    if (!settings.warning.empty()) {
-        std::cerr << MessagePrefix("keyfiles") << "warning: " << settings.warning << '\n';
+    if (settings.warning) {
+        std::cerr << MessagePrefix("keyfiles") << "warning: " << crypto::FileFaultText(*settings.warning) << '\n';
     }
     if (!settings.settings) {
-        return Fail("encryption key is not configured: " + settings.reason);
+        return Fail("encryption key is not configured: " + crypto::SettingsFaultText(*settings.fault));
     }
     if (settings.settings->format != crypto::CardTextFormat::DesCbc) {
         return Fail(settings.path + " selects format " + crypto::CardTextFormatName(settings.settings->format) +
@@ -145,9 +148,9 @@ int RunKeyFilesCommand(const KeyFilesOptions& options) {
     // Files whose paths nobody saw are taken back (see RunInitCommand).
     const auto failure = WritePrivateFiles(files, options.force, dir / kLockFileName, [&] {
         std::cout << indexPath.string() << '\n' << materialPath.string() << '\n';
-        return CloseStandardOutput();
+        return StandardOutputFault(CloseStandardOutput());
     });
-    return failure.empty() ? kExitSuccess : Fail(failure);
+    return failure ? Fail(WriteFailureText(*failure)) : kExitSuccess;
 }
 
 }  // namespace veskary::cli

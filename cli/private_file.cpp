@@ -1,6 +1,7 @@
 #include "cli/private_file.h"
 
 #include "cli/write_all.h"
+#include "cli/write_fault.h"
 #include "cli/write_lock.h"
 #include "crypto/settings_file.h"
 #include "secure/wipe.h"
@@ -25,11 +26,11 @@ constexpr mode_t kPrivateFolderMode = 0700;
 constexpr int kTemporaryNameAttempts = 100;
 constexpr std::size_t kCopyBufferSize = 16 * 1024;
 
-std::string Because(const std::string& what, const fs::path& path, int error = errno) {
-    return what + " " + path.string() + ": " + std::strerror(error);
+WriteFault Because(WriteFaultKind kind, const fs::path& path, int error = errno) {
+    return {.kind = kind, .path = path, .error = error};
 }
 
-std::string AlreadyExists(const fs::path& path) { return path.string() + " already exists; use --force to replace it"; }
+WriteFault AlreadyExists(const fs::path& path) { return {.kind = WriteFaultKind::AlreadyExists, .path = path}; }
 
 fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
@@ -40,15 +41,15 @@ bool LacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDI
 
 }  // namespace
 
-std::string CreateParentFolders(const fs::path& path) {
+std::optional<WriteFault> CreateParentFolders(const fs::path& path) {
     fs::path folder;
     for (const auto& part : path.parent_path()) {
         folder /= part;
         if (::mkdir(folder.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
-            return Because("cannot create folder", folder);
+            return Because(WriteFaultKind::CannotCreateFolder, folder);
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 PrivateFile::PrivateFile(fs::path path) : m_path(std::move(path)) {}
@@ -72,9 +73,9 @@ void PrivateFile::RemoveTemporary() {
     }
 }
 
-std::string PrivateFile::Create() {
+std::optional<WriteFault> PrivateFile::Create() {
     if (m_state != State::Empty) {
-        return Because("cannot write", m_path, EBUSY);
+        return Because(WriteFaultKind::CannotWrite, m_path, EBUSY);
     }
     const fs::path folder = FolderOf(m_path);
     m_fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateFileMode);
@@ -89,41 +90,41 @@ std::string PrivateFile::Create() {
         }
     }
     if (m_fd < 0) {
-        return Because("cannot create", m_path);
+        return Because(WriteFaultKind::CannotCreate, m_path);
     }
     // The mode asked of open() loses whatever bits the umask holds.
     if (::fchmod(m_fd, kPrivateFileMode) != 0) {
-        return Because("cannot write", m_path);
+        return Because(WriteFaultKind::CannotWrite, m_path);
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string PrivateFile::Write(std::string_view content) {
-    if (auto failure = Create(); !failure.empty()) {
+std::optional<WriteFault> PrivateFile::Write(std::string_view content) {
+    if (auto failure = Create()) {
         return failure;
     }
     if (!WriteAll(m_fd, content) || ::fsync(m_fd) != 0) {
-        return Because("cannot write", m_path);
+        return Because(WriteFaultKind::CannotWrite, m_path);
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string PrivateFile::WriteCopyOfCurrent() {
+std::optional<WriteFault> PrivateFile::WriteCopyOfCurrent() {
     const crypto::FileDescriptor source(::open(m_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (source.get() < 0 || ::fstat(source.get(), &status) != 0) {
-        return Because("cannot read", m_path);
+        return Because(WriteFaultKind::CannotRead, m_path);
     }
     if (!S_ISREG(status.st_mode)) {
-        return Because("cannot read", m_path, EINVAL);
+        return Because(WriteFaultKind::CannotRead, m_path, EINVAL);
     }
-    if (auto failure = Create(); !failure.empty()) {
+    if (auto failure = Create()) {
         return failure;
     }
     // Put back, the old file is as it was: same mode and, where the system
     // lets us, the same owner.
     if (::fchmod(m_fd, status.st_mode & 07777) != 0) {
-        return Because("cannot write", m_path);
+        return Because(WriteFaultKind::CannotWrite, m_path);
     }
     if (status.st_uid != ::geteuid() || status.st_gid != ::getegid()) {
         [[maybe_unused]] const int ignored = ::fchown(m_fd, status.st_uid, status.st_gid);
@@ -137,24 +138,24 @@ std::string PrivateFile::WriteCopyOfCurrent() {
             continue;
         }
         if (count < 0) {
-            return Because("cannot read", m_path);
+            return Because(WriteFaultKind::CannotRead, m_path);
         }
         if (count == 0) {
             break;
         }
         if (!WriteAll(m_fd, {buffer, static_cast<std::size_t>(count)})) {
-            return Because("cannot write a copy of", m_path);
+            return Because(WriteFaultKind::CannotWriteCopyOf, m_path);
         }
     }
     if (::fsync(m_fd) != 0) {
-        return Because("cannot write a copy of", m_path);
+        return Because(WriteFaultKind::CannotWriteCopyOf, m_path);
     }
-    return {};
+    return std::nullopt;
 }
 
 // A hard link never replaces an existing name, so no other writer's file is
 // ever lost to a race.
-std::string PrivateFile::LinkAs(const fs::path& name) {
+std::optional<WriteFault> PrivateFile::LinkAs(const fs::path& name) {
     int linked = -1;
     switch (m_state) {
     case State::Unnamed:
@@ -166,98 +167,89 @@ std::string PrivateFile::LinkAs(const fs::path& name) {
     case State::Empty:
     case State::Named:
     case State::NamedWithTemporaryLeft:
-        return Because("cannot create", name, EBUSY);
+        return Because(WriteFaultKind::CannotCreate, name, EBUSY);
     }
     if (linked != 0) {
-        return errno == EEXIST ? AlreadyExists(name) : Because("cannot create", name);
+        return errno == EEXIST ? AlreadyExists(name) : Because(WriteFaultKind::CannotCreate, name);
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string PrivateFile::Name() {
-    if (auto failure = LinkAs(m_path); !failure.empty()) {
+std::optional<WriteFault> PrivateFile::Name() {
+    if (auto failure = LinkAs(m_path)) {
         return failure;
     }
     if (m_state == State::Unnamed) {
         m_state = State::Named;
-        return {};
+        return std::nullopt;
     }
     m_state = State::NamedWithTemporaryLeft;
     const fs::path temporary = m_temporary;
     RemoveTemporary();
-    return m_state == State::Named ? std::string() : Because("cannot remove", temporary);
+    return m_state == State::Named ? std::nullopt : std::optional(Because(WriteFaultKind::CannotRemove, temporary));
 }
 
 // rename() needs a name to move: an unnamed file gets one beside path first.
-std::string PrivateFile::GiveTemporaryName() {
+std::optional<WriteFault> PrivateFile::GiveTemporaryName() {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         const fs::path name = m_path.string() + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         if (::linkat(AT_FDCWD, ProcLinkOf(m_fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             m_temporary = name;
             m_state = State::UnderTemporaryName;
-            return {};
+            return std::nullopt;
         }
         if (errno != EEXIST) {
-            return Because("cannot create a file beside", m_path);
+            return Because(WriteFaultKind::CannotCreateFileBeside, m_path);
         }
     }
-    return Because("cannot create a file beside", m_path, EEXIST);
+    return Because(WriteFaultKind::CannotCreateFileBeside, m_path, EEXIST);
 }
 
-std::string PrivateFile::Replace() {
+std::optional<WriteFault> PrivateFile::Replace() {
     if (m_state == State::Unnamed) {
-        if (auto failure = GiveTemporaryName(); !failure.empty()) {
+        if (auto failure = GiveTemporaryName()) {
             return failure;
         }
     }
     if (m_state != State::UnderTemporaryName) {
-        return Because("cannot replace", m_path, EBUSY);
+        return Because(WriteFaultKind::CannotReplace, m_path, EBUSY);
     }
     if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
-        return Because("cannot replace", m_path);
+        return Because(WriteFaultKind::CannotReplace, m_path);
     }
     m_temporary.clear();
     m_state = State::Named;
-    return {};
+    return std::nullopt;
 }
 
 namespace {
 
 // Whether path holds a file to replace; a refusal when it holds one that
 // may not be replaced, or anything else.
-std::string LookAt(const fs::path& path, bool replace, bool& exists) {
+std::optional<WriteFault> LookAt(const fs::path& path, bool replace, bool& exists) {
     struct stat status {};
     exists = ::lstat(path.c_str(), &status) == 0;
     if (!exists) {
-        return errno == ENOENT ? std::string() : Because("cannot create", path);
+        return errno == ENOENT ? std::nullopt : std::optional(Because(WriteFaultKind::CannotCreate, path));
     }
     if (!S_ISREG(status.st_mode)) {
-        return path.string() + " is " + crypto::FileKindOf(status.st_mode) + ", not a file to replace; it is left as it is";
+        return WriteFault{.kind = WriteFaultKind::NotAFileToReplace, .path = path, .mode = status.st_mode & S_IFMT};
     }
-    return replace ? std::string() : AlreadyExists(path);
+    return replace ? std::nullopt : std::optional(AlreadyExists(path));
 }
 
-std::string SyncFolder(const fs::path& folder) {
+std::optional<WriteFault> SyncFolder(const fs::path& folder) {
     const crypto::FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0 || ::fsync(fd.get()) != 0) {
-        return Because("cannot write folder", folder);
+        return Because(WriteFaultKind::CannotWriteFolder, folder);
     }
-    return {};
+    return std::nullopt;
 }
 
 // Removes a name; one that is already gone is fine.
-std::string RemoveName(const fs::path& path, bool& removed) {
+std::optional<WriteFault> RemoveName(const fs::path& path, bool& removed) {
     removed = ::unlink(path.c_str()) == 0;
-    return removed || errno == ENOENT ? std::string() : Because("cannot remove", path);
-}
-
-// "a", "a and b", "a, b and c".
-std::string NamesOf(const std::vector<fs::path>& paths) {
-    std::string names;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        names += (i == 0 ? "" : i + 1 == paths.size() ? " and " : ", ") + paths[i].string();
-    }
-    return names;
+    return removed || errno == ENOENT ? std::nullopt : std::optional(Because(WriteFaultKind::CannotRemove, path));
 }
 
 struct FileSlot {
@@ -269,12 +261,12 @@ struct FileSlot {
 };
 
 // Puts every old file back from its copy: the new names go first, the last
-// file's first of all, and the last file comes back last. Returns what could
-// not be done, or an empty text.
-std::string PutBack(std::vector<FileSlot>& slots, const fs::path& folder) {
-    std::string trouble;
-    const auto note = [&](std::string failure) {
-        if (trouble.empty()) {
+// file's first of all, and the last file comes back last. Returns the first
+// step that could not be done, or nothing.
+std::optional<WriteFault> PutBack(std::vector<FileSlot>& slots, const fs::path& folder) {
+    std::optional<WriteFault> trouble;
+    const auto note = [&](std::optional<WriteFault> failure) {
+        if (!trouble) {
             trouble = std::move(failure);
         }
     };
@@ -295,43 +287,36 @@ std::string PutBack(std::vector<FileSlot>& slots, const fs::path& folder) {
     return trouble;
 }
 
-// What a failed run leaves, once PutBack has done its work: "the old a is
-// put back; b is not written".
-std::string WhatIsLeft(std::span<const PrivateFileContent> files, const std::vector<FileSlot>& slots) {
-    std::vector<fs::path> old;
-    std::vector<fs::path> absent;
+// What a failed run leaves, once PutBack has done its work: the old files
+// put back, and the new ones not written.
+void NoteWhatIsLeft(std::span<const PrivateFileContent> files, const std::vector<FileSlot>& slots,
+                    WriteFailure& failure) {
     for (std::size_t i = 0; i < files.size(); ++i) {
-        (slots[i].hadOld ? old : absent).push_back(files[i].path);
+        (slots[i].hadOld ? failure.putBack : failure.notWritten).push_back(files[i].path);
     }
-    std::string left;
-    if (!old.empty()) {
-        left = "the old " + NamesOf(old) + (old.size() == 1 ? " is" : " are") + " put back";
-    }
-    if (!absent.empty()) {
-        left += (left.empty() ? "" : "; ") + NamesOf(absent) + (absent.size() == 1 ? " is" : " are") + " not written";
-    }
-    return left;
 }
 
 }  // namespace
 
-std::string WritePrivateFiles(std::span<const PrivateFileContent> files, bool replace, const fs::path& lock,
-                              const std::function<std::string()>& announce, const LockedStep& alongside) {
+std::optional<WriteFailure> WritePrivateFiles(std::span<const PrivateFileContent> files, bool replace,
+                                              const fs::path& lock, const Announce& announce,
+                                              const LockedStep& alongside) {
     if (files.empty()) {
-        return {};
+        return std::nullopt;
     }
+    const auto fail = [](WriteFault fault) { return std::optional(WriteFailure{.fault = std::move(fault)}); };
     // Sets hadOld of each slot; a refusal when a file may not be replaced.
-    const auto lookAtEach = [&](std::vector<FileSlot>& slots) -> std::string {
+    const auto lookAtEach = [&](std::vector<FileSlot>& slots) -> std::optional<WriteFault> {
         for (std::size_t i = 0; i < files.size(); ++i) {
-            if (auto refusal = LookAt(files[i].path, replace, slots[i].hadOld); !refusal.empty()) {
+            if (auto refusal = LookAt(files[i].path, replace, slots[i].hadOld)) {
                 return refusal;
             }
         }
-        return {};
+        return std::nullopt;
     };
     for (const auto& file : files) {
-        if (auto failure = CreateParentFolders(file.path); !failure.empty()) {
-            return failure;
+        if (auto failure = CreateParentFolders(file.path)) {
+            return fail(std::move(*failure));
         }
     }
     // A file that may not be replaced, or a path that cannot hold one, is
@@ -339,93 +324,91 @@ std::string WritePrivateFiles(std::span<const PrivateFileContent> files, bool re
     // look once the lock is held.
     {
         std::vector<FileSlot> firstLook(files.size());
-        if (auto refusal = lookAtEach(firstLook); !refusal.empty()) {
-            return refusal;
+        if (auto refusal = lookAtEach(firstLook)) {
+            return fail(std::move(*refusal));
         }
     }
     WriteLock writers(lock);
-    if (auto failure = writers.Take(); !failure.empty()) {
-        return failure;
+    if (auto failure = writers.Take()) {
+        return fail(std::move(*failure));
     }
     // Declared after the lock, so the copies of the old files are gone
     // before it is let go.
     std::vector<FileSlot> slots(files.size());
-    if (auto refusal = lookAtEach(slots); !refusal.empty()) {
-        return refusal;
+    if (auto refusal = lookAtEach(slots)) {
+        return fail(std::move(*refusal));
     }
     if (alongside.begin) {
-        if (auto failure = alongside.begin(); !failure.empty()) {
+        if (auto failure = alongside.begin()) {
             return failure;
         }
     }
-    const auto undoAlongside = [&](std::string failure) {
+    const auto undoAlongside = [&](WriteFailure failure) {
         if (alongside.undo) {
-            if (auto trouble = alongside.undo(); !trouble.empty()) {
-                failure += "; " + trouble;
-            }
+            failure.takeBackFault = alongside.undo();
         }
-        return failure;
+        return std::optional(std::move(failure));
     };
     // Everything that can fail for want of space or a faulty disk happens
     // before the first name changes: the new files and copies of the old.
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (slots[i].hadOld) {
             slots[i].copyOfOld = std::make_unique<PrivateFile>(files[i].path);
-            if (auto failure = slots[i].copyOfOld->WriteCopyOfCurrent(); !failure.empty()) {
-                return undoAlongside(failure);
+            if (auto failure = slots[i].copyOfOld->WriteCopyOfCurrent()) {
+                return undoAlongside({.fault = std::move(*failure)});
             }
         }
         slots[i].fresh = std::make_unique<PrivateFile>(files[i].path);
-        if (auto failure = slots[i].fresh->Write(files[i].content); !failure.empty()) {
-            return undoAlongside(failure);
+        if (auto failure = slots[i].fresh->Write(files[i].content)) {
+            return undoAlongside({.fault = std::move(*failure)});
         }
     }
 
     const fs::path folder = FolderOf(files.front().path);
-    const auto changeNames = [&]() -> std::string {
+    const auto changeNames = [&]() -> std::optional<WriteFault> {
         if (slots.size() == 1 && slots[0].hadOld) {
             auto failure = slots[0].fresh->Replace();
-            slots[0].namedFresh = slots[0].removedOld = failure.empty();
+            slots[0].namedFresh = slots[0].removedOld = !failure;
             return failure;
         }
         // The last file loses its name before any other changes.
         auto& last = slots.back();
         if (last.hadOld) {
-            if (auto failure = RemoveName(last.fresh->path(), last.removedOld); !failure.empty()) {
+            if (auto failure = RemoveName(last.fresh->path(), last.removedOld)) {
                 return failure;
             }
         }
         for (std::size_t i = 0; i < slots.size(); ++i) {
             auto& slot = slots[i];
             if (slot.hadOld && i + 1 < slots.size()) {
-                if (auto failure = RemoveName(slot.fresh->path(), slot.removedOld); !failure.empty()) {
+                if (auto failure = RemoveName(slot.fresh->path(), slot.removedOld)) {
                     return failure;
                 }
             }
             auto failure = slot.fresh->Name();
-            slot.namedFresh = failure.empty() || slot.fresh->named();
-            if (!failure.empty()) {
+            slot.namedFresh = !failure || slot.fresh->named();
+            if (failure) {
                 return failure;
             }
         }
-        return {};
+        return std::nullopt;
     };
-    auto failure = changeNames();
-    if (failure.empty()) {
-        failure = SyncFolder(folder);
+    auto fault = changeNames();
+    if (!fault) {
+        fault = SyncFolder(folder);
     }
-    if (failure.empty() && announce) {
-        failure = announce();
+    if (!fault && announce) {
+        fault = announce();
     }
-    if (failure.empty()) {
-        return {};
+    if (!fault) {
+        return std::nullopt;
     }
-    if (auto trouble = PutBack(slots, folder); !trouble.empty()) {
-        failure += "; putting the old files back failed too: " + trouble;
-    } else {
-        failure += "; " + WhatIsLeft(files, slots);
+    WriteFailure failure{.fault = std::move(*fault), .namesChanged = true};
+    failure.putBackFault = PutBack(slots, folder);
+    if (!failure.putBackFault) {
+        NoteWhatIsLeft(files, slots, failure);
     }
-    return undoAlongside(failure);
+    return undoAlongside(std::move(failure));
 }
 
 }  // namespace veskary::cli

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "cli/write_fault.h"
+
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 namespace veskary::cli {
 
 // Creates whichever folders above path are missing, each open to its owner
-// only. Returns why not, or an empty text.
-std::string CreateParentFolders(const std::filesystem::path& path);
+// only. Returns why not, or nothing.
+std::optional<WriteFault> CreateParentFolders(const std::filesystem::path& path);
 
 // A file of key material that only its owner may read, written whole and
 // synced before it gets a name, so that whatever happens to the program a
@@ -18,7 +20,7 @@ std::string CreateParentFolders(const std::filesystem::path& path);
 // file system allows it the file has no name at all until then; elsewhere it
 // has a temporary name beside its own, removed with the object.
 //
-// Every step returns why it failed, or an empty text.
+// Every step returns why it failed, or nothing.
 class PrivateFile {
 public:
     explicit PrivateFile(std::filesystem::path path);
@@ -29,19 +31,19 @@ public:
     const std::filesystem::path& path() const { return m_path; }
 
     // Writes content into a new file in path's folder and syncs it.
-    std::string Write(std::string_view content);
+    std::optional<WriteFault> Write(std::string_view content);
     // The same with a copy of the file now at path, with its mode.
-    std::string WriteCopyOfCurrent();
+    std::optional<WriteFault> WriteCopyOfCurrent();
 
     // Creating: gives the written file path as its name; fails when the
     // name is taken.
-    std::string Name();
+    std::optional<WriteFault> Name();
     // Whether the file has path as its name, even if removing its temporary
     // name then failed.
     bool named() const { return m_state == State::Named || m_state == State::NamedWithTemporaryLeft; }
     // Replacing: puts the written file at path in place of the file there,
     // in one step.
-    std::string Replace();
+    std::optional<WriteFault> Replace();
 
 private:
     // Each step moves the file on from one of these to the next.
@@ -53,9 +55,9 @@ private:
         NamedWithTemporaryLeft,  // named path, and m_temporary could not be removed
     };
 
-    std::string Create();
-    std::string GiveTemporaryName();
-    std::string LinkAs(const std::filesystem::path& name);
+    std::optional<WriteFault> Create();
+    std::optional<WriteFault> GiveTemporaryName();
+    std::optional<WriteFault> LinkAs(const std::filesystem::path& name);
     void RemoveTemporary();
 
     std::filesystem::path m_path;
@@ -84,13 +86,18 @@ struct PrivateFileContent {
 // run holds the WriteLock at lock, beside them. alongside, when given, is
 // work on other files that belongs to this write: begun under the lock
 // before the first file is written (its failure writes nothing) and undone
-// under the lock when the write fails. Returns why not, or an empty text.
+// under the lock when the write fails. Returns why not, with what undoing
+// came to, or nothing.
 struct LockedStep {
-    std::function<std::string()> begin;
-    std::function<std::string()> undo;
+    // Its failure is the write's, as it returns it.
+    std::function<std::optional<WriteFailure>()> begin;
+    // What could not be undone, or nothing.
+    std::function<std::optional<WriteFault>()> undo;
 };
-std::string WritePrivateFiles(std::span<const PrivateFileContent> files, bool replace,
-                              const std::filesystem::path& lock, const std::function<std::string()>& announce = {},
-                              const LockedStep& alongside = {});
+// Shows the files written; returns why it could not, or nothing.
+using Announce = std::function<std::optional<WriteFault>()>;
+std::optional<WriteFailure> WritePrivateFiles(std::span<const PrivateFileContent> files, bool replace,
+                                              const std::filesystem::path& lock, const Announce& announce = {},
+                                              const LockedStep& alongside = {});
 
 }  // namespace veskary::cli

@@ -9,29 +9,26 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace veskary::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Because(const std::string& what, const fs::path& path, int error = errno) {
-    return what + " " + path.string() + ": " + std::strerror(error);
+WriteFault Because(WriteFaultKind kind, const fs::path& path, int error = errno) {
+    return {.kind = kind, .path = path, .error = error};
 }
 
 // The whole regular file at path, read without following a link; nothing,
 // with the failure, when it cannot be read whole.
-std::optional<secure::SecureString> ReadWhole(const fs::path& path, std::string& failure) {
+std::optional<secure::SecureString> ReadWhole(const fs::path& path, WriteFault& failure) {
     const crypto::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0) {
-        failure = Because("cannot read", path);
+        failure = Because(WriteFaultKind::CannotRead, path);
         return std::nullopt;
     }
-    const std::string notOne = path.string() + " is not a settings file of at most " +
-                               std::to_string(crypto::kMaxSettingsFileSize / 1024) +
-                               " KiB to keep; it is left as it is";
+    const WriteFault notOne{.kind = WriteFaultKind::NotASettingsFileToKeep, .path = path};
     if (!S_ISREG(status.st_mode)) {
         failure = notOne;
         return std::nullopt;
@@ -45,7 +42,7 @@ std::optional<secure::SecureString> ReadWhole(const fs::path& path, std::string&
             continue;
         }
         if (count < 0) {
-            failure = Because("cannot read", path);
+            failure = Because(WriteFaultKind::CannotRead, path);
             return std::nullopt;
         }
         if (count == 0) {
@@ -63,87 +60,89 @@ std::optional<secure::SecureString> ReadWhole(const fs::path& path, std::string&
 
 // Why name may not take a new copy: something there that is not an older
 // copy of the user's own.
-std::string RefusalToReplace(const fs::path& name, const struct stat& status) {
+std::optional<WriteFault> RefusalToReplace(const fs::path& name, const struct stat& status) {
     if (!S_ISREG(status.st_mode)) {
-        return name.string() + " is " + crypto::FileKindOf(status.st_mode) +
-               ", not an older copy to replace; move it away first";
+        return WriteFault{.kind = WriteFaultKind::NotAnOlderCopy, .path = name, .mode = status.st_mode & S_IFMT};
     }
     if (status.st_uid != ::geteuid()) {
-        return name.string() + " belongs to another user (uid " + std::to_string(status.st_uid) +
-               "), not an older copy of yours to replace; move it away first";
+        return WriteFault{.kind = WriteFaultKind::OlderCopyOfAnotherUser, .path = name, .owner = status.st_uid};
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string SyncFolderOf(const fs::path& path) {
+std::optional<WriteFault> SyncFolderOf(const fs::path& path) {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     const crypto::FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.get() >= 0 && ::fsync(fd.get()) == 0 ? std::string() : Because("cannot write folder", folder);
+    if (fd.get() >= 0 && ::fsync(fd.get()) == 0) {
+        return std::nullopt;
+    }
+    return Because(WriteFaultKind::CannotWriteFolder, folder);
 }
 
 // content under name, whole: in place of the file there when replace is
 // set, else as a new name.
-std::string WriteUnder(const fs::path& name, std::string_view content, bool replace) {
+std::optional<WriteFault> WriteUnder(const fs::path& name, std::string_view content, bool replace) {
     PrivateFile copy(name);
     auto failure = copy.Write(content);
-    if (failure.empty()) {
+    if (!failure) {
         // rename() puts the copy in place of the older one, never through it.
         failure = replace ? copy.Replace() : copy.Name();
     }
-    return failure.empty() ? SyncFolderOf(name) : failure;
+    return failure ? failure : SyncFolderOf(name);
 }
 
 }  // namespace
 
 fs::path ReplacedFileName(const fs::path& path) { return path.string() + ".old"; }
 
-std::string ReplacedFileBackup::Keep(const fs::path& path) {
+std::optional<WriteFailure> ReplacedFileBackup::Keep(const fs::path& path) {
+    const auto fail = [](WriteFault fault) { return std::optional(WriteFailure{.fault = std::move(fault)}); };
     struct stat current {};
     if (::lstat(path.c_str(), &current) != 0) {
-        return errno == ENOENT ? std::string() : Because("cannot read", path);
+        return errno == ENOENT ? std::nullopt : fail(Because(WriteFaultKind::CannotRead, path));
     }
     if (!S_ISREG(current.st_mode)) {
-        return {};
+        return std::nullopt;
     }
-    std::string failure;
+    WriteFault failure;
     const auto content = ReadWhole(path, failure);
     if (!content) {
-        return failure;
+        return fail(std::move(failure));
     }
     m_name = ReplacedFileName(path);
     struct stat older {};
     if (::lstat(m_name.c_str(), &older) == 0) {
-        if (auto refusal = RefusalToReplace(m_name, older); !refusal.empty()) {
-            return refusal;
+        if (auto refusal = RefusalToReplace(m_name, older)) {
+            return fail(std::move(*refusal));
         }
         m_older = ReadWhole(m_name, failure);
         if (!m_older) {
-            return failure;
+            return fail(std::move(failure));
         }
     } else if (errno != ENOENT) {
-        return Because("cannot create", m_name);
+        return fail(Because(WriteFaultKind::CannotCreate, m_name));
     }
-    failure = WriteUnder(m_name, content->view(), m_older.has_value());
+    auto written = WriteUnder(m_name, content->view(), m_older.has_value());
     m_kept = true;
-    if (!failure.empty()) {
-        // The copy may have its name already, with its folder not synced.
-        if (auto trouble = TakeBack(); !trouble.empty()) {
-            failure += "; " + trouble;
-        }
+    if (!written) {
+        return std::nullopt;
     }
-    return failure;
+    // The copy may have its name already, with its folder not synced.
+    WriteFailure notKept{.fault = std::move(*written)};
+    notKept.takeBackFault = TakeBack();
+    return notKept;
 }
 
-std::string ReplacedFileBackup::TakeBack() {
+std::optional<WriteFault> ReplacedFileBackup::TakeBack() {
     if (!m_kept) {
-        return {};
+        return std::nullopt;
     }
     m_kept = false;
     if (m_older) {
         return WriteUnder(m_name, m_older->view(), true);
     }
     if (::unlink(m_name.c_str()) != 0 && errno != ENOENT) {
-        return Because("cannot remove", m_name);
+        return Because(WriteFaultKind::CannotRemove, m_name);
     }
     return SyncFolderOf(m_name);
 }

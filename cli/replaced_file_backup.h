@@ -1,10 +1,10 @@
 #pragma once
 
+#include "cli/write_fault.h"
 #include "secure/secure_string.h"
 
 #include <filesystem>
 #include <optional>
-#include <string>
 
 namespace veskary::cli {
 
@@ -22,8 +22,9 @@ public:
     // is replaced only when it is a regular file of the user's own. Nothing
     // at path, or something other than a regular file, is nothing to keep:
     // the writer refuses that itself. Returns why no copy could be kept
-    // (then nothing may replace the file), or an empty text.
-    std::string Keep(const std::filesystem::path& path);
+    // (then nothing may replace the file), with what could not be taken
+    // back, or nothing.
+    std::optional<WriteFailure> Keep(const std::filesystem::path& path);
 
     // Whether Keep kept a copy.
     bool kept() const { return m_kept; }
@@ -31,8 +32,8 @@ public:
 
     // When the file could not be replaced after all: the copy goes again,
     // and the older copy it replaced comes back. Returns what could not be
-    // done, or an empty text.
-    std::string TakeBack();
+    // done, or nothing.
+    std::optional<WriteFault> TakeBack();
 
 private:
     std::filesystem::path m_name;

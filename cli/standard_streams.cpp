@@ -58,10 +58,6 @@ private:
     int m_error = 0;
 };
 
-std::string OutputLost(int error) {
-    return std::string("cannot write standard output") + (error != 0 ? std::string(": ") + std::strerror(error) : "");
-}
-
 // Opened read-only: input reads as empty, and every write fails.
 void PutStandInAt(int fd) {
     const int standIn = ::open("/dev/null", O_RDONLY);
@@ -75,16 +71,16 @@ void PutStandInAt(int fd) {
 bool g_outputClosed = false;
 
 // Sends what waits for standard output on its way. Returns why it could
-// not, or an empty text.
-std::string FlushStandardOutput() {
+// not, or nothing.
+std::optional<OutputLoss> FlushStandardOutput() {
     if (std::cout.flush()) {
-        return {};
+        return std::nullopt;
     }
     const auto* buffer = dynamic_cast<const WipedOutputBuffer*>(std::cout.rdbuf());
     const int error = buffer != nullptr ? buffer->error() : 0;
     // Reported by the caller: what was lost is gone, and nothing waits.
     std::cout.clear();
-    return OutputLost(error);
+    return OutputLoss{error};
 }
 
 }  // namespace
@@ -105,7 +101,12 @@ void KeepStandardStreamsTaken() {
     }
 }
 
-std::string CloseStandardOutput() {
+std::string OutputLossText(const OutputLoss& loss) {
+    return std::string("cannot write standard output") +
+           (loss.error != 0 ? std::string(": ") + std::strerror(loss.error) : "");
+}
+
+std::optional<OutputLoss> CloseStandardOutput() {
     auto problem = FlushStandardOutput();
     if (g_outputClosed) {
         return problem;
@@ -115,18 +116,18 @@ std::string CloseStandardOutput() {
     const int closed = ::close(STDOUT_FILENO);
     const int error = errno;
     PutStandInAt(STDOUT_FILENO);
-    if (problem.empty() && closed != 0) {
-        problem = OutputLost(error);
+    if (!problem && closed != 0) {
+        problem = OutputLoss{error};
     }
     return problem;
 }
 
 bool FinishStandardOutput(const std::string& prefix) {
     const auto problem = CloseStandardOutput();
-    if (problem.empty()) {
+    if (!problem) {
         return true;
     }
-    std::cerr << prefix << problem << '\n' << std::flush;
+    std::cerr << prefix << OutputLossText(*problem) << '\n' << std::flush;
     return false;
 }
 

@@ -1,14 +1,11 @@
 #include "cli/write_lock.h"
 
-#include "crypto/settings_file.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <thread>
 
 namespace veskary::cli {
@@ -21,12 +18,12 @@ constexpr mode_t kLockFileMode = 0600;
 // own work.
 constexpr std::chrono::milliseconds kRetryInterval{5};
 
-std::string Because(const std::string& what, const fs::path& path, int error = errno) {
-    return what + " " + path.string() + ": " + std::strerror(error);
+WriteFault Because(WriteFaultKind kind, const fs::path& path, int error = errno) {
+    return {.kind = kind, .path = path, .error = error};
 }
 
-std::string NotALockFile(const fs::path& path, const std::string& what) {
-    return path.string() + " is " + what + ", not a lock file; it is left as it is";
+WriteFault NotALockFile(const fs::path& path, mode_t mode) {
+    return {.kind = WriteFaultKind::NotALockFile, .path = path, .mode = mode & S_IFMT};
 }
 
 }  // namespace
@@ -50,31 +47,31 @@ void WriteLock::Close() {
     m_held = false;
 }
 
-std::string WriteLock::Open() {
+std::optional<WriteFault> WriteLock::Open() {
     // Never through a link, and never waiting on a FIFO.
     m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kLockFileMode);
     struct stat status {};
     if (m_fd < 0) {
         const int error = errno;
         if (::lstat(m_path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-            return NotALockFile(m_path, crypto::FileKindOf(status.st_mode));
+            return NotALockFile(m_path, status.st_mode);
         }
-        return Because("cannot create lock file", m_path, error);
+        return Because(WriteFaultKind::CannotCreateLockFile, m_path, error);
     }
     if (::fstat(m_fd, &status) != 0) {
-        return Because("cannot read lock file", m_path);
+        return Because(WriteFaultKind::CannotReadLockFile, m_path);
     }
     if (!S_ISREG(status.st_mode)) {
-        return NotALockFile(m_path, crypto::FileKindOf(status.st_mode));
+        return NotALockFile(m_path, status.st_mode);
     }
     // It is removed when the lock is let go: only an empty file of our own.
     if (status.st_uid != ::geteuid()) {
-        return NotALockFile(m_path, "a file of another user (uid " + std::to_string(status.st_uid) + ")");
+        return WriteFault{.kind = WriteFaultKind::LockFileOfAnotherUser, .path = m_path, .owner = status.st_uid};
     }
     if (status.st_size != 0) {
-        return NotALockFile(m_path, "a file that is not empty");
+        return WriteFault{.kind = WriteFaultKind::LockFileNotEmpty, .path = m_path};
     }
-    return {};
+    return std::nullopt;
 }
 
 bool WriteLock::StillNamed() const {
@@ -84,28 +81,27 @@ bool WriteLock::StillNamed() const {
            held.st_ino == named.st_ino;
 }
 
-std::string WriteLock::Take() {
+std::optional<WriteFault> WriteLock::Take() {
     // Counted in tries, not read off a clock, which a test may have faked
     // or stopped.
     for (auto tries = kPatience / kRetryInterval;; --tries) {
-        if (auto failure = Open(); !failure.empty()) {
+        if (auto failure = Open()) {
             Close();
             return failure;
         }
         if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
             if (StillNamed()) {
                 m_held = true;
-                return {};
+                return std::nullopt;
             }
         } else if (errno != EWOULDBLOCK && errno != EINTR) {
-            auto failure = Because("cannot lock", m_path);
+            auto failure = Because(WriteFaultKind::CannotLock, m_path);
             Close();
             return failure;
         }
         Close();
         if (tries <= 1) {
-            return m_path.string() + " is held by another run that writes these files; after " +
-                   std::to_string(kPatience.count()) + " seconds of waiting nothing was written";
+            return WriteFault{.kind = WriteFaultKind::LockHeld, .path = m_path};
         }
         std::this_thread::sleep_for(kRetryInterval);
     }

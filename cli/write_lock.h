@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include "cli/write_fault.h"
+
 #include <filesystem>
-#include <string>
+#include <optional>
 
 namespace veskary::cli {
 
@@ -22,8 +24,8 @@ public:
     WriteLock& operator=(const WriteLock&) = delete;
 
     // Takes the lock, waiting up to kPatience for a run that holds it.
-    // Returns why it could not, or an empty text.
-    std::string Take();
+    // Returns why it could not, or nothing.
+    std::optional<WriteFault> Take();
 
     // Far longer than a run holds the lock, short enough that a second run
     // stuck behind one that cannot go on says so.
@@ -32,7 +34,7 @@ public:
 private:
     // Opens the file at m_path, creating it, and checks that it is one of
     // ours to lock.
-    std::string Open();
+    std::optional<WriteFault> Open();
     // Whether m_path still names the file m_fd holds: the run that held
     // the lock removes it as it lets go, and another may then create a new
     // one.

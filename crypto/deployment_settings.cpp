@@ -25,8 +25,6 @@ std::string EnvironmentValue(const char* name) {
 constexpr char kDesCbcName[] = "des-cbc";
 constexpr char kAes256GcmName[] = "aes-256-gcm";
 
-constexpr char kUnknownFormat[] = "'format' must be des-cbc or aes-256-gcm";
-
 // The name and value of a 'name = value' line, when it is one.
 bool SplitSetting(std::string_view line, std::string_view& name, std::string_view& value) {
     if (line.empty() || line.front() == '#') {
@@ -41,51 +39,30 @@ bool SplitSetting(std::string_view line, std::string_view& name, std::string_vie
     return true;
 }
 
-constexpr std::string_view kNonBreakingSpace = "\xC2\xA0";
-
-std::string CountOf(std::size_t count, const char* what) {
-    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+// What a value that is not the hex digits asked for holds.
+ValueHolds WhatTheValueHolds(std::string_view value) {
+    ValueHolds found;
+    while (found.hexDigits < value.size() && IsHexText(value.data() + found.hexDigits, 1)) {
+        ++found.hexDigits;
+    }
+    const auto rest = value.substr(found.hexDigits);
+    if (rest.empty()) {
+        return found;
+    }
+    if (found.hexDigits > 0 && secure::TrimSpace(rest).starts_with('#')) {
+        found.then = ValueHolds::Then::Comment;
+        return found;
+    }
+    found.then = ValueHolds::Then::Character;
+    found.stoppedAt = rest.substr(0, rest.starts_with(kNonBreakingSpace) ? kNonBreakingSpace.size() : 1);
+    return found;
 }
 
-// What stands at the start of rest, named so that a control character or
-// a byte of some other encoding shows.
-std::string CharacterAt(std::string_view rest) {
-    const auto byte = static_cast<unsigned char>(rest.front());
-    if (byte == ' ') {
-        return "a space";
-    }
-    if (byte == '\t') {
-        return "a tab";
-    }
-    if (rest.starts_with(kNonBreakingSpace)) {
-        return "a non-breaking space (UTF-8 C2 A0)";
-    }
-    if (byte > ' ' && byte < 0x7F) {
-        return std::string("'") + rest.front() + "'";
-    }
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    return std::string("byte 0x") + kDigits[byte >> 4] + kDigits[byte & 0x0F];
-}
-
-// What a value that is not the hex digits asked for holds, by count and
-// place: none of its digits is shown, since a key is a secret.
-std::string WhatTheValueHolds(std::string_view value) {
-    if (value.empty()) {
-        return "found nothing";
-    }
-    std::size_t digits = 0;
-    while (digits < value.size() && IsHexText(value.data() + digits, 1)) {
-        ++digits;
-    }
-    if (digits == value.size()) {
-        return "found " + CountOf(digits, "hex digit");
-    }
-    const auto rest = value.substr(digits);
-    const auto after = " after " + CountOf(digits, "hex digit");
-    if (digits > 0 && secure::TrimSpace(rest).starts_with('#')) {
-        return "found a comment" + after + " (a comment must stand on a line of its own)";
-    }
-    return "found " + CharacterAt(rest) + after;
+SettingsFault LineFault(SettingsFaultKind kind, std::string setting = {}) {
+    SettingsFault fault;
+    fault.kind = kind;
+    fault.setting = std::move(setting);
+    return fault;
 }
 
 class SettingsParser {
@@ -101,19 +78,20 @@ public:
         // is the fault to name, not a key that does not fit it.
         const auto format = FirstFormatLine(text);
         if (format.line != 0 && !format.format) {
-            Fail(format.line, kUnknownFormat);
+            Fail(format.line, LineFault(SettingsFaultKind::UnknownFormat));
             return Failure();
         }
         m_settings.format = format.format.value_or(CardTextFormat::DesCbc);
         int lineNumber = 0;
         ForEachLine(text, [&](std::string_view line) { return ParseLine(secure::TrimSpace(line), ++lineNumber); });
-        if (!m_reason.empty()) {
+        if (m_fault) {
             return Failure();
         }
         const bool needsIv = m_settings.format == CardTextFormat::DesCbc;
         for (const char* name : {"key", "iv"}) {
             if (m_seenOnLine.find(name) == m_seenOnLine.end() && (needsIv || name != std::string_view("iv"))) {
-                m_reason = m_path + ": '" + name + "' is missing";
+                m_fault = LineFault(SettingsFaultKind::Missing, name);
+                m_fault->path = m_path;
                 return Failure();
             }
         }
@@ -163,16 +141,17 @@ private:
         std::string_view nameView;
         std::string_view value;
         if (!SplitSetting(line, nameView, value)) {
-            return Fail(lineNumber, "expected 'name = value'");
+            return Fail(lineNumber, LineFault(SettingsFaultKind::NotNameValue));
         }
         const std::string name(nameView);
         if (name != "key" && name != "iv" && name != "scramble" && name != "format") {
-            return Fail(lineNumber, "unknown setting '" + name + "'");
+            return Fail(lineNumber, LineFault(SettingsFaultKind::UnknownSetting, name));
         }
         const auto [previous, inserted] = m_seenOnLine.emplace(name, lineNumber);
         if (!inserted) {
-            return Fail(lineNumber,
-                        "'" + name + "' is given twice (first on line " + std::to_string(previous->second) + ")");
+            auto twice = LineFault(SettingsFaultKind::GivenTwice, name);
+            twice.firstLine = previous->second;
+            return Fail(lineNumber, std::move(twice));
         }
         if (name == "scramble") {
             m_settings.scramble = value;
@@ -180,42 +159,44 @@ private:
             return true;
         }
         if (name == "format") {
-            return CardTextFormatNamed(value) ? true : Fail(lineNumber, kUnknownFormat);
+            return CardTextFormatNamed(value) ? true : Fail(lineNumber, LineFault(SettingsFaultKind::UnknownFormat));
         }
         if (m_settings.format == CardTextFormat::Aes256Gcm) {
             if (name == "iv") {
-                return Fail(lineNumber, std::string("'iv' has no place under format ") + kAes256GcmName +
-                                            ": every card text carries a nonce of its own");
+                return Fail(lineNumber, LineFault(SettingsFaultKind::IvUnderAes, name));
             }
-            return ParseHexBytes(value, m_settings.aesKey, std::string("'key' must be 64 hex digits under format ") +
-                                                               kAes256GcmName,
-                                 lineNumber);
+            return ParseHexBytes(value, m_settings.aesKey, name, true, lineNumber);
         }
-        return ParseHexBytes(value, name == "key" ? m_settings.key : m_settings.iv,
-                             "'" + name + "' must be 16 hex digits", lineNumber);
+        return ParseHexBytes(value, name == "key" ? m_settings.key : m_settings.iv, name, false, lineNumber);
     }
 
     template <std::size_t Size>
-    bool ParseHexBytes(std::string_view value, std::array<std::uint8_t, Size>& out, const std::string& fault,
-                       int lineNumber) {
+    bool ParseHexBytes(std::string_view value, std::array<std::uint8_t, Size>& out, const std::string& name,
+                       bool underAes, int lineNumber) {
         if (value.size() != 2 * out.size() || !IsHexText(value.data(), value.size())) {
-            return Fail(lineNumber, fault + "; " + WhatTheValueHolds(value));
+            auto fault = LineFault(SettingsFaultKind::NotHexDigits, name);
+            fault.hexDigits = 2 * out.size();
+            fault.underAes = underAes;
+            fault.found = WhatTheValueHolds(value);
+            return Fail(lineNumber, std::move(fault));
         }
         HexToBytes(value.data(), out.data(), out.size());
         return true;
     }
 
-    bool Fail(int lineNumber, const std::string& what) {
-        m_reason = m_path + ":" + std::to_string(lineNumber) + ": " + what;
+    bool Fail(int lineNumber, SettingsFault fault) {
+        fault.path = m_path;
+        fault.line = lineNumber;
+        m_fault = std::move(fault);
         return false;
     }
 
-    DeploymentSettingsLoad Failure() const { return DeploymentSettingsLoad{std::nullopt, m_reason, m_path, {}}; }
+    DeploymentSettingsLoad Failure() const { return DeploymentSettingsLoad{std::nullopt, m_fault, m_path, {}}; }
 
     const std::string& m_path;
     DeploymentSettings m_settings;
     std::map<std::string, int> m_seenOnLine;
-    std::string m_reason;
+    std::optional<SettingsFault> m_fault;
 };
 
 }  // namespace
@@ -266,8 +247,11 @@ DeploymentSettingsLoad ParseDeploymentSettings(std::string_view text, const std:
 
 DeploymentSettingsLoad ReadDeploymentSettingsFile(const std::string& path) {
     const auto file = ReadSettingsFile(path, kMaxSettingsFileSize);
-    if (!file.ok) {
-        return {std::nullopt, file.reason, path, {}};
+    if (file.fault) {
+        SettingsFault fault;
+        fault.path = path;
+        fault.file = file.fault;
+        return {std::nullopt, std::move(fault), path, {}};
     }
     auto load = ParseDeploymentSettings(file.text.view(), path);
     load.warning = file.warning;
@@ -283,11 +267,10 @@ DeploymentSettingsLoad FindDeploymentSettings(const std::vector<std::string>& ca
             return ReadDeploymentSettingsFile(path);
         }
     }
-    std::string reason = "no deployment settings file (looked for ";
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        reason += (i == 0 ? "" : " and ") + candidates[i];
-    }
-    return {std::nullopt, reason + ")", {}, {}};
+    SettingsFault none;
+    none.kind = SettingsFaultKind::NoSettingsFile;
+    none.lookedFor = candidates;
+    return {std::nullopt, std::move(none), {}, {}};
 }
 
 DeploymentSettingsLoad FindDeploymentSettings() { return FindDeploymentSettings(DeploymentSettingsCandidates()); }

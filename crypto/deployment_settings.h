@@ -1,5 +1,8 @@
 #pragma once
 
+#include "crypto/file_fault.h"
+#include "crypto/settings_fault.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -44,21 +47,21 @@ struct DeploymentSettings {
     ~DeploymentSettings();
 };
 
-// Either settings, or the one reason (naming the file and, where there is
+// Either settings, or the one fault (naming the file and, where there is
 // one, the line) why there are none. path names the file that was read;
 // warning is set when it was read but every user can read it.
 struct DeploymentSettingsLoad {
     std::optional<DeploymentSettings> settings;
-    std::string reason;
+    std::optional<SettingsFault> fault;
     std::string path;
-    std::string warning;
+    std::optional<FileFault> warning;
 };
 
 // The places searched, in order: $VESKARY_CONFIG alone when it is set;
 // otherwise the user's XDG config file, then the system-wide one.
 std::vector<std::string> DeploymentSettingsCandidates();
 
-// Parses the text of a settings file; path is only used in the reason.
+// Parses the text of a settings file; path is only used in the fault.
 [[nodiscard]] DeploymentSettingsLoad ParseDeploymentSettings(std::string_view text, const std::string& path);
 
 // Reads and parses one file.
@@ -68,7 +71,7 @@ std::vector<std::string> DeploymentSettingsCandidates();
 [[nodiscard]] DeploymentSettingsLoad FindDeploymentSettings(const std::vector<std::string>& candidates);
 
 // The same for the places the environment names. Every fault of the file
-// comes back as a reason; only running out of memory throws.
+// comes back as a fault; only running out of memory throws.
 [[nodiscard]] DeploymentSettingsLoad FindDeploymentSettings();
 
 }  // namespace veskary::crypto

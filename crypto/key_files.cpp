@@ -98,17 +98,23 @@ std::optional<std::int32_t> KeyIndexOf(std::string_view text) {
     return static_cast<std::int32_t>(ReadLittleEndian32(reinterpret_cast<const unsigned char*>(text.data())));
 }
 
-KeyFilesReport KeyStays(KeyFilesReport report, std::string reason) {
+KeyFilesReport KeyStays(KeyFilesReport report, KeyFilesFault fault) {
     report.outcome = KeyFilesReport::Outcome::KeyStays;
-    report.reason = std::move(reason);
+    report.fault = std::move(fault);
     return report;
 }
+
+KeyFilesFault MaterialFault(KeyFilesFaultKind kind, const std::string& materialPath, int line = 0) {
+    return {.kind = kind, .materialPath = materialPath, .line = line};
+}
+
+KeyFilesFault FileFaultOf(const FileFault& file) { return {.file = file}; }
 
 // A key file read through the same guard as the settings file: another
 // user's key files would hand that user the key.
 SettingsFileRead ReadKeyFile(const char* path) {
     auto read = ReadSettingsFile(path, kMaxKeyFileSize, kKeyFileRole);
-    if (!read.ok && read.error == ENOMEM) {
+    if (read.fault && read.fault->error == ENOMEM) {
         throw std::bad_alloc();
     }
     return read;
@@ -119,9 +125,9 @@ SettingsFileRead ReadKeyFile(const char* path) {
 bool StillNames(const char* path, const SettingsFileRead& read) {
     struct stat status {};
     if (::stat(path, &status) != 0) {
-        return errno == ENOENT && !read.ok;
+        return errno == ENOENT && read.fault;
     }
-    return read.ok && IsSameFile(status, read.status);
+    return !read.fault && IsSameFile(status, read.status);
 }
 
 // Counts the lines of the key material file as fgets-sized reads go by: a
@@ -171,15 +177,15 @@ KeyFilesReport ReadKeyLine(DefaultKey& defaults, const std::string& materialPath
     LineCounter lines;
 
     if (!file.ReadLine(line)) {
-        return KeyStays(std::move(report), materialPath + " is empty");
+        return KeyStays(std::move(report), MaterialFault(KeyFilesFaultKind::Empty, materialPath));
     }
     lines.Read(line);
     const int unwrapped = DecryptKeyLine(defaults, line, nullptr, nullptr, text);
     if (unwrapped == VESKARY_CRYPTO_NO_KEY) {
-        return KeyStays(std::move(report), materialPath + ": no deployment key to unwrap it with");
+        return KeyStays(std::move(report), MaterialFault(KeyFilesFaultKind::NoDeploymentKey, materialPath));
     }
     if (unwrapped != VESKARY_CRYPTO_OK || !IsKeyLineText(text)) {
-        return KeyStays(std::move(report), materialPath + ": line 1 does not unwrap under the deployment key");
+        return KeyStays(std::move(report), MaterialFault(KeyFilesFaultKind::WrapLineDoesNotUnwrap, materialPath, 1));
     }
     SplitKeyLine(text, wrapIv, wrapKey);
     for (int read = 0; read <= report.keyIndex; ++read) {
@@ -189,8 +195,8 @@ KeyFilesReport ReadKeyLine(DefaultKey& defaults, const std::string& materialPath
     }
     report.materialLine = lines.current();
     if (DecryptKeyLine(defaults, line, wrapKey, wrapIv, text) != VESKARY_CRYPTO_OK || !IsKeyLineText(text)) {
-        return KeyStays(std::move(report), materialPath + ": line " + std::to_string(report.materialLine) +
-                                               " does not decrypt to an IV and key of 16 hex digits each");
+        return KeyStays(std::move(report),
+                        MaterialFault(KeyFilesFaultKind::KeyLineDoesNotDecrypt, materialPath, report.materialLine));
     }
     HexToBytes(text, report.iv.data(), kDesBlockSize);
     HexToBytes(text + kDesKeyHexLength, report.key.data(), kDesKeySize);
@@ -210,22 +216,24 @@ KeyFilesReport ReadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
         // file that was removed meanwhile cannot lend its identity to a
         // new one.
         const auto material = ReadKeyFile(paths.material);
-        if (!material.ok) {
-            if (material.error == ENOENT) {
+        if (material.fault) {
+            if (IsMissingFile(*material.fault)) {
                 return {};
             }
-            return KeyStays({}, material.reason);
+            return KeyStays({}, FileFaultOf(*material.fault));
         }
         const auto index = ReadKeyFile(paths.index);
-        if (!index.ok && index.error != ENOENT) {
-            return KeyStays({}, index.reason);
+        if (index.fault && !IsMissingFile(*index.fault)) {
+            return KeyStays({}, FileFaultOf(*index.fault));
         }
         if (StillNames(paths.material, material) && StillNames(paths.index, index)) {
             return ReadKeyLine(defaults, materialPath, material.text.view(),
-                               index.ok ? KeyIndexOf(index.text.view()) : std::nullopt);
+                               index.fault ? std::nullopt : KeyIndexOf(index.text.view()));
         }
         if (attempt == kReadAttempts) {
-            return KeyStays({}, materialPath + " and " + paths.index + " were being replaced while read");
+            auto replaced = MaterialFault(KeyFilesFaultKind::ReplacedWhileRead, materialPath);
+            replaced.indexPath = paths.index;
+            return KeyStays({}, std::move(replaced));
         }
     }
 }

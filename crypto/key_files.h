@@ -3,11 +3,13 @@
 #include "crypto/default_key.h"
 #include "crypto/des_cbc.h"
 #include "crypto/file_names.h"
+#include "crypto/key_files_fault.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace veskary::crypto {
@@ -32,7 +34,7 @@ struct KeyFilesReport {
     enum class Outcome {
         Absent,    // no key material file: the configured key applies
         Loaded,    // key and iv hold the selected key line's key and IV
-        KeyStays,  // the key material file gives no key; reason says why
+        KeyStays,  // the key files give no key; fault says why
     };
 
     KeyFilesReport() = default;
@@ -51,7 +53,7 @@ struct KeyFilesReport {
     // when reading stopped before it.
     int materialLine = 0;
     // KeyStays: why, naming the file at fault.
-    std::string reason;
+    std::optional<KeyFilesFault> fault;
     // Loaded: the key and IV; wiped with the report.
     std::array<std::uint8_t, kDesKeySize> key{};
     std::array<std::uint8_t, kDesBlockSize> iv{};

@@ -3,7 +3,6 @@
 #include "crypto/trusted_path.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/statfs.h>
@@ -13,14 +12,29 @@
 namespace veskary::crypto {
 namespace {
 
-std::string TooLarge(const std::string& path, std::size_t maxSize, std::string_view role) {
-    return path + " is larger than " + std::to_string(maxSize / 1024) + " KiB, not a " + std::string(role);
+FileFault FaultOf(FileFaultKind kind, const std::string& path, const FileRole& role) {
+    FileFault fault;
+    fault.kind = kind;
+    fault.path = path;
+    fault.role = role;
+    return fault;
 }
 
-SettingsFileRead Refuse(std::string reason, int error = 0) {
+FileFault SystemFault(FileFaultKind kind, const std::string& path, const FileRole& role, int error) {
+    auto fault = FaultOf(kind, path, role);
+    fault.error = error;
+    return fault;
+}
+
+FileFault TooLarge(const std::string& path, std::size_t maxSize, const FileRole& role) {
+    auto fault = FaultOf(FileFaultKind::TooLarge, path, role);
+    fault.limit = maxSize;
+    return fault;
+}
+
+SettingsFileRead Refuse(FileFault fault) {
     SettingsFileRead read;
-    read.reason = std::move(reason);
-    read.error = error;
+    read.fault = std::move(fault);
     return read;
 }
 
@@ -51,25 +65,6 @@ const char* PseudoFileSystemName(int fd) {
 }
 
 }  // namespace
-
-std::string FileKindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "a directory";
-    }
-    if (S_ISLNK(mode)) {
-        return "a symbolic link";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a FIFO";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "a device";
-    }
-    if (S_ISSOCK(mode)) {
-        return "a socket";
-    }
-    return "not a regular file";
-}
 
 ssize_t ReadFully(int fd, char* buffer, std::size_t size) {
     std::size_t done = 0;
@@ -107,40 +102,40 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
 }
 
 TrustedFileOpen OpenTrustedFile(const std::string& path, const FileRole& role) {
-    const std::string notOne = ", not a " + std::string(role.name);
-    const std::string swapIn = ", who could swap in " + std::string(role.swappedIn);
     TrustedFileOpen opened;
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    const auto refuse = [&opened](std::string reason, int error = 0) {
-        opened.reason = std::move(reason);
-        opened.error = error;
+    const auto refuse = [&opened](FileFault fault) {
+        opened.fault = std::move(fault);
         return std::move(opened);
     };
     if (file.get() < 0) {
-        const int error = errno;
-        return refuse(path + ": cannot open: " + std::strerror(error), error);
+        return refuse(SystemFault(FileFaultKind::CannotOpen, path, role, errno));
     }
     if (::fstat(file.get(), &opened.status) != 0) {
-        const int error = errno;
-        return refuse(path + ": cannot read: " + std::strerror(error), error);
+        return refuse(SystemFault(FileFaultKind::CannotRead, path, role, errno));
     }
     const auto& status = opened.status;
     if (!S_ISREG(status.st_mode)) {
-        return refuse(path + " is " + FileKindOf(status.st_mode) + notOne);
+        auto fault = FaultOf(FileFaultKind::NotARegularFile, path, role);
+        fault.mode = status.st_mode & S_IFMT;
+        return refuse(std::move(fault));
     }
     if (const char* fileSystem = PseudoFileSystemName(file.get()); fileSystem != nullptr) {
-        return refuse(path + " is a file of the kernel's " + fileSystem + " file system" + notOne);
+        auto fault = FaultOf(FileFaultKind::KernelFile, path, role);
+        fault.fileSystem = fileSystem;
+        return refuse(std::move(fault));
     }
     if (!IsTrusted(status.st_uid, ::geteuid())) {
-        return refuse(path + " belongs to another user (uid " + std::to_string(status.st_uid) + ")" + swapIn +
-                      "; use a file of your own");
+        auto fault = FaultOf(FileFaultKind::BelongsToAnotherUser, path, role);
+        fault.owner = status.st_uid;
+        return refuse(std::move(fault));
     }
     if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return refuse(path + " can be changed by other users" + swapIn + "; run: chmod 600 " + path);
+        return refuse(FaultOf(FileFaultKind::OthersCanChange, path, role));
     }
-    if (auto reason = UntrustedPathReason(path, status, ::geteuid(), role.swappedIn); !reason.empty()) {
-        return refuse(std::move(reason));
+    if (auto fault = UntrustedPathFault(path, status, ::geteuid(), role)) {
+        return refuse(std::move(*fault));
     }
     opened.file = std::move(file);
     return opened;
@@ -148,12 +143,12 @@ TrustedFileOpen OpenTrustedFile(const std::string& path, const FileRole& role) {
 
 SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize, const FileRole& role) {
     auto opened = OpenTrustedFile(path, role);
-    if (opened.file.get() < 0) {
-        return Refuse(std::move(opened.reason), opened.error);
+    if (opened.fault) {
+        return Refuse(std::move(*opened.fault));
     }
     const auto& status = opened.status;
     if (static_cast<std::size_t>(status.st_size) > maxSize) {
-        return Refuse(TooLarge(path, maxSize, role.name));
+        return Refuse(TooLarge(path, maxSize, role));
     }
     SettingsFileRead read;
     read.status = status;
@@ -161,20 +156,18 @@ SettingsFileRead ReadSettingsFile(const std::string& path, std::size_t maxSize, 
     read.text.resize(maxSize + 1);
     const ssize_t size = ReadFully(opened.file.get(), read.text.data(), read.text.size());
     if (size < 0) {
-        const int error = errno;
-        return Refuse(path + ": cannot read: " + std::strerror(error), error);
+        return Refuse(SystemFault(FileFaultKind::CannotRead, path, role, errno));
     }
     if (static_cast<std::size_t>(size) > maxSize) {
-        return Refuse(TooLarge(path, maxSize, role.name));
+        return Refuse(TooLarge(path, maxSize, role));
     }
     read.text.resize(static_cast<std::size_t>(size));
     read.file = std::move(opened.file);
-    read.ok = true;
     // A group that may read the file is a team sharing it (the owner is the
     // reader or root, and nobody but the owner may change it); only a file
     // that everyone can read is out in the open.
     if ((status.st_mode & S_IROTH) != 0) {
-        read.warning = path + " can be read by other users; run: chmod 600 " + path;
+        read.warning = FaultOf(FileFaultKind::OthersCanRead, path, role);
     }
     return read;
 }

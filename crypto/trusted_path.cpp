@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <deque>
 #include <string_view>
 #include <unistd.h>
@@ -38,30 +37,39 @@ std::string ParentOf(const std::string& folder) {
 
 // Whether whoever can change folder could swap entry, the next step of the
 // path, for one of their own.
-std::string FolderReason(const std::string& path, const std::string& folder, const struct stat& folderStatus,
-                         const std::string& entry, const struct stat& entryStatus, uid_t reader,
-                         std::string_view swappedIn) {
-    const std::string swapIn = ", who could swap in " + std::string(swappedIn);
+std::optional<FileFault> FolderFault(const FileFault& base, const std::string& folder,
+                                     const struct stat& folderStatus, const std::string& entry,
+                                     const struct stat& entryStatus, uid_t reader) {
+    auto fault = base;
+    fault.folder = folder;
     if (!IsTrusted(folderStatus.st_uid, reader)) {
-        return path + ": the folder " + folder + " belongs to another user (uid " +
-               std::to_string(folderStatus.st_uid) + ")" + swapIn + "; keep it in folders of your own";
+        fault.kind = FileFaultKind::FolderOfAnotherUser;
+        fault.owner = folderStatus.st_uid;
+        return fault;
     }
     if ((folderStatus.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
-        return {};
+        return std::nullopt;
     }
     if ((folderStatus.st_mode & S_ISVTX) == 0) {
-        return path + ": the folder " + folder + " can be changed by other users" + swapIn +
-               "; run: chmod go-w " + folder;
+        fault.kind = FileFaultKind::FolderOthersCanChange;
+        return fault;
     }
     if (!IsTrusted(entryStatus.st_uid, reader)) {
-        return path + ": " + entry + " belongs to another user (uid " + std::to_string(entryStatus.st_uid) +
-               ") in the shared folder " + folder + swapIn + "; use one of your own";
+        fault.kind = FileFaultKind::EntryOfAnotherUserInSharedFolder;
+        fault.entry = entry;
+        fault.owner = entryStatus.st_uid;
+        return fault;
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string CannotCheck(const std::string& path, const std::string& what, int error) {
-    return path + ": cannot check " + what + ": " + std::strerror(error);
+// entry empty: the working folder.
+FileFault CannotCheck(const FileFault& base, const std::string& entry, int error) {
+    auto fault = base;
+    fault.kind = FileFaultKind::CannotCheck;
+    fault.entry = entry;
+    fault.error = error;
+    return fault;
 }
 
 }  // namespace
@@ -70,15 +78,18 @@ bool IsTrusted(uid_t owner, uid_t reader) { return owner == reader || owner == 0
 
 bool IsSameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-std::string UntrustedPathReason(const std::string& path, const struct stat& opened, uid_t reader,
-                                std::string_view swappedIn) {
+std::optional<FileFault> UntrustedPathFault(const std::string& path, const struct stat& opened, uid_t reader,
+                                            const FileRole& role) {
+    FileFault base;
+    base.path = path;
+    base.role = role;
     std::deque<std::string> pending;
     if (path.empty() || path.front() != '/') {
         // getcwd gives the working folder without links, so its folders are
         // walked as they are.
         char workingFolder[PATH_MAX];
         if (::getcwd(workingFolder, sizeof workingFolder) == nullptr || workingFolder[0] != '/') {
-            return CannotCheck(path, "the working folder", errno);
+            return CannotCheck(base, {}, errno);
         }
         const auto workingNames = NamesOf(workingFolder);
         pending.insert(pending.end(), workingNames.begin(), workingNames.end());
@@ -92,9 +103,10 @@ std::string UntrustedPathReason(const std::string& path, const struct stat& open
     // are checked against.
     const auto enter = [&](std::string to) {
         folder = std::move(to);
-        return ::lstat(folder.c_str(), &folderStatus) == 0 ? std::string() : CannotCheck(path, folder, errno);
+        return ::lstat(folder.c_str(), &folderStatus) == 0 ? std::nullopt
+                                                           : std::optional(CannotCheck(base, folder, errno));
     };
-    if (auto failure = enter("/"); !failure.empty()) {
+    if (auto failure = enter("/")) {
         return failure;
     }
     int links = 0;
@@ -105,7 +117,7 @@ std::string UntrustedPathReason(const std::string& path, const struct stat& open
             continue;
         }
         if (name == "..") {
-            if (auto failure = enter(ParentOf(folder)); !failure.empty()) {
+            if (auto failure = enter(ParentOf(folder))) {
                 return failure;
             }
             continue;
@@ -113,26 +125,25 @@ std::string UntrustedPathReason(const std::string& path, const struct stat& open
         const std::string entry = Join(folder, name);
         struct stat entryStatus {};
         if (::lstat(entry.c_str(), &entryStatus) != 0) {
-            return CannotCheck(path, entry, errno);
+            return CannotCheck(base, entry, errno);
         }
-        if (auto reason = FolderReason(path, folder, folderStatus, entry, entryStatus, reader, swappedIn);
-            !reason.empty()) {
-            return reason;
+        if (auto fault = FolderFault(base, folder, folderStatus, entry, entryStatus, reader)) {
+            return fault;
         }
         if (S_ISLNK(entryStatus.st_mode)) {
             if (++links > kMaxLinks) {
-                return CannotCheck(path, entry, ELOOP);
+                return CannotCheck(base, entry, ELOOP);
             }
             char target[PATH_MAX];
             const ssize_t length = ::readlink(entry.c_str(), target, sizeof target);
             if (length < 0 || static_cast<std::size_t>(length) >= sizeof target) {
-                return CannotCheck(path, entry, length < 0 ? errno : ENAMETOOLONG);
+                return CannotCheck(base, entry, length < 0 ? errno : ENAMETOOLONG);
             }
             const std::string_view text(target, static_cast<std::size_t>(length));
             auto names = NamesOf(text);
             pending.insert(pending.begin(), names.begin(), names.end());
             if (!text.empty() && text.front() == '/') {
-                if (auto failure = enter("/"); !failure.empty()) {
+                if (auto failure = enter("/")) {
                     return failure;
                 }
             }
@@ -143,7 +154,7 @@ std::string UntrustedPathReason(const std::string& path, const struct stat& open
             break;
         }
         if (!S_ISDIR(entryStatus.st_mode)) {
-            return CannotCheck(path, entry, ENOTDIR);
+            return CannotCheck(base, entry, ENOTDIR);
         }
         folder = entry;
         folderStatus = entryStatus;
@@ -151,9 +162,10 @@ std::string UntrustedPathReason(const std::string& path, const struct stat& open
     // What the walk ended at is the file that was opened, or the name was
     // given to another file in between.
     if (!IsSameFile(folderStatus, opened)) {
-        return path + " was replaced while it was being read";
+        base.kind = FileFaultKind::ReplacedWhileRead;
+        return base;
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace veskary::crypto

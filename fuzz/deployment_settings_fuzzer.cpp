@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The settings reader on arbitrary text: it gives settings or one reason,
+// The settings reader on arbitrary text: it gives settings or one fault,
 // a table taken from them is always a whole position table, and the key
 // check value of either format is six hex digits.
 #include "fuzz_support.h"
@@ -8,6 +8,7 @@
 #include "cardtext/deployment.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/hex_text.h"
+#include "crypto/settings_fault_text.h"
 
 #include <array>
 #include <string_view>
@@ -16,15 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using veskary::fuzz::Require;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto load = veskary::crypto::ParseDeploymentSettings(text, "fuzz.conf");
-    Require(load.settings.has_value() == load.reason.empty(), "settings and a reason, or neither");
+    Require(load.settings.has_value() != load.fault.has_value(), "settings and a fault, or neither");
     if (!load.settings) {
-        Require(load.reason.rfind("fuzz.conf", 0) == 0, "the reason does not name the file");
+        Require(load.fault->path == "fuzz.conf", "the fault does not name the file");
+        Require(veskary::crypto::SettingsFaultText(*load.fault).rfind("fuzz.conf", 0) == 0,
+                "the words of the fault do not name the file");
         return 0;
     }
     const auto table = veskary::cardtext::ScrambleTableFromSettings(load);
-    Require(table.table.has_value() == table.reason.empty(), "a table and a reason, or neither");
+    Require(table.table.has_value() != table.fault.has_value(), "a table and a fault, or neither");
     if (!table.table) {
-        Require(table.reason.rfind("fuzz.conf", 0) == 0, "the table's reason does not name the file");
+        Require(veskary::crypto::SettingsFaultText(*table.fault).rfind("fuzz.conf", 0) == 0,
+                "the words of the table's fault do not name the file");
         return 0;
     }
     std::array<bool, veskary::cardtext::kFullRecordLength + 1> seen{};

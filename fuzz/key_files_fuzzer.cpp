@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(report.materialLine >= 0 && report.materialLine <= report.keyIndex + 2,
             "the report names a line the loader never reads");
-    Require((report.outcome == Outcome::KeyStays) == !report.reason.empty(), "a reason without a refusal");
+    Require((report.outcome == Outcome::KeyStays) == report.fault.has_value(), "a fault without a refusal");
     if (report.outcome == Outcome::Loaded) {
         Require(report.materialLine >= 1, "a key loaded from no line");
     }

@@ -5,6 +5,7 @@
 #include "cardentry/expiry_typing.h"
 #include "cardentry/go_action.h"
 #include "cardtext/card_number.h"
+#include "crypto/settings_fault_text.h"
 #include "crypto/veskary_crypto.h"
 #include "gui/accessible_choice_list.h"
 #include "gui/accessible_line_edit.h"
@@ -297,8 +298,8 @@ void TfrmProcessCard::ReportMissingSettings() {
     const auto& load = m_deployments.Current();
     ShowSettingsInUse(load);
     if (!load.deployment) {
-        m_cardEntry->ShowError(std::string(cardentry::messages::kKeyNotConfigured) + "\n" + load.reason + "\n" +
-                                   kKeyNotConfiguredAdvice,
+        m_cardEntry->ShowError(std::string(cardentry::messages::kKeyNotConfigured) + "\n" +
+                                   crypto::SettingsFaultText(*load.fault) + "\n" + kKeyNotConfiguredAdvice,
                                std::nullopt);
     }
 }
@@ -315,7 +316,7 @@ void TfrmProcessCard::ShowSettingsInUse(const cardtext::DeploymentLoad& load) {
             inUse += QStringLiteral(": ") + path;
         }
     }
-    m_settingsStatus->Show(inUse, QString::fromStdString(load.warning));
+    m_settingsStatus->Show(inUse, load.warning);
 }
 
 void TfrmProcessCard::btnGoClick() {

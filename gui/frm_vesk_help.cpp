@@ -1,5 +1,6 @@
 #include "gui/frm_vesk_help.h"
 
+#include "crypto/file_fault_text.h"
 #include "gui/help_file.h"
 #include "gui/screen_fit.h"
 #include "ui_frmVESKHelp.h"
@@ -43,8 +44,8 @@ void TfrmVESKHelp::FormShow() {
     }
     m_ui->mmHelp->appendPlainText(QString::fromUtf8(kHelpFileNotFound));
     m_ui->mmHelp->appendPlainText(QString::fromStdString(HelpFoldersLine(folders)));
-    for (const auto& reason : help.refused) {
-        m_ui->mmHelp->appendPlainText(QString::fromStdString(kHelpFileNotShown + reason));
+    for (const auto& fault : help.refused) {
+        m_ui->mmHelp->appendPlainText(QString::fromStdString(kHelpFileNotShown + crypto::FileFaultText(fault)));
     }
 }
 

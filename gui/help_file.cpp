@@ -3,7 +3,6 @@
 #include "crypto/settings_file.h"
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace veskary::gui {
@@ -17,21 +16,24 @@ struct FileStart {
 };
 
 // Up to limit bytes of the file, and whether there was more; or why it was
-// not read, empty when there is no such file.
+// not read, nothing when there is no such file.
 struct FileRead {
     std::optional<FileStart> start;
-    std::string refused;
+    std::optional<crypto::FileFault> refused;
 };
 
 FileRead ReadTrustedTextFile(const std::filesystem::path& path, std::size_t limit) {
     const auto opened = crypto::OpenTrustedFile(path.string(), kHelpFileRole);
-    if (opened.file.get() < 0) {
-        return {std::nullopt, opened.error == ENOENT ? std::string() : opened.reason};
+    if (opened.fault) {
+        return {std::nullopt, crypto::IsMissingFile(*opened.fault) ? std::nullopt : opened.fault};
     }
     std::string content(limit + 1, '\0');
     const ssize_t size = crypto::ReadFully(opened.file.get(), content.data(), content.size());
     if (size < 0) {
-        return {std::nullopt, path.string() + ": cannot read: " + std::strerror(errno)};
+        return {std::nullopt, crypto::FileFault{.kind = crypto::FileFaultKind::CannotRead,
+                                                .path = path.string(),
+                                                .role = kHelpFileRole,
+                                                .error = errno}};
     }
     content.resize(static_cast<std::size_t>(size));
     const bool cut = content.size() > limit;
@@ -69,8 +71,8 @@ HelpText ReadHelpText(const std::vector<std::filesystem::path>& folders) {
     for (const auto& folder : folders) {
         auto file = ReadTrustedTextFile(folder / kHelpFileName, kHelpTextLimit);
         if (!file.start) {
-            if (!file.refused.empty()) {
-                help.refused.push_back(std::move(file.refused));
+            if (file.refused) {
+                help.refused.push_back(std::move(*file.refused));
             }
             continue;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "crypto/file_fault.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -35,7 +37,7 @@ std::vector<std::filesystem::path> HelpFileFolders(const std::filesystem::path& 
 // the kHelpTextCut line.
 struct HelpText {
     std::optional<std::string> text;
-    std::vector<std::string> refused;
+    std::vector<crypto::FileFault> refused;
 };
 
 HelpText ReadHelpText(const std::vector<std::filesystem::path>& folders);

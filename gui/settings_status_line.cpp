@@ -1,5 +1,7 @@
 #include "gui/settings_status_line.h"
 
+#include "crypto/file_fault_text.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -34,7 +36,8 @@ SettingsStatusLine::SettingsStatusLine(QWidget* parent)
     m_warning->hide();
 }
 
-void SettingsStatusLine::Show(const QString& inUse, const QString& warning) {
+void SettingsStatusLine::Show(const QString& inUse, const std::optional<crypto::FileFault>& fault) {
+    const QString warning = fault ? QString::fromStdString(crypto::FileFaultText(*fault)) : QString();
     m_inUseText = inUse;
     m_inUse->setToolTip(inUse);
     m_inUse->setAccessibleName(inUse);

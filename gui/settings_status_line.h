@@ -1,6 +1,10 @@
 #pragma once
 
+#include "crypto/file_fault.h"
+
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 
@@ -16,7 +20,7 @@ class SettingsStatusLine : public QWidget {
 public:
     explicit SettingsStatusLine(QWidget* parent = nullptr);
 
-    void Show(const QString& inUse, const QString& warning);
+    void Show(const QString& inUse, const std::optional<crypto::FileFault>& warning);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,10 +1,11 @@
 #include "crypto/key_files.h"
+#include "crypto/key_files_fault_text.h"
 #include "crypto/process_key_state.h"
 #include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"
 #include "library/caller_buffer.h"
 
-#include <string_view>
+#include <string>
 
 namespace veskary::library {
 namespace {
@@ -35,8 +36,9 @@ int WriteStatus(int* statusOut, char* reasonOut, std::size_t reasonSize) {
     const auto status = crypto::ProcessKeyFiles().CurrentStatus();
     const int value = StatusOf(status);
     if (reasonOut != nullptr) {
-        const std::string_view reason =
-            value == VESKARY_KEY_FILES_REFUSED ? std::string_view(status.report.reason) : std::string_view();
+        const std::string reason = value == VESKARY_KEY_FILES_REFUSED && status.report.fault
+                                       ? crypto::KeyFilesFaultText(*status.report.fault)
+                                       : std::string();
         WriteText(reasonOut, std::min<std::size_t>(reasonSize, VESKARY_KEY_FILES_REASON_BUFFER_SIZE), reason);
     }
     *statusOut = value;

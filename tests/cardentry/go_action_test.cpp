@@ -3,6 +3,7 @@
 #include "cardentry/go_action.h"
 #include "cardtext/card_text_decoder.h"
 #include "crypto/deployment_settings.h"
+#include "support/fault_printers.h"
 #include "support/fake_card_platform.h"
 #include "support/test_support.h"
 #include "support/test_deployment.h"
@@ -362,7 +363,7 @@ TEST(GoActionWithSettingsReplaced, EncryptsUnderOneVersionOfTheSettingsWhole) {
     const auto path = WriteTestSettings(dir);
     cardtext::DeploymentSource deployments(
         [&] { return cardtext::DeploymentFromSettings(crypto::ReadDeploymentSettingsFile(path.string())); });
-    ASSERT_TRUE(deployments.Current().deployment) << deployments.Current().reason;
+    ASSERT_TRUE(deployments.Current().deployment) << WordsOf(deployments.Current().fault);
     WriteFile(path, "key = 0123456789ABCDEF\niv = 1111111111111111\n"
                     "scramble = 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28\n");
 

@@ -3,6 +3,7 @@
 #include "cardtext/card_text_decoder.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/veskary_crypto.h"
+#include "support/fault_printers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 // back as their entries under the settings of the same file.
 TEST_F(CardTextDecoding, ReadsEachKnownCardTextAsItsEntry) {
     const auto load = cardtext::DeploymentFromSettings(crypto::ParseDeploymentSettings(TestSettingsText(), "t.conf"));
-    ASSERT_TRUE(load.deployment) << load.reason;
+    ASSERT_TRUE(load.deployment) << WordsOf(load.fault);
     const CardTextDecoder decoder(*load.deployment, DecryptString);
     ASSERT_FALSE(DesKnownAnswers().entries.empty());
     for (const auto& known : DesKnownAnswers().entries) {

@@ -1,4 +1,5 @@
 #include "cardtext/deployment.h"
+#include "support/fault_printers.h"
 #include "support/test_deployment.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ cardtext::DeploymentLoad DeploymentOf(const std::string& text) {
 
 TEST(Deployment, HoldsTheKeyIvAndTableOfOneFile) {
     const auto load = DeploymentOf(TestSettingsText());
-    ASSERT_TRUE(load.deployment) << load.reason;
+    ASSERT_TRUE(load.deployment) << WordsOf(load.fault);
     EXPECT_EQ(load.deployment->table, TestScrambleTable());
     const auto key = cardtext::CipherKeyTextsOf(load.deployment->settings);
     EXPECT_EQ(key.key, TestKeyHex());
@@ -32,7 +33,9 @@ TEST(DeploymentSource, LoadsAgainUntilValidThenKeepsIt) {
         return DeploymentOf(text);
     });
     EXPECT_FALSE(source.Current().deployment);
-    EXPECT_EQ(source.Current().reason, "s.conf: 'scramble' is missing");
+    const crypto::SettingsFault noTable{
+        .kind = crypto::SettingsFaultKind::Missing, .path = "s.conf", .setting = "scramble"};
+    EXPECT_EQ(source.Current().fault, noTable);
     text = TestSettingsText();
     ASSERT_TRUE(source.Current().deployment);
     text = "broken";

@@ -1,4 +1,5 @@
 #include "cardtext/scramble_table.h"
+#include "support/fault_printers.h"
 #include "support/test_deployment.h"
 
 #include <gtest/gtest.h>
@@ -14,37 +15,42 @@ cardtext::ScrambleTableLoad TableOf(const std::string& text) {
 
 TEST(ScrambleTable, IsTakenFromTheSettings) {
     const auto load = TableOf(TestSettingsText());
-    ASSERT_TRUE(load.table) << load.reason;
+    ASSERT_TRUE(load.table) << WordsOf(load.fault);
     EXPECT_EQ(*load.table, TestScrambleTable());
 }
 
 TEST(ScrambleTable, NamesTheFileAndLineOfItsProblem) {
+    using Kind = crypto::SettingsFaultKind;
     const std::string head = TestKeyAndIvLines();
     // The test table without its last position, and its first position.
     const std::string& table = ScrambleTableText();
     const std::string most = table.substr(0, table.rfind(','));
     const std::string first = table.substr(0, table.find(','));
+    const auto onLine3 = [](Kind kind, std::string item = {}) {
+        return crypto::SettingsFault{.kind = kind, .path = "s.conf", .line = 3, .setting = "scramble", .item = item};
+    };
     struct Case {
         std::string text;
-        std::string reason;
+        crypto::SettingsFault fault;
     };
     const Case cases[] = {
-        {head, "s.conf: 'scramble' is missing"},
-        {head + "scramble = 1,2,3\n", "s.conf:3: 'scramble' must be 28 comma-separated numbers"},
-        {head + "scramble = " + table + ",22\n", "s.conf:3: 'scramble' must be 28 comma-separated numbers"},
-        {head + "scramble = " + most + ",\n", "s.conf:3: 'scramble' must be 28 comma-separated numbers"},
-        {head + "scramble = " + most + ",x\n", "s.conf:3: 'scramble' must be 28 comma-separated numbers"},
-        {head + "scramble = " + most + ",29\n", "s.conf:3: 'scramble' holds 29, outside 1..28"},
-        {head + "scramble = " + most + ",0\n", "s.conf:3: 'scramble' holds 0, outside 1..28"},
-        {head + "scramble = " + most + "," + first + "\n", "s.conf:3: 'scramble' holds " + first + " twice"},
+        {head, {.kind = Kind::Missing, .path = "s.conf", .setting = "scramble"}},
+        {head + "scramble = 1,2,3\n", onLine3(Kind::TableNotTwentyEightNumbers)},
+        {head + "scramble = " + table + ",22\n", onLine3(Kind::TableNotTwentyEightNumbers)},
+        {head + "scramble = " + most + ",\n", onLine3(Kind::TableNotTwentyEightNumbers)},
+        {head + "scramble = " + most + ",x\n", onLine3(Kind::TableNotTwentyEightNumbers)},
+        {head + "scramble = " + most + ",29\n", onLine3(Kind::TableOutsideRange, "29")},
+        {head + "scramble = " + most + ",0\n", onLine3(Kind::TableOutsideRange, "0")},
+        {head + "scramble = " + most + "," + first + "\n", onLine3(Kind::TableHoldsTwice, first)},
         // Without a key there is no card text either.
-        {"iv = " + std::string(TestIvHex()) + "\nscramble = " + table + "\n", "s.conf: 'key' is missing"},
+        {"iv = " + std::string(TestIvHex()) + "\nscramble = " + table + "\n",
+         {.kind = Kind::Missing, .path = "s.conf", .setting = "key"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto load = TableOf(c.text);
         EXPECT_FALSE(load.table);
-        EXPECT_EQ(load.reason, c.reason);
+        EXPECT_EQ(load.fault, c.fault);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "cli/cli_fixture.h"
+#include "support/fault_printers.h"
 #include "crypto/deployment_settings.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ TEST_F(AuthenticatedCli, InitWritesAnAuthenticatedSettingsFileAndPrintsItsKeyChe
     EXPECT_NE(text.find("\nformat = aes-256-gcm\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("iv"), std::string::npos) << text;
     const auto load = cardtext::DeploymentFromSettings(crypto::ReadDeploymentSettingsFile(path.string()));
-    ASSERT_TRUE(load.deployment) << load.reason;
+    ASSERT_TRUE(load.deployment) << WordsOf(load.fault);
     EXPECT_EQ(load.deployment->settings.format, crypto::CardTextFormat::Aes256Gcm);
     EXPECT_EQ(run.out, path.string() + "\nkey check value: " + cardtext::KeyCheckValue(*load.deployment) + "\n");
     const std::string keyLine = "key = ";

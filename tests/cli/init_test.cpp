@@ -3,6 +3,7 @@
 #include "crypto/deployment_settings.h"
 #include "crypto/hex_text.h"
 #include "crypto/veskary_crypto.h"
+#include "support/fault_printers.h"
 #include "support/generated_cards.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST_F(Init, WritesAPrivateSettingsFileThatEncryptAndDecodeUse) {
     EXPECT_EQ(ModeOf(m_dir / "deploy" / "site"), 0700u);
 
     const auto load = crypto::ReadDeploymentSettingsFile(path.string());
-    ASSERT_TRUE(load.settings) << load.reason;
+    ASSERT_TRUE(load.settings) << WordsOf(load.fault);
     // The path, and the key check value to compare with the reading party,
     // never the key.
     EXPECT_EQ(run.out, path.string() + "\nkey check value: " + RawKeyCheckValue(KeyHexOf(*load.settings)) + "\n");
@@ -87,7 +88,7 @@ TEST_F(Init, ReplacesAnExistingFileOnlyWithForce) {
     ASSERT_EQ(replaced.status, 0) << replaced.err;
     EXPECT_EQ(ModeOf(path), 0600u);
     const auto load = crypto::ReadDeploymentSettingsFile(path.string());
-    ASSERT_TRUE(load.settings) << load.reason;
+    ASSERT_TRUE(load.settings) << WordsOf(load.fault);
     EXPECT_NE(KeyHexOf(*load.settings), TestKeyHex());
 
     // A second new file has its own key and table.
@@ -111,7 +112,7 @@ TEST_F(Init, ForceKeepsTheReplacedFileBesideTheNewOneToPutBack) {
     const auto run = Cli({"init", "--output", path.string(), "--force"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto load = crypto::ReadDeploymentSettingsFile(path.string());
-    ASSERT_TRUE(load.settings) << load.reason;
+    ASSERT_TRUE(load.settings) << WordsOf(load.fault);
     EXPECT_EQ(run.out, path.string() + "\nkey check value: " + RawKeyCheckValue(KeyHexOf(*load.settings)) +
                            "\nreplaced file kept as: " + old.string() + "\n");
     EXPECT_EQ(ReadFile(old), live);
@@ -314,7 +315,7 @@ TEST_F(Init, WritesTablesUnderWhichNoLetterNamedCardIsAmbiguous) {
         const auto path = m_dir / ("site" + std::to_string(i) + ".conf");
         ASSERT_EQ(Cli({"init", "--output", path.string()}).status, 0);
         const auto load = cardtext::DeploymentFromSettings(crypto::ReadDeploymentSettingsFile(path.string()));
-        ASSERT_TRUE(load.deployment) << load.reason;
+        ASSERT_TRUE(load.deployment) << WordsOf(load.fault);
         const auto& deployment = *load.deployment;
         const auto key = cardtext::CipherKeyTextsOf(deployment.settings);
         const cardtext::CardTextDecoder decoder(deployment, DecryptString);

@@ -1,5 +1,6 @@
 #include "cardtext/scramble_table.h"
 #include "cli/cli_fixture.h"
+#include "support/fault_printers.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST_F(CliTest, InitWritesOnlyTablesThatKeepCardLengthsApart) {
     for (int run = 0; run < 20; ++run) {
         ASSERT_EQ(Cli({"init", "--output", conf.string(), "--force"}).status, 0);
         const auto table = cardtext::ScrambleTableFromSettings(crypto::ReadDeploymentSettingsFile(conf.string()));
-        ASSERT_TRUE(table.table) << table.reason;
+        ASSERT_TRUE(table.table) << WordsOf(table.fault);
         EXPECT_TRUE(cardtext::KeepsCardLengthsApart(*table.table)) << ReadFile(conf);
     }
 }

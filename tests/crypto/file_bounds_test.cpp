@@ -1,6 +1,7 @@
 #include "crypto/deployment_settings.h"
 #include "crypto/key_files.h"
 #include "support/test_deployment.h"
+#include "support/fault_printers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +43,12 @@ TEST(FileBounds, SettingsFilesOfAtMost64KiBAreRead) {
         ASSERT_EQ(fs::file_size(path), size);
         const auto load = crypto::ReadDeploymentSettingsFile(path);
         if (size == kLimit) {
-            EXPECT_TRUE(load.settings) << load.reason;
+            EXPECT_TRUE(load.settings) << WordsOf(load.fault);
         } else {
             EXPECT_FALSE(load.settings);
-            EXPECT_EQ(load.reason, path + " is larger than 64 KiB, not a settings file");
+            ASSERT_TRUE(load.fault && load.fault->file);
+            EXPECT_EQ(*load.fault->file,
+                      (crypto::FileFault{.kind = crypto::FileFaultKind::TooLarge, .path = path, .limit = kLimit}));
         }
     }
 }
@@ -73,10 +76,14 @@ TEST(FileBounds, KeyFilesOfAtMost64KiBAreRead) {
         Private(materialPath, each.material);
         const auto report = crypto::ReadKeyFiles(defaults, {indexPath.c_str(), materialPath.c_str()});
         if (each.tooLarge.empty()) {
-            EXPECT_EQ(report.outcome, crypto::KeyFilesReport::Outcome::Loaded) << report.reason;
+            EXPECT_EQ(report.outcome, crypto::KeyFilesReport::Outcome::Loaded) << WordsOf(report.fault);
         } else {
             EXPECT_EQ(report.outcome, crypto::KeyFilesReport::Outcome::KeyStays);
-            EXPECT_EQ(report.reason, each.tooLarge + " is larger than 64 KiB, not a key file");
+            const crypto::FileFault tooLarge{.kind = crypto::FileFaultKind::TooLarge,
+                                             .path = each.tooLarge,
+                                             .role = crypto::kKeyFileRole,
+                                             .limit = kLimit};
+            EXPECT_EQ(report.fault, crypto::KeyFilesFault{.file = tooLarge});
         }
     }
 }
@@ -92,7 +99,9 @@ TEST(SettingsLookup, ADanglingLinkAtTheUsersPathIsRefusedNotSkipped) {
     const auto load = crypto::FindDeploymentSettings({user.string(), system});
     EXPECT_FALSE(load.settings);
     EXPECT_EQ(load.path, user.string());
-    EXPECT_EQ(load.reason, user.string() + ": cannot open: No such file or directory");
+    ASSERT_TRUE(load.fault && load.fault->file);
+    EXPECT_EQ(*load.fault->file,
+              (crypto::FileFault{.kind = crypto::FileFaultKind::CannotOpen, .path = user.string(), .error = ENOENT}));
 }
 
 }  // namespace

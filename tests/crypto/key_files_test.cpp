@@ -2,6 +2,7 @@
 #include "crypto/key_files.h"
 #include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"
+#include "support/fault_printers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,7 @@ struct SelectionCase {
     Outcome outcome;
     int reportedLine;  // the line the report names as the key line, 0 for none
     std::optional<int> indexFromFile;  // nothing: the fallback index
+    std::optional<crypto::KeyFilesFaultKind> fault = std::nullopt;  // KeyStays: why
 };
 
 void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
@@ -126,7 +128,7 @@ TEST_P(KeyFileSelection, TakesTheLineTheIndexSelectsOrKeepsTheDeploymentKey) {
     EXPECT_EQ(report.materialLine, c.reportedLine);
     EXPECT_EQ(report.indexFromFile, c.indexFromFile.has_value());
     EXPECT_EQ(report.keyIndex, c.indexFromFile.value_or(17));
-    EXPECT_EQ(report.reason.empty(), c.outcome != Outcome::KeyStays) << report.reason;
+    EXPECT_EQ(report.fault ? std::optional(report.fault->kind) : std::nullopt, c.fault) << WordsOf(report.fault);
 }
 
 std::optional<std::string> FullFile() { return KeyMaterial(101); }
@@ -156,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"NoKeyMaterial", IndexBytes(0), [] { return std::optional<std::string>(); }, std::nullopt,
                       Outcome::Absent, 0, std::nullopt},
         SelectionCase{"EmptyKeyMaterial", std::nullopt, [] { return std::optional<std::string>(""); }, std::nullopt,
-                      Outcome::KeyStays, 0, std::nullopt},
+                      Outcome::KeyStays, 0, std::nullopt, crypto::KeyFilesFaultKind::Empty},
         // Ciphertext of other text under the right wrapping key.
         SelectionCase{"LineNotHexWhenDecrypted", IndexBytes(0),
                       [] {
@@ -164,10 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                EncryptOrFail("not a key line, but 32 bytes....", kWrapKey, kWrapIv) +
                                                "\n");
                       },
-                      std::nullopt, Outcome::KeyStays, 2, 0},
+                      std::nullopt, Outcome::KeyStays, 2, 0, crypto::KeyFilesFaultKind::KeyLineDoesNotDecrypt},
         SelectionCase{"WrappedForAnotherDeployment", IndexBytes(0),
                       [] { return std::optional(KeyMaterial(3, "\n", "1111111111111111")); }, std::nullopt,
-                      Outcome::KeyStays, 0, 0}),
+                      Outcome::KeyStays, 0, 0, crypto::KeyFilesFaultKind::WrapLineDoesNotUnwrap}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Key files are read with the settings file's guard: what is no small
@@ -177,47 +179,57 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KeyFiles, RefuseWhatIsNoSmallRegularFileOfTheReaderWithoutBlocking) {
     const auto index = (m_dir / "VarData.ind").string();
     const auto material = (m_dir / "VarData.kmd").string();
+    using crypto::FileFaultKind;
+    const auto fault = [](FileFaultKind kind, const std::string& path) {
+        return crypto::FileFault{.kind = kind, .path = path, .role = crypto::kKeyFileRole};
+    };
+    const auto fifo = [&](const std::string& path) {
+        auto file = fault(FileFaultKind::NotARegularFile, path);
+        file.mode = S_IFIFO;
+        return file;
+    };
+    auto huge = fault(FileFaultKind::TooLarge, material);
+    huge.limit = 64 * 1024;
+    auto openFolder = fault(FileFaultKind::FolderOthersCanChange, material);
+    openFolder.folder = m_dir.path().string();
     struct Case {
         const char* name;
         std::function<void()> make;
-        std::string reason;
+        crypto::FileFault file;
     };
     const Case cases[] = {
-        {"FIFO material", [&] { ASSERT_EQ(::mkfifo(material.c_str(), 0600), 0); },
-         material + " is a FIFO, not a key file"},
+        {"FIFO material", [&] { ASSERT_EQ(::mkfifo(material.c_str(), 0600), 0); }, fifo(material)},
         {"FIFO index",
          [&] {
              WriteKeyMaterial(KeyMaterial(3));
              ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0);
          },
-         index + " is a FIFO, not a key file"},
+         fifo(index)},
         {"group-writable index",
          [&] {
              WriteKeyMaterial(KeyMaterial(3));
              WriteIndex(IndexBytes(0));
              ::chmod(index.c_str(), 0620);
          },
-         index + " can be changed by other users, who could swap in their own key; run: chmod 600 " + index},
+         fault(FileFaultKind::OthersCanChange, index)},
         {"huge material",
          [&] {
              WriteKeyMaterial(KeyMaterial(3) + std::string(64 * 1024, '\n'));
          },
-         material + " is larger than 64 KiB, not a key file"},
+         huge},
         {"folder open to all",
          [&] {
              WriteKeyMaterial(KeyMaterial(3));
              ::chmod(m_dir.path().c_str(), 0777);
          },
-         material + ": the folder " + m_dir.path().string() +
-             " can be changed by other users, who could swap in their own key; run: chmod go-w " +
-             m_dir.path().string()},
+         openFolder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.make();
         const auto report = Load();
         EXPECT_EQ(report.outcome, Outcome::KeyStays);
-        EXPECT_EQ(report.reason, c.reason);
+        EXPECT_EQ(report.fault, crypto::KeyFilesFault{.file = c.file});
         EXPECT_EQ(SelectedLine(), std::nullopt);
         ::chmod(m_dir.path().c_str(), 0700);
         std::filesystem::remove(index);
@@ -283,7 +295,7 @@ TEST_F(KeyFiles, AReaderNeverTakesAKeyFromTwoPairsBeingSwapped) {
     // Once the pair stands still it is taken: the reader does not just
     // give up whenever pairs change.
     const auto settled = crypto::ReadKeyFiles(m_key, {indexPath.c_str(), materialPath.c_str()});
-    EXPECT_EQ(settled.outcome, Outcome::Loaded) << settled.reason;
+    EXPECT_EQ(settled.outcome, Outcome::Loaded) << WordsOf(settled.fault);
     RecordProperty("loaded_while_swapping", loaded);
 }
 
@@ -356,7 +368,10 @@ TEST(DefaultKey, RunningOutOfMemoryWhileLoadingIsReportedAndTriedAgain) {
 
 TEST(DefaultKey, WithoutSettingsNothingIsEncryptedUnderAnUnsetKey) {
     TempDir dir;
-    crypto::DefaultKey key([] { return crypto::DeploymentSettingsLoad{std::nullopt, "none", {}, {}}; });
+    crypto::DefaultKey key([] {
+        return crypto::DeploymentSettingsLoad{
+            std::nullopt, crypto::SettingsFault{.kind = crypto::SettingsFaultKind::NoSettingsFile}, {}, {}};
+    });
     char out[64];
     for (const auto& [keyHex, ivHex] : {std::pair<const char*, const char*>{nullptr, nullptr},
                                         {kWrapKey, nullptr},
@@ -487,6 +502,39 @@ std::string DesInterfaceUnderAuthenticatedSettings() {
 
 TEST(ExportedInterface, AuthenticatedFormatSettingsLeaveTheDesInterfaceWithoutAKey) {
     ExpectNoFaultsInAFreshProcess(DesInterfaceUnderAuthenticatedSettings);
+}
+
+// What veskary-cli check and decode and KeyFilesStatus show for each fault
+// of the key files, word for word.
+TEST(KeyFilesFault, SaysEachFaultInTheWordsUsersRead) {
+    using Kind = crypto::KeyFilesFaultKind;
+    const struct {
+        crypto::KeyFilesFault fault;
+        std::string words;
+    } cases[] = {
+        {{.kind = Kind::Empty, .materialPath = "./VarData.kmd"}, "./VarData.kmd is empty"},
+        {{.kind = Kind::NoDeploymentKey, .materialPath = "./VarData.kmd"},
+         "./VarData.kmd: no deployment key to unwrap it with"},
+        {{.kind = Kind::WrapLineDoesNotUnwrap, .materialPath = "./VarData.kmd", .line = 1},
+         "./VarData.kmd: line 1 does not unwrap under the deployment key"},
+        {{.kind = Kind::KeyLineDoesNotDecrypt, .materialPath = "./VarData.kmd", .line = 19},
+         "./VarData.kmd: line 19 does not decrypt to an IV and key of 16 hex digits each"},
+        {{.kind = Kind::ReplacedWhileRead, .materialPath = "./VarData.kmd", .indexPath = "./VarData.ind"},
+         "./VarData.kmd and ./VarData.ind were being replaced while read"},
+        {{.file = crypto::FileFault{.kind = crypto::FileFaultKind::NotARegularFile,
+                                    .path = "./VarData.ind",
+                                    .role = crypto::kKeyFileRole,
+                                    .mode = S_IFIFO}},
+         "./VarData.ind is a FIFO, not a key file"},
+        {{.file = crypto::FileFault{.kind = crypto::FileFaultKind::TooLarge,
+                                    .path = "./VarData.kmd",
+                                    .role = crypto::kKeyFileRole,
+                                    .limit = 64 * 1024}},
+         "./VarData.kmd is larger than 64 KiB, not a key file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(crypto::KeyFilesFaultText(c.fault), c.words);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "crypto/deployment_settings.h"
 #include "crypto/key_files.h"
 #include "support/test_deployment.h"
+#include "support/fault_printers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST_F(ReplacedWhileRead, AKeyFilePairSwappedBetweenItsTwoReadsIsReadAgain) {
     Put(m_material, Material("ABC"));
     SwapPairBeforeOpening(m_index);
     const auto report = crypto::ReadKeyFiles(m_key, {m_indexPath.c_str(), m_materialPath.c_str()});
-    ASSERT_EQ(report.outcome, crypto::KeyFilesReport::Outcome::Loaded) << report.reason;
+    ASSERT_EQ(report.outcome, crypto::KeyFilesReport::Outcome::Loaded) << WordsOf(report.fault);
     EXPECT_FALSE(g_beforeOpen) << "the swap never happened";
     EXPECT_EQ(report.key[0], 0xFF) << "key F of the pair that stands, not C of a mixed one";
     EXPECT_EQ(report.materialLine, 4);
@@ -136,7 +137,9 @@ TEST_F(ReplacedWhileRead, ASettingsFileReplacedWhileReadIsRefused) {
     const auto load = crypto::ReadDeploymentSettingsFile(path.string());
     EXPECT_FALSE(g_afterOpen) << "the swap never happened";
     EXPECT_FALSE(load.settings);
-    EXPECT_EQ(load.reason, path.string() + " was replaced while it was being read");
+    ASSERT_TRUE(load.fault && load.fault->file);
+    EXPECT_EQ(*load.fault->file,
+              (crypto::FileFault{.kind = crypto::FileFaultKind::ReplacedWhileRead, .path = path.string()}));
     // Once it stands still, it is read.
     EXPECT_TRUE(crypto::ReadDeploymentSettingsFile(path.string()).settings);
 }

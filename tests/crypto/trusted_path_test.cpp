@@ -1,10 +1,13 @@
 #include "crypto/deployment_settings.h"
 #include "crypto/trusted_path.h"
+#include "support/fault_printers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <optional>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
@@ -27,10 +30,18 @@ std::string WriteSettings(const fs::path& path) {
     return path.string();
 }
 
-std::string ReasonFor(const std::string& path) {
+using crypto::FileFault;
+using crypto::FileFaultKind;
+
+// What refused the settings file at path.
+std::optional<FileFault> FaultFor(const std::string& path) {
     const auto load = crypto::ReadDeploymentSettingsFile(path);
     EXPECT_FALSE(load.settings) << path << " was taken";
-    return load.reason;
+    return load.fault ? load.fault->file : std::nullopt;
+}
+
+FileFault FolderOthersCanChange(const std::string& path, const fs::path& folder) {
+    return {.kind = FileFaultKind::FolderOthersCanChange, .path = path, .folder = folder.string()};
 }
 
 // The folders above a settings file decide as much as the file: whoever can
@@ -47,19 +58,16 @@ TEST(TrustedPath, RefusesAFileReachedThroughAFolderOthersCanChange) {
     const auto belowShared = WriteSettings(below / "veskary.conf");
     // A link from a safe folder is followed to where the file is.
     fs::create_symlink(inShared, dir / "link.conf");
-    const auto sharedFix = "the folder " + shared.string() +
-                           " can be changed by other users, who could swap in their own key; run: chmod go-w " +
-                           shared.string();
-    EXPECT_EQ(ReasonFor(inShared), inShared + ": " + sharedFix);
-    EXPECT_EQ(ReasonFor(belowShared), belowShared + ": " + sharedFix);
-    EXPECT_EQ(ReasonFor((dir / "link.conf").string()), (dir / "link.conf").string() + ": " + sharedFix);
+    EXPECT_EQ(FaultFor(inShared), FolderOthersCanChange(inShared, shared));
+    EXPECT_EQ(FaultFor(belowShared), FolderOthersCanChange(belowShared, shared));
+    EXPECT_EQ(FaultFor((dir / "link.conf").string()), FolderOthersCanChange((dir / "link.conf").string(), shared));
     {
         ScopedWorkingDirectory here(below);
-        EXPECT_EQ(ReasonFor("veskary.conf"), "veskary.conf: " + sharedFix);
+        EXPECT_EQ(FaultFor("veskary.conf"), FolderOthersCanChange("veskary.conf", shared));
     }
     // Group-writable is as open as world-writable.
     ::chmod(shared.c_str(), 0770);
-    EXPECT_EQ(ReasonFor(inShared), inShared + ": " + sharedFix);
+    EXPECT_EQ(FaultFor(inShared), FolderOthersCanChange(inShared, shared));
     ::chmod(shared.c_str(), 0755);
     EXPECT_TRUE(crypto::ReadDeploymentSettingsFile(inShared).settings);
     EXPECT_TRUE(crypto::ReadDeploymentSettingsFile(belowShared).settings);
@@ -79,7 +87,7 @@ TEST(TrustedPath, TakesTheReadersEntryInAStickyFolder) {
     EXPECT_TRUE(crypto::ReadDeploymentSettingsFile(WriteSettings(sticky / "mine" / "veskary.conf")).settings);
     // Without the sticky bit the same folder is open to all.
     ::chmod(sticky.c_str(), 0777);
-    EXPECT_NE(ReasonFor(path).find("run: chmod go-w " + sticky.string()), std::string::npos);
+    EXPECT_EQ(FaultFor(path), FolderOthersCanChange(path, sticky));
 }
 
 // Another user's folder on the way, or another user's link in a sticky
@@ -102,10 +110,11 @@ TEST(TrustedPath, RefusesAnotherUsersFolderOrLinkOnTheWay) {
     }
     struct stat folderStatus {};
     ASSERT_EQ(::stat(folder.c_str(), &folderStatus), 0);
-    EXPECT_EQ(crypto::UntrustedPathReason(path, opened, reader),
-              path + ": the folder " + folder.string() + " belongs to another user (uid " +
-                  std::to_string(folderStatus.st_uid) +
-                  "), who could swap in their own key; keep it in folders of your own");
+    EXPECT_EQ(crypto::UntrustedPathFault(path, opened, reader),
+              (FileFault{.kind = FileFaultKind::FolderOfAnotherUser,
+                         .path = path,
+                         .owner = folderStatus.st_uid,
+                         .folder = folder.string()}));
 
     if (::geteuid() != 0) {
         return;
@@ -117,8 +126,11 @@ TEST(TrustedPath, RefusesAnotherUsersFolderOrLinkOnTheWay) {
     const auto link = sticky / "veskary.conf";
     fs::create_symlink(mine, link);
     ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
-    EXPECT_EQ(ReasonFor(link.string()), link.string() + ": " + link.string() + " belongs to another user (uid 65534) in the shared folder " +
-                                            sticky.string() + ", who could swap in their own key; use one of your own");
+    EXPECT_EQ(FaultFor(link.string()), (FileFault{.kind = FileFaultKind::EntryOfAnotherUserInSharedFolder,
+                                                  .path = link.string(),
+                                                  .owner = kOtherUser,
+                                                  .folder = sticky.string(),
+                                                  .entry = link.string()}));
 }
 
 // A process can put any text into its command line, and a process that is
@@ -138,13 +150,55 @@ TEST(TrustedPath, RefusesTheKernelsOwnFiles) {
     TempDir dir;
     const auto link = dir / "veskary.conf";
     fs::create_symlink(cmdline, link);
-    const auto reason = ReasonFor(link.string());
+    const auto fault = FaultFor(link.string());
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    EXPECT_EQ(reason, link.string() + " is a file of the kernel's proc file system, not a settings file");
+    EXPECT_EQ(fault, (FileFault{.kind = FileFaultKind::KernelFile, .path = link.string(), .fileSystem = "proc"}));
     if (fs::exists("/sys/kernel/uevent_seqnum")) {
-        EXPECT_EQ(ReasonFor("/sys/kernel/uevent_seqnum"),
-                  "/sys/kernel/uevent_seqnum is a file of the kernel's sysfs file system, not a settings file");
+        EXPECT_EQ(FaultFor("/sys/kernel/uevent_seqnum"),
+                  (FileFault{.kind = FileFaultKind::KernelFile,
+                             .path = "/sys/kernel/uevent_seqnum",
+                             .fileSystem = "sysfs"}));
+    }
+}
+
+// What a user reads when a file is refused for the way to it, word for
+// word: the file, the folder or entry at fault, and how to fix it.
+TEST(TrustedPath, SaysEachFaultOfThePathInTheWordsUsersRead) {
+    const struct {
+        FileFault fault;
+        std::string words;
+    } cases[] = {
+        {FolderOthersCanChange("/s/veskary.conf", "/s"),
+         "/s/veskary.conf: the folder /s can be changed by other users, who could swap in their own key; run: chmod "
+         "go-w /s"},
+        {{.kind = FileFaultKind::FolderOfAnotherUser, .path = "/s/veskary.conf", .owner = 65534, .folder = "/s"},
+         "/s/veskary.conf: the folder /s belongs to another user (uid 65534), who could swap in their own key; keep "
+         "it in folders of your own"},
+        {{.kind = FileFaultKind::EntryOfAnotherUserInSharedFolder,
+          .path = "/tmp/veskary.conf",
+          .owner = 65534,
+          .folder = "/tmp",
+          .entry = "/tmp/veskary.conf"},
+         "/tmp/veskary.conf: /tmp/veskary.conf belongs to another user (uid 65534) in the shared folder /tmp, who "
+         "could swap in their own key; use one of your own"},
+        {{.kind = FileFaultKind::CannotCheck, .path = "veskary.conf", .error = ENOENT},
+         "veskary.conf: cannot check the working folder: No such file or directory"},
+        {{.kind = FileFaultKind::CannotCheck, .path = "/s/veskary.conf", .error = ELOOP, .entry = "/s/loop"},
+         "/s/veskary.conf: cannot check /s/loop: Too many levels of symbolic links"},
+        {{.kind = FileFaultKind::ReplacedWhileRead, .path = "/s/veskary.conf"},
+         "/s/veskary.conf was replaced while it was being read"},
+        {{.kind = FileFaultKind::KernelFile, .path = "/s/veskary.conf", .fileSystem = "proc"},
+         "/s/veskary.conf is a file of the kernel's proc file system, not a settings file"},
+        {{.kind = FileFaultKind::FolderOthersCanChange,
+          .path = "/s/VESKHELP.TXT",
+          .role = {"help file", "their own help text"},
+          .folder = "/s"},
+         "/s/VESKHELP.TXT: the folder /s can be changed by other users, who could swap in their own help text; run: "
+         "chmod go-w /s"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(crypto::FileFaultText(c.fault), c.words);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "cardtext/card_record.h"
 #include "cardentry/latin1_text.h"
 #include "cardtext/deployment.h"
+#include "crypto/settings_fault_text.h"
 #include "crypto/veskary_crypto.h"
 
 #include <iostream>
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     }
     const auto load = veskary::cardtext::LoadDeployment();
     if (!load.deployment) {
-        std::cerr << load.reason << '\n';
+        std::cerr << veskary::crypto::SettingsFaultText(*load.fault) << '\n';
         return 2;
     }
     const std::string hex = argv[1];

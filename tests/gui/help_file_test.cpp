@@ -1,11 +1,14 @@
 #include "gui/help_file.h"
 
+#include "crypto/file_fault_text.h"
+#include "support/fault_printers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -14,6 +17,15 @@ namespace {
 
 using test::TempDir;
 using test::WriteFile;
+
+// What the help window shows after "Not shown: " for each file it refused.
+std::vector<std::string> RefusedWords(const HelpText& help) {
+    std::vector<std::string> words;
+    for (const auto& fault : help.refused) {
+        words.push_back(crypto::FileFaultText(fault));
+    }
+    return words;
+}
 
 TEST(HelpFileFolders, WorkingDirectoryThenInstalledDataThenProgramFolder) {
     const auto folders = HelpFileFolders("/opt/veskary/bin");
@@ -33,7 +45,7 @@ TEST(ReadHelpText, TakesTheFirstFolderThatHasTheFile) {
     EXPECT_EQ(ReadHelpText({missing.path(), first.path(), second.path()}).text, "first\n");
     EXPECT_EQ(ReadHelpText({missing.path(), second.path(), first.path()}).text, "second\n");
     // A folder without the file is no reason to tell.
-    EXPECT_EQ(ReadHelpText({missing.path(), first.path()}).refused, std::vector<std::string>{});
+    EXPECT_EQ(ReadHelpText({missing.path(), first.path()}).refused, std::vector<crypto::FileFault>{});
 }
 
 TEST(ReadHelpText, LooksInTheWorkingDirectoryThroughDot) {
@@ -53,8 +65,10 @@ TEST(ReadHelpText, SkipsWhatCannotBeReadAsAFile) {
     EXPECT_EQ(ReadHelpText({folderNamedLikeTheFile.path(), fallback.path()}).text, "fallback");
     const auto none = ReadHelpText({folderNamedLikeTheFile.path()});
     EXPECT_EQ(none.text, std::nullopt);
-    EXPECT_EQ(none.refused, std::vector<std::string>{(folderNamedLikeTheFile / kHelpFileName).string() +
-                                                     " is a directory, not a help file"});
+    EXPECT_EQ(none.refused, (std::vector<crypto::FileFault>{{.kind = crypto::FileFaultKind::NotARegularFile,
+                                                             .path = (folderNamedLikeTheFile / kHelpFileName).string(),
+                                                             .role = {"help file", "their own help text"},
+                                                             .mode = S_IFDIR}}));
     EXPECT_EQ(ReadHelpText({}).text, std::nullopt);
 }
 
@@ -174,7 +188,7 @@ TEST(ReadHelpText, ShowsNoTextAnotherUserCouldWrite) {
 
         const auto help = ReadHelpText({planted.folder, installed.path()});
         EXPECT_EQ(help.text, "the installed help\n");
-        EXPECT_EQ(help.refused, std::vector<std::string>{planted.reason});
+        EXPECT_EQ(RefusedWords(help), std::vector<std::string>{planted.reason});
         EXPECT_EQ(ReadHelpText({planted.folder}).text, std::nullopt);
     }
 }
