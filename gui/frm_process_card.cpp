@@ -3,7 +3,7 @@
 #include "cardentry/card_messages.h"
 #include "cardentry/entry_hints.h"
 #include "cardentry/expiry_typing.h"
-#include "cardentry/go_action.h"
+#include "cardentry/card_entry_seal.h"
 #include "cardtext/card_number.h"
 #include "crypto/veskary_crypto.h"
 #include "gui/accessible_choice_list.h"
@@ -38,6 +38,8 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <string>
+#include <variant>
 #include <vector>
 
 namespace veskary::gui {
@@ -60,6 +62,29 @@ constexpr QSize kDesignedClientSize(514, 405);
 constexpr char kDiscardEntryQuestion[] = "The card details typed will be lost. Discard them and quit Veskary?";
 
 using cardentry::CardField;
+
+// What a field's mark says for a hint: the message Go would give.
+const char* HintMessage(std::optional<cardentry::EntryFault> hint) {
+    return hint ? cardentry::EntryFaultMessage(*hint) : nullptr;
+}
+
+// Where the user is taken back to for a fault: the number starts in its
+// first box.
+CardField FormFieldOf(cardentry::EntryField field) {
+    switch (field) {
+    case cardentry::EntryField::Number:
+        return CardField::Part1;
+    case cardentry::EntryField::Month:
+        return CardField::Month;
+    case cardentry::EntryField::Year:
+        return CardField::Year;
+    case cardentry::EntryField::Csc:
+        return CardField::Csc;
+    case cardentry::EntryField::Name:
+        break;
+    }
+    return CardField::Name;
+}
 
 }  // namespace
 
@@ -151,9 +176,9 @@ void TfrmProcessCard::SetUpTyping() {
     }
     connect(m_ui->rbMasterCard, &QRadioButton::toggled, this, &TfrmProcessCard::UpdateCardNumberHints);
     connect(m_ui->edtCSC, &QLineEdit::textChanged, this,
-            [this](const QString& text) { MarkFieldHint(*m_ui->edtCSC, cardentry::CscHint(SecureUtf8(text))); });
+            [this](const QString& text) { MarkFieldHint(*m_ui->edtCSC, HintMessage(cardentry::CscHint(SecureUtf8(text)))); });
     connect(m_ui->edtName, &QLineEdit::textChanged, this,
-            [this](const QString& text) { MarkFieldHint(*m_ui->edtName, cardentry::NameHint(SecureUtf8(text))); });
+            [this](const QString& text) { MarkFieldHint(*m_ui->edtName, HintMessage(cardentry::NameHint(SecureUtf8(text)))); });
 
     new EnterRunsGo([this] { btnGoClick(); }, *centralWidget());
 }
@@ -173,15 +198,13 @@ void TfrmProcessCard::SetUpExpiryTyping() {
         *m_ui->cmbbxYear,
         [listedYears](std::string_view digits) { return cardentry::ChooseYearByDigits(digits, listedYears()); },
         [listedYears] { return QString::fromStdString(cardentry::NoSuchYearHint(listedYears())); });
-    m_cardEntry->SetRefusalSource([this](CardField field) -> std::optional<std::string> {
-        const ChoiceListDigitTyping* typing =
-            field == CardField::Month ? m_monthTyping : field == CardField::Year ? m_yearTyping : nullptr;
-        if (typing == nullptr) {
-            return std::nullopt;
-        }
-        const auto refusal = typing->Refusal();
-        return refusal ? std::optional<std::string>(refusal->toStdString()) : std::nullopt;
-    });
+    m_cardEntry->SetRefusalSource([this](CardField field) { return ListRefusal(field).has_value(); });
+}
+
+std::optional<QString> TfrmProcessCard::ListRefusal(CardField field) const {
+    const ChoiceListDigitTyping* typing =
+        field == CardField::Month ? m_monthTyping : field == CardField::Year ? m_yearTyping : nullptr;
+    return typing != nullptr ? typing->Refusal() : std::nullopt;
 }
 
 void TfrmProcessCard::SetUpCardTextWithdrawal() {
@@ -213,7 +236,7 @@ void TfrmProcessCard::ClearTypedCard(bool keepCardType) {
         WipeLineEdit(*field);
     }
     if (!keepCardType) {
-        m_form->ChooseCardType(cardtext::kMasterCard);
+        m_form->ChooseCardType(cardtext::CardType::MasterCard);
     }
     m_detectedCardType.reset();
 }
@@ -243,7 +266,7 @@ bool TfrmProcessCard::HoldsTypedCardDetails() const {
 }
 
 void TfrmProcessCard::CardNumberChanged() {
-    const auto detected = cardentry::CertainCardType(cardentry::JoinedCardNumber(*m_cardEntry));
+    const auto detected = cardentry::CertainCardType(m_cardEntry->CardNumber());
     if (detected && detected != m_detectedCardType) {
         m_form->ChooseCardType(*detected);
     }
@@ -252,19 +275,20 @@ void TfrmProcessCard::CardNumberChanged() {
 }
 
 void TfrmProcessCard::UpdateCardNumberHints() {
-    const char* numberHint = cardentry::CardNumberHint(cardentry::JoinedCardNumber(*m_cardEntry), m_form->CardTypeIndex());
+    const auto numberHint = cardentry::CardNumberHint(m_cardEntry->CardNumber(),
+                                                      m_form->ChosenCardType().value_or(cardtext::CardType::Visa));
     for (QLineEdit* box : m_form->NumberBoxes()) {
-        const char* boxHint = cardentry::NumberBoxHint(SecureUtf8(box->text()));
+        const auto boxHint = cardentry::NumberBoxHint(SecureUtf8(box->text()));
         // Letters mark only the box that holds them; any other fault is the
         // number's as a whole, and marks every box that holds part of it.
-        const bool sharesNumberHint = numberHint != cardentry::messages::kNotNumeric && !box->text().isEmpty();
-        MarkFieldHint(*box, boxHint != nullptr ? boxHint : sharesNumberHint ? numberHint : nullptr);
+        const bool sharesNumberHint = numberHint != cardentry::EntryFault::NotNumeric && !box->text().isEmpty();
+        MarkFieldHint(*box, HintMessage(boxHint ? boxHint : sharesNumberHint ? numberHint : std::nullopt));
     }
 }
 
 void TfrmProcessCard::SetDateSource(DateSource today) { m_cardEntry->SetDateSource(std::move(today)); }
 
-const cardentry::CardEntryPlatform& TfrmProcessCard::CardEntry() const { return *m_cardEntry; }
+const WindowCardEntryPlatform& TfrmProcessCard::CardEntry() const { return *m_cardEntry; }
 
 void TfrmProcessCard::SetHelpFolders(TfrmVESKHelp::FolderSource folders) {
     m_helpFolders = std::move(folders);
@@ -319,13 +343,40 @@ void TfrmProcessCard::ShowSettingsInUse(const cardtext::DeploymentLoad& load) {
 }
 
 void TfrmProcessCard::btnGoClick() {
-    if (cardentry::RunGoAction(*m_cardEntry, m_deployments, EncryptString)) {
+    const auto& load = m_deployments.Current();
+    const auto sealed =
+        cardentry::SealCardEntry(m_cardEntry->ReadEntry(), load.deployment, m_cardEntry->Today(), EncryptString);
+    if (const auto* text = std::get_if<std::string>(&sealed)) {
+        m_cardEntry->AppendResultLine(*text);
+        m_cardEntry->SetClipboardText(*text);
+        m_cardEntry->ShowSuccess(cardentry::messages::kSuccess);
         m_sentEntry->MarkSent();
+    } else if (const auto* fault = std::get_if<cardentry::CardEntryFault>(&sealed)) {
+        ShowEntryFault(*fault);
+    } else {
+        const auto& sealing = std::get<cardentry::SealingFault>(sealed);
+        std::string message = cardentry::SealingFaultMessage(sealing);
+        if (sealing.kind == cardentry::SealingFault::Kind::NoDeployment) {
+            message += "\n" + load.reason;
+        }
+        m_cardEntry->ShowError(message, std::nullopt);
     }
     // Go reads the settings again while none are valid; show what it found.
     if (const auto* load = m_deployments.Latest()) {
         ShowSettingsInUse(*load);
     }
+}
+
+void TfrmProcessCard::ShowEntryFault(const cardentry::CardEntryFault& fault) {
+    const CardField field = FormFieldOf(fault.field);
+    std::string message = cardentry::EntryFaultText(fault);
+    // A list the user did not give its item says why in its own words.
+    if (fault.kind == cardentry::EntryFault::ExpiryNotGiven) {
+        if (const auto refusal = ListRefusal(field)) {
+            message = refusal->toStdString();
+        }
+    }
+    m_cardEntry->ShowError(message, field);
 }
 
 void TfrmProcessCard::Help1Click() {

@@ -72,7 +72,7 @@ QString DecodedCard(const QString& cardText) {
     }
     const auto& card = *decoded.card;
     return QStringLiteral("%1 %2 %3/%4 %5 %6")
-        .arg(card.cardType == 1 ? "Visa" : "MasterCard", QString::fromLatin1(card.number.c_str()),
+        .arg(card.cardType == veskary::cardtext::CardType::Visa ? "Visa" : "MasterCard", QString::fromLatin1(card.number.c_str()),
              QString::fromLatin1(card.month.c_str()), QString::fromLatin1(card.year.c_str()),
              QString::fromLatin1(card.csc.c_str()), QString::fromLatin1(card.name.c_str()));
 }
@@ -186,9 +186,9 @@ void CardEntryWindowTest::labelsShowTheirWholeCaption() {
 
 void CardEntryWindowTest::cardTypeAndExpiryAreChoicesOnly() {
     QVERIFY(Control<QRadioButton>("rbMasterCard")->isChecked());
-    QCOMPARE(m_window->CardEntry().CardTypeIndex(), 0);
+    QCOMPARE(m_window->CardEntry().ChosenCardType(), veskary::cardtext::CardType::MasterCard);
     Control<QRadioButton>("rbVisa")->click();
-    QCOMPARE(m_window->CardEntry().CardTypeIndex(), 1);
+    QCOMPARE(m_window->CardEntry().ChosenCardType(), veskary::cardtext::CardType::Visa);
     QVERIFY(!Control<QRadioButton>("rbMasterCard")->isChecked());
     QVERIFY(!Control<QComboBox>("cmbbxMonth")->isEditable());
     QVERIFY(!Control<QComboBox>("cmbbxYear")->isEditable());
