@@ -56,8 +56,8 @@ std::string CardTextOrFail(const cardentry::SealedEntry& sealed) {
 // The plaintext a hex text carries, with the record put back in order.
 std::string RecordAndName(const std::string& hex, std::size_t recordLength) {
     const auto plain = DecryptOrFail(hex, TestKeyHex(), TestIvHex());
-    return std::string(cardtext::UnscrambleCardRecord(plain.substr(0, recordLength), recordLength, TestScrambleTable())) +
-           plain.substr(recordLength);
+    const auto record = cardtext::UnscrambleCardRecord(plain.substr(0, recordLength), recordLength, TestScrambleTable());
+    return std::string(record) + plain.substr(recordLength);
 }
 
 // Every entry of the table every front end runs, through the check and

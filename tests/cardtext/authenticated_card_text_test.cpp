@@ -40,7 +40,8 @@ cardtext::GcmNonce ExampleNonce() {
 
 cardentry::AcceptedEntry ExampleEntry() {
     const auto& known = Example();
-    return {cardtext::ComposeCardRecord(*cardtext::CardTypeOfDigit(known.cardType), known.year, known.csc, known.month, known.number),
+    return {cardtext::ComposeCardRecord(*cardtext::CardTypeOfDigit(known.cardType), known.year, known.csc, known.month,
+                                        known.number),
             cardentry::Utf8ToLatin1(known.name).value()};
 }
 

@@ -90,7 +90,8 @@ PrintedCard RandomPrintedCard(std::mt19937& random, QDate today) {
 }
 
 std::string Describe(const PrintedCard& card) {
-    return std::string(card.cardType == cardtext::CardType::Visa ? "Visa " : "MasterCard ") + card.number + " " + card.month +
+    const bool visa = card.cardType == cardtext::CardType::Visa;
+    return std::string(visa ? "Visa " : "MasterCard ") + card.number + " " + card.month +
            "/" + card.year + " " + card.csc + " " + card.name;
 }
 

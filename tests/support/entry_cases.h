@@ -38,9 +38,13 @@ inline const std::vector<EntryCase>& EntryCases() {
     constexpr auto kMasterCard = cardtext::CardType::MasterCard;
     constexpr auto kVisa = cardtext::CardType::Visa;
     static const std::vector<EntryCase> cases{
-        {"MasterCard", kMasterCard, "5555555555554444", "12", "2028", "123", "PAT SMITH", std::nullopt, EntryField::Number, "", VESKARY_CRYPTO_OK},
-        {"13-digit Visa", kVisa, "4222222222222", "06", "2026", "123", "LEE", std::nullopt, EntryField::Number, "", VESKARY_CRYPTO_OK},
-        {"Latin-1 name", kVisa, "4111111111111111", "01", "2035", "000", "JOS\xC3\x89", std::nullopt, EntryField::Number, "", VESKARY_CRYPTO_OK},
+        {"MasterCard", kMasterCard, "5555555555554444", "12", "2028", "123", "PAT SMITH", std::nullopt,
+         EntryField::Number, "", VESKARY_CRYPTO_OK},
+        // This month is not yet past.
+        {"13-digit Visa", kVisa, "4222222222222", "06", "2026", "123", "LEE", std::nullopt, EntryField::Number, "",
+         VESKARY_CRYPTO_OK},
+        {"Latin-1 name", kVisa, "4111111111111111", "01", "2035", "000", "JOS\xC3\x89", std::nullopt,
+         EntryField::Number, "", VESKARY_CRYPTO_OK},
         {"letter in the number", kMasterCard, "55555555A5554444", "12", "2028", "123", "PAT", EntryFault::NotNumeric,
          EntryField::Number, "Card number is not numeric. Only digits allowed", VESKARY_CARD_NOT_NUMERIC},
         {"short MasterCard", kMasterCard, "555555555555444", "12", "2028", "123", "PAT",
