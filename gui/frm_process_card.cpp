@@ -175,10 +175,12 @@ void TfrmProcessCard::SetUpTyping() {
         connect(box, &QLineEdit::textChanged, this, &TfrmProcessCard::CardNumberChanged);
     }
     connect(m_ui->rbMasterCard, &QRadioButton::toggled, this, &TfrmProcessCard::UpdateCardNumberHints);
-    connect(m_ui->edtCSC, &QLineEdit::textChanged, this,
-            [this](const QString& text) { MarkFieldHint(*m_ui->edtCSC, HintMessage(cardentry::CscHint(SecureUtf8(text)))); });
-    connect(m_ui->edtName, &QLineEdit::textChanged, this,
-            [this](const QString& text) { MarkFieldHint(*m_ui->edtName, HintMessage(cardentry::NameHint(SecureUtf8(text)))); });
+    connect(m_ui->edtCSC, &QLineEdit::textChanged, this, [this](const QString& text) {
+        MarkFieldHint(*m_ui->edtCSC, HintMessage(cardentry::CscHint(SecureUtf8(text))));
+    });
+    connect(m_ui->edtName, &QLineEdit::textChanged, this, [this](const QString& text) {
+        MarkFieldHint(*m_ui->edtName, HintMessage(cardentry::NameHint(SecureUtf8(text))));
+    });
 
     new EnterRunsGo([this] { btnGoClick(); }, *centralWidget());
 }
