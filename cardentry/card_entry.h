@@ -1,7 +1,10 @@
 #pragma once
 
+#include "cardentry/entry_fault.h"
 #include "cardtext/card_number.h"
 #include "secure/secure_string.h"
+
+#include <optional>
 
 namespace veskary::cardentry {
 
@@ -12,10 +15,9 @@ struct CardEntry {
     cardtext::CardType type = cardtext::CardType::MasterCard;
     secure::SecureString number, month, year, csc, name;
     // Set by a front end that knows its month or year list shows an item the
-    // user did not give it (digits it did not understand, or a list not yet
-    // chosen for this entry): that list must not be read as it shows.
-    bool monthNotGiven = false;
-    bool yearNotGiven = false;
+    // user did not give it: that list must not be read as it shows.
+    std::optional<ListRefusal> monthRefusal;
+    std::optional<ListRefusal> yearRefusal;
 };
 
 }  // namespace veskary::cardentry

@@ -39,7 +39,15 @@ std::optional<EntryField> ExpiredBy(CalendarDate today, std::string_view monthTe
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
-CheckedEntry Reject(EntryFault kind, EntryField field) { return {std::nullopt, {kind, field, std::nullopt}}; }
+CheckedEntry Reject(EntryFault kind, EntryField field) {
+    return {std::nullopt, {kind, field, std::nullopt, std::nullopt}};
+}
+
+CheckedEntry RejectList(EntryField list, ListRefusal refusal) {
+    CheckedEntry rejected = Reject(EntryFault::ExpiryNotGiven, list);
+    rejected.fault.refusal = refusal;
+    return rejected;
+}
 
 }  // namespace
 
@@ -50,11 +58,11 @@ CheckedEntry CheckCardEntry(const CardEntry& entry, CalendarDate today) {
         fault != cardtext::CardNumberFault::None) {
         return Reject(EntryFaultOf(fault), EntryField::Number);
     }
-    if (entry.monthNotGiven) {
-        return Reject(EntryFault::ExpiryNotGiven, EntryField::Month);
+    if (entry.monthRefusal) {
+        return RejectList(EntryField::Month, *entry.monthRefusal);
     }
-    if (entry.yearNotGiven) {
-        return Reject(EntryFault::ExpiryNotGiven, EntryField::Year);
+    if (entry.yearRefusal) {
+        return RejectList(EntryField::Year, *entry.yearRefusal);
     }
     if (const auto expiredBy = ExpiredBy(today, entry.month, entry.year)) {
         return Reject(EntryFault::Expired, *expiredBy);

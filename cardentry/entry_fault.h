@@ -28,15 +28,25 @@ enum class EntryFault {
     NameTooLong,
 };
 
+// Why a front end's list does not show what the user gave it.
+enum class ListRefusal {
+    // Digits typed into it named no item, or are not finished.
+    DigitsNotUnderstood,
+    // It waits for this entry's own item to be chosen.
+    NotChosen,
+};
+
 // The fields of a card entry, each of which a fault can lie in.
 enum class EntryField { Number, Month, Year, Csc, Name };
 
 // Why an entry was refused: the check it failed, the field at fault and,
-// for a name that cannot be sent, its first such character.
+// for a name that cannot be sent, its first such character; for a list the
+// front end refused, its reason.
 struct CardEntryFault {
     EntryFault kind = EntryFault::NotNumeric;
     EntryField field = EntryField::Number;
     std::optional<UnsupportedCharacter> character;
+    std::optional<ListRefusal> refusal;
     bool operator==(const CardEntryFault&) const = default;
 };
 

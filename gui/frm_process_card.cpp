@@ -189,24 +189,32 @@ void TfrmProcessCard::SetUpExpiryTyping() {
     m_monthTyping = new ChoiceListDigitTyping(
         *m_ui->cmbbxMonth, [](std::string_view digits) { return cardentry::ChooseMonthByDigits(digits); },
         [] { return QString::fromUtf8(cardentry::kNoSuchMonth); });
-    const auto listedYears = [this] {
-        std::vector<int> years;
-        for (int i = 0; i < m_ui->cmbbxYear->count(); ++i) {
-            years.push_back(m_ui->cmbbxYear->itemText(i).toInt());
-        }
-        return years;
-    };
     m_yearTyping = new ChoiceListDigitTyping(
         *m_ui->cmbbxYear,
-        [listedYears](std::string_view digits) { return cardentry::ChooseYearByDigits(digits, listedYears()); },
-        [listedYears] { return QString::fromStdString(cardentry::NoSuchYearHint(listedYears())); });
-    m_cardEntry->SetRefusalSource([this](CardField field) { return ListRefusal(field).has_value(); });
+        [this](std::string_view digits) { return cardentry::ChooseYearByDigits(digits, ListedYears()); },
+        [this] { return QString::fromStdString(cardentry::NoSuchYearHint(ListedYears())); });
+    m_cardEntry->SetRefusalSource([this](CardField field) -> std::optional<cardentry::ListRefusal> {
+        const ChoiceListDigitTyping* typing =
+            field == CardField::Month ? m_monthTyping : field == CardField::Year ? m_yearTyping : nullptr;
+        return typing != nullptr ? typing->Refusal() : std::nullopt;
+    });
 }
 
-std::optional<QString> TfrmProcessCard::ListRefusal(CardField field) const {
-    const ChoiceListDigitTyping* typing =
-        field == CardField::Month ? m_monthTyping : field == CardField::Year ? m_yearTyping : nullptr;
-    return typing != nullptr ? typing->Refusal() : std::nullopt;
+std::vector<int> TfrmProcessCard::ListedYears() const {
+    std::vector<int> years;
+    for (int i = 0; i < m_ui->cmbbxYear->count(); ++i) {
+        years.push_back(m_ui->cmbbxYear->itemText(i).toInt());
+    }
+    return years;
+}
+
+// The words the list's own mark uses for the same reason.
+std::string TfrmProcessCard::ListRefusalText(CardField list, cardentry::ListRefusal refusal) const {
+    const bool notChosen = refusal == cardentry::ListRefusal::NotChosen;
+    if (list == CardField::Month) {
+        return notChosen ? cardentry::kChooseMonth : cardentry::kNoSuchMonth;
+    }
+    return notChosen ? cardentry::kChooseYear : cardentry::NoSuchYearHint(ListedYears());
 }
 
 void TfrmProcessCard::SetUpCardTextWithdrawal() {
@@ -371,13 +379,9 @@ void TfrmProcessCard::btnGoClick() {
 
 void TfrmProcessCard::ShowEntryFault(const cardentry::CardEntryFault& fault) {
     const CardField field = FormFieldOf(fault.field);
-    std::string message = cardentry::EntryFaultText(fault);
     // A list the user did not give its item says why in its own words.
-    if (fault.kind == cardentry::EntryFault::ExpiryNotGiven) {
-        if (const auto refusal = ListRefusal(field)) {
-            message = refusal->toStdString();
-        }
-    }
+    const std::string message =
+        fault.refusal ? ListRefusalText(field, *fault.refusal) : cardentry::EntryFaultText(fault);
     m_cardEntry->ShowError(message, field);
 }
 

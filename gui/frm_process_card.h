@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace Ui {
 class TfrmProcessCard;
@@ -102,8 +104,8 @@ private:
     void ShowSettingsInUse(const cardtext::DeploymentLoad& load);
     void CardNumberChanged();
     void UpdateCardNumberHints();
-    // Why Go must not read a list as it shows, in the list's own words.
-    std::optional<QString> ListRefusal(cardentry::CardField field) const;
+    std::vector<int> ListedYears() const;
+    std::string ListRefusalText(cardentry::CardField list, cardentry::ListRefusal refusal) const;
     void ShowEntryFault(const cardentry::CardEntryFault& fault);
 
     std::unique_ptr<Ui::TfrmProcessCard> m_ui;

@@ -35,8 +35,10 @@ cardentry::CardEntry WindowCardEntryPlatform::ReadEntry() const {
     entry.year = FieldText(CardField::Year);
     entry.csc = FieldText(CardField::Csc);
     entry.name = FieldText(CardField::Name);
-    entry.monthNotGiven = m_refusals && m_refusals(CardField::Month);
-    entry.yearNotGiven = m_refusals && m_refusals(CardField::Year);
+    if (m_refusals) {
+        entry.monthRefusal = m_refusals(CardField::Month);
+        entry.yearRefusal = m_refusals(CardField::Year);
+    }
     return entry;
 }
 

@@ -26,9 +26,9 @@ class ResultBox;
 class WindowCardEntryPlatform {
 public:
     using DateSource = std::function<QDate()>;
-    // Whether the window knows that a list does not show what the user gave
-    // it (Month or Year).
-    using RefusalSource = std::function<bool(cardentry::CardField)>;
+    // Why a list (Month or Year) does not show what the user gave it, when
+    // the window knows it does not.
+    using RefusalSource = std::function<std::optional<cardentry::ListRefusal>(cardentry::CardField)>;
 
     // Every part belongs to the window and outlives the platform.
     WindowCardEntryPlatform(QWidget& window, const CardFormWidgets& form, ResultBox& resultBox,

@@ -158,7 +158,7 @@ TEST(CheckCardEntry, AnExpiryInTheCurrentMonthPassesAndOneBeforeItFailsByTheFiel
         const auto checked = cardentry::CheckCardEntry(entry, c.today);
         EXPECT_EQ(checked.entry.has_value(), !c.expiredBy);
         if (c.expiredBy) {
-            EXPECT_EQ(checked.fault, (CardEntryFault{EntryFault::Expired, *c.expiredBy, std::nullopt}));
+            EXPECT_EQ(checked.fault, (CardEntryFault{EntryFault::Expired, *c.expiredBy, std::nullopt, std::nullopt}));
         }
     }
 }
@@ -222,15 +222,17 @@ INSTANTIATE_TEST_SUITE_P(
 // A list the front end cannot vouch for is refused, after the number and
 // before anything else is read from the expiry.
 TEST(CheckCardEntry, AListTheFrontEndDidNotGetFromTheUserIsAFaultOfThatList) {
+    using cardentry::ListRefusal;
     CardEntry entry = ValidEntry();
-    entry.yearNotGiven = true;
+    entry.yearRefusal = ListRefusal::DigitsNotUnderstood;
     EXPECT_EQ(cardentry::CheckCardEntry(entry, kToday).fault,
-              (CardEntryFault{EntryFault::ExpiryNotGiven, EntryField::Year, std::nullopt}));
+              (CardEntryFault{EntryFault::ExpiryNotGiven, EntryField::Year, std::nullopt,
+                              ListRefusal::DigitsNotUnderstood}));
 
-    entry.monthNotGiven = true;
+    entry.monthRefusal = ListRefusal::NotChosen;
     entry.year = secure::SecureString("2025");
     EXPECT_EQ(cardentry::CheckCardEntry(entry, kToday).fault,
-              (CardEntryFault{EntryFault::ExpiryNotGiven, EntryField::Month, std::nullopt}));
+              (CardEntryFault{EntryFault::ExpiryNotGiven, EntryField::Month, std::nullopt, ListRefusal::NotChosen}));
 
     entry.number = secure::SecureString("5555555555554445");
     EXPECT_EQ(cardentry::CheckCardEntry(entry, kToday).fault.kind, EntryFault::CheckDigit);

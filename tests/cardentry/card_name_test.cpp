@@ -72,7 +72,8 @@ TEST(CardName, NamesTheFirstOfSeveralAndCutOffCharactersAtTheEnd) {
 }
 
 TEST(CardName, TheMessageIsTheUnsupportedCharactersOneWithTheCharacter) {
-    const CardEntryFault fault{EntryFault::NameUnsupported, EntryField::Name, CardNameOf("PAT\x1BSMITH").unsupported};
+    const CardEntryFault fault{EntryFault::NameUnsupported, EntryField::Name, CardNameOf("PAT\x1BSMITH").unsupported,
+                               std::nullopt};
     EXPECT_EQ(EntryFaultText(fault), "Name contains unsupported characters: U+001B, a control character");
 }
 
