@@ -188,11 +188,11 @@ void TfrmProcessCard::SetUpTyping() {
 void TfrmProcessCard::SetUpExpiryTyping() {
     m_monthTyping = new ChoiceListDigitTyping(
         *m_ui->cmbbxMonth, [](std::string_view digits) { return cardentry::ChooseMonthByDigits(digits); },
-        [] { return QString::fromUtf8(cardentry::kNoSuchMonth); });
+        [this] { return ListWords(CardField::Month, cardentry::ListRefusal::DigitsNotUnderstood); });
     m_yearTyping = new ChoiceListDigitTyping(
         *m_ui->cmbbxYear,
         [this](std::string_view digits) { return cardentry::ChooseYearByDigits(digits, ListedYears()); },
-        [this] { return QString::fromStdString(cardentry::NoSuchYearHint(ListedYears())); });
+        [this] { return ListWords(CardField::Year, cardentry::ListRefusal::DigitsNotUnderstood); });
     m_cardEntry->SetRefusalSource([this](CardField field) -> std::optional<cardentry::ListRefusal> {
         const ChoiceListDigitTyping* typing =
             field == CardField::Month ? m_monthTyping : field == CardField::Year ? m_yearTyping : nullptr;
@@ -208,13 +208,14 @@ std::vector<int> TfrmProcessCard::ListedYears() const {
     return years;
 }
 
-// The words the list's own mark uses for the same reason.
-std::string TfrmProcessCard::ListRefusalText(CardField list, cardentry::ListRefusal refusal) const {
+// One text for each reason, so a list's mark and Go's box say the same.
+QString TfrmProcessCard::ListWords(CardField list, cardentry::ListRefusal refusal) const {
     const bool notChosen = refusal == cardentry::ListRefusal::NotChosen;
     if (list == CardField::Month) {
-        return notChosen ? cardentry::kChooseMonth : cardentry::kNoSuchMonth;
+        return QString::fromUtf8(notChosen ? cardentry::kChooseMonth : cardentry::kNoSuchMonth);
     }
-    return notChosen ? cardentry::kChooseYear : cardentry::NoSuchYearHint(ListedYears());
+    return notChosen ? QString::fromUtf8(cardentry::kChooseYear)
+                     : QString::fromStdString(cardentry::NoSuchYearHint(ListedYears()));
 }
 
 void TfrmProcessCard::SetUpCardTextWithdrawal() {
@@ -256,10 +257,10 @@ void TfrmProcessCard::StartNextEntry(QObject* kept) {
     // The lists showed the last card's expiry: the next card's is chosen
     // anew, or Go refuses.
     if (kept != m_ui->cmbbxMonth) {
-        m_monthTyping->RequireChoice(QString::fromUtf8(cardentry::kChooseMonth));
+        m_monthTyping->RequireChoice(ListWords(CardField::Month, cardentry::ListRefusal::NotChosen));
     }
     if (kept != m_ui->cmbbxYear) {
-        m_yearTyping->RequireChoice(QString::fromUtf8(cardentry::kChooseYear));
+        m_yearTyping->RequireChoice(ListWords(CardField::Year, cardentry::ListRefusal::NotChosen));
     }
 }
 
@@ -381,7 +382,7 @@ void TfrmProcessCard::ShowEntryFault(const cardentry::CardEntryFault& fault) {
     const CardField field = FormFieldOf(fault.field);
     // A list the user did not give its item says why in its own words.
     const std::string message =
-        fault.refusal ? ListRefusalText(field, *fault.refusal) : cardentry::EntryFaultText(fault);
+        fault.refusal ? ListWords(field, *fault.refusal).toStdString() : cardentry::EntryFaultText(fault);
     m_cardEntry->ShowError(message, field);
 }
 

@@ -105,7 +105,8 @@ private:
     void CardNumberChanged();
     void UpdateCardNumberHints();
     std::vector<int> ListedYears() const;
-    std::string ListRefusalText(cardentry::CardField list, cardentry::ListRefusal refusal) const;
+    // What a list's mark and Go's box say for why the list is refused.
+    QString ListWords(cardentry::CardField list, cardentry::ListRefusal refusal) const;
     void ShowEntryFault(const cardentry::CardEntryFault& fault);
 
     std::unique_ptr<Ui::TfrmProcessCard> m_ui;
