@@ -65,21 +65,22 @@ std::string CodePointName(char32_t codePoint) {
     return name;
 }
 
-// Why codePoint cannot be sent, or an empty text when it can.
-std::string Unsupported(char32_t codePoint) {
+// Why codePoint cannot be sent, or nothing when it can.
+std::optional<UnsupportedCharacter::Kind> Unsupported(char32_t codePoint) {
+    using Kind = UnsupportedCharacter::Kind;
     if (codePoint < 0x20 || (codePoint >= kDelete && codePoint <= kLastC1Control)) {
-        return CodePointName(codePoint) + ", a control character";
+        return Kind::ControlCharacter;
     }
     if (codePoint == kNoBreakSpace) {
-        return CodePointName(codePoint) + ", a no-break space";
+        return Kind::NoBreakSpace;
     }
     if (codePoint == kSoftHyphen) {
-        return CodePointName(codePoint) + ", a soft hyphen";
+        return Kind::SoftHyphen;
     }
     if (codePoint > kLastLatin1) {
-        return CodePointName(codePoint);
+        return Kind::OutsideLatin1;
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -90,17 +91,36 @@ CardName CardNameOf(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         const Decoded character = DecodeOne(utf8.substr(i));
         if (character.length == 0) {
-            char name[32];
-            std::snprintf(name, sizeof name, "byte %02X, not UTF-8", static_cast<unsigned char>(utf8[i]));
-            return {std::nullopt, name};
+            return {std::nullopt,
+                    UnsupportedCharacter{UnsupportedCharacter::Kind::NotUtf8, static_cast<unsigned char>(utf8[i])}};
         }
-        if (auto reason = Unsupported(character.codePoint); !reason.empty()) {
-            return {std::nullopt, std::move(reason)};
+        if (const auto kind = Unsupported(character.codePoint)) {
+            return {std::nullopt, UnsupportedCharacter{*kind, character.codePoint}};
         }
         latin1 += static_cast<char>(character.codePoint);
         i += character.length;
     }
-    return {std::move(latin1), {}};
+    return {std::move(latin1), std::nullopt};
+}
+
+std::string UnsupportedCharacterText(const UnsupportedCharacter& character) {
+    using Kind = UnsupportedCharacter::Kind;
+    switch (character.kind) {
+    case Kind::NotUtf8: {
+        char name[32];
+        std::snprintf(name, sizeof name, "byte %02X, not UTF-8", static_cast<unsigned>(character.value));
+        return name;
+    }
+    case Kind::ControlCharacter:
+        return CodePointName(character.value) + ", a control character";
+    case Kind::NoBreakSpace:
+        return CodePointName(character.value) + ", a no-break space";
+    case Kind::SoftHyphen:
+        return CodePointName(character.value) + ", a soft hyphen";
+    case Kind::OutsideLatin1:
+        break;
+    }
+    return CodePointName(character.value);
 }
 
 }  // namespace veskary::cardentry

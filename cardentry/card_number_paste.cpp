@@ -36,10 +36,18 @@ secure::SecureString PastedIntoCardNumber(std::string_view pasted) {
     return secure::SecureString(secure::TrimSpace(pasted));
 }
 
-std::optional<CardNumberBoxes> SplitWholeCardNumber(std::string_view pasted) {
-    const auto digits = GroupedDigits(pasted);
+std::optional<secure::SecureString> WholeCardNumber(std::string_view pasted) {
+    auto digits = GroupedDigits(pasted);
     if (!digits || digits->size() > cardtext::kCardNumberLength ||
         digits->size() < cardtext::kShortVisaNumberLength) {
+        return std::nullopt;
+    }
+    return digits;
+}
+
+std::optional<CardNumberBoxes> SplitWholeCardNumber(std::string_view pasted) {
+    const auto digits = WholeCardNumber(pasted);
+    if (!digits) {
         return std::nullopt;
     }
     CardNumberBoxes boxes;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cardentry/card_entry_platform.h"
+#include "cardentry/card_form.h"
 #include "secure/secure_string.h"
 
 #include <array>
@@ -17,6 +17,9 @@ using CardNumberBoxes = std::array<secure::SecureString, kNumberBoxes>;
 // card numbers are printed and copied. Returns the digits cut into the boxes'
 // four characters each, in order, or nothing for any other text.
 std::optional<CardNumberBoxes> SplitWholeCardNumber(std::string_view pasted);
+
+// The digits of a whole card number, as above, in one text.
+std::optional<secure::SecureString> WholeCardNumber(std::string_view pasted);
 
 // What a paste puts into the number boxes' line: the digits of digit groups
 // split by spaces, dashes or dots (a whole card number as printed, or part

@@ -1,13 +1,10 @@
 #include "cardentry/card_number_rules.h"
 
-#include "cardentry/entry_fault.h"
-#include "cardtext/card_number.h"
-
 namespace veskary::cardentry {
 
-const char* ValidateCardNumber(std::string_view cardNumber, int cardType) {
+std::optional<EntryFault> ValidateCardNumber(std::string_view cardNumber, cardtext::CardType cardType) {
     const auto fault = cardtext::CheckCardNumber(cardNumber, cardType);
-    return fault == cardtext::CardNumberFault::None ? nullptr : EntryFaultMessage(EntryFaultOf(fault));
+    return fault == cardtext::CardNumberFault::None ? std::nullopt : std::optional(EntryFaultOf(fault));
 }
 
 }  // namespace veskary::cardentry

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "cardentry/entry_fault.h"
+#include "cardtext/card_number.h"
+
+#include <optional>
 #include <string_view>
 
 namespace veskary::cardentry {
 
-// Checks the joined card number against the card type (0 MasterCard, any
-// other value Visa): the message the user sees for the first rule the number
-// breaks, or nullptr when it passes.
-const char* ValidateCardNumber(std::string_view cardNumber, int cardType);
+// Checks the joined card number against the card type: the fault of the
+// first rule the number breaks, or nothing when it passes.
+std::optional<EntryFault> ValidateCardNumber(std::string_view cardNumber, cardtext::CardType cardType);
 
 }  // namespace veskary::cardentry

@@ -36,6 +36,14 @@ const char* EntryFaultMessage(EntryFault fault) {
     return messages::kNotNumeric;
 }
 
+std::string EntryFaultText(const CardEntryFault& fault) {
+    std::string text = EntryFaultMessage(fault.kind);
+    if (fault.character) {
+        text += ": " + UnsupportedCharacterText(*fault.character);
+    }
+    return text;
+}
+
 EntryFault EntryFaultOf(cardtext::CardNumberFault fault) {
     using cardtext::CardNumberFault;
     switch (fault) {

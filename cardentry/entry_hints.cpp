@@ -1,6 +1,5 @@
 #include "cardentry/entry_hints.h"
 
-#include "cardentry/card_messages.h"
 #include "cardentry/card_number_rules.h"
 #include "cardentry/card_name.h"
 #include "cardtext/card_number.h"
@@ -48,44 +47,48 @@ bool SomeCompletionIn(std::string_view digits, const std::array<PrefixRange, N>&
     return false;
 }
 
+std::optional<EntryFault> HintUnless(bool mayStillPass, EntryFault fault) {
+    return mayStillPass ? std::nullopt : std::optional(fault);
+}
+
 }  // namespace
 
-std::optional<int> CertainCardType(std::string_view digits) {
+std::optional<cardtext::CardType> CertainCardType(std::string_view digits) {
     if (digits.empty() || !cardtext::IsAsciiDigits(digits)) {
         return std::nullopt;
     }
     if (AllCompletionsIn(digits, cardtext::kVisaPrefixes)) {
-        return cardtext::kVisa;
+        return cardtext::CardType::Visa;
     }
     if (AllCompletionsIn(digits, cardtext::kMasterCardPrefixes)) {
-        return cardtext::kMasterCard;
+        return cardtext::CardType::MasterCard;
     }
     return std::nullopt;
 }
 
-const char* NumberBoxHint(std::string_view boxText) {
-    return cardtext::IsAsciiDigits(boxText) ? nullptr : messages::kNotNumeric;
+std::optional<EntryFault> NumberBoxHint(std::string_view boxText) {
+    return HintUnless(cardtext::IsAsciiDigits(boxText), EntryFault::NotNumeric);
 }
 
-const char* CardNumberHint(std::string_view cardNumber, int cardType) {
+std::optional<EntryFault> CardNumberHint(std::string_view cardNumber, cardtext::CardType cardType) {
     if (!cardtext::IsAsciiDigits(cardNumber)) {
-        return messages::kNotNumeric;
+        return EntryFault::NotNumeric;
     }
     if (cardNumber.size() >= cardtext::kCardNumberLength) {
         return ValidateCardNumber(cardNumber, cardType);
     }
-    if (cardType == cardtext::kMasterCard) {
-        return SomeCompletionIn(cardNumber, cardtext::kMasterCardPrefixes) ? nullptr : messages::kNotMasterCard;
+    if (cardType == cardtext::CardType::MasterCard) {
+        return HintUnless(SomeCompletionIn(cardNumber, cardtext::kMasterCardPrefixes), EntryFault::NotMasterCard);
     }
-    return SomeCompletionIn(cardNumber, cardtext::kVisaPrefixes) ? nullptr : messages::kNotVisa;
+    return HintUnless(SomeCompletionIn(cardNumber, cardtext::kVisaPrefixes), EntryFault::NotVisa);
 }
 
-const char* CscHint(std::string_view csc) {
-    return cardtext::IsAsciiDigits(csc) ? nullptr : messages::kCscIncomplete;
+std::optional<EntryFault> CscHint(std::string_view csc) {
+    return HintUnless(cardtext::IsAsciiDigits(csc), EntryFault::CscIncomplete);
 }
 
-const char* NameHint(std::string_view utf8Name) {
-    return CardNameOf(utf8Name).latin1 ? nullptr : messages::kNameUnsupported;
+std::optional<EntryFault> NameHint(std::string_view utf8Name) {
+    return HintUnless(CardNameOf(utf8Name).latin1.has_value(), EntryFault::NameUnsupported);
 }
 
 }  // namespace veskary::cardentry

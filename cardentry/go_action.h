@@ -1,47 +1,14 @@
 #pragma once
 
-#include "cardentry/card_entry_platform.h"
-#include "cardentry/entry_fault.h"
+#include "cardentry/accepted_entry.h"
 #include "cardtext/card_record.h"
 #include "cardtext/deployment.h"
 #include "secure/secure_string.h"
 #include "crypto/veskary_crypto.h"
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace veskary::cardentry {
-
-// An entry that passed every check, in the single-byte form it is sent in.
-struct AcceptedEntry {
-    secure::SecureString record;
-    secure::SecureString name;
-};
-
-// Either the accepted entry, or the one check it failed and the field at
-// fault, when the fault is in one. detail says more where the fault has
-// more to say: the first character of a name that cannot be sent ("U+001B,
-// a control character"), or the reason a list gave for what it shows.
-struct CheckedEntry {
-    std::optional<AcceptedEntry> entry;
-    EntryFault fault = EntryFault::NotNumeric;
-    std::optional<CardField> field;
-    std::string detail;
-};
-
-// The message a front end shows for a failed check: EntryFaultMessage(fault)
-// followed by the character at fault, or the list's own reason.
-std::string CheckedEntryMessage(const CheckedEntry& checked);
-
-// Go's CSC rule, for every front end that asks for a CSC before Go: three
-// ASCII digits, as every card carries.
-bool IsValidCsc(std::string_view cscText);
-
-// Runs every check on the form's fields, in order, up to the first failure.
-// The record's field widths are checked here too, whatever the front end's
-// controls allow.
-[[nodiscard]] CheckedEntry CheckCardEntry(const CardEntryPlatform& platform);
 
 // The text that is encrypted: the scrambled record, then the name.
 secure::SecureString BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table);
@@ -54,18 +21,9 @@ secure::SecureString BuildAuthenticatedPlaintext(const AcceptedEntry& entry, con
 using EncryptFunction = int (*)(const char*, char*, int, const char*, const char*);
 
 // The card text of an accepted entry under the deployment, as Go makes it
-// (see RunGoAction), into text: VESKARY_CRYPTO_OK, or the result of encrypt
+// (see SealCardEntry), into text: VESKARY_CRYPTO_OK, or the result of encrypt
 // that is not, or VESKARY_CRYPTO_FAILED when OpenSSL cannot seal the text.
 [[nodiscard]] int MakeCardText(const AcceptedEntry& entry, const cardtext::Deployment& deployment,
                                EncryptFunction encrypt, std::string& text);
-
-// The Go button: checks the entry, scrambles it by the deployment's table,
-// encrypts it under the same deployment's key (with encrypt and the
-// deployment's IV for the DES format; sealed with a fresh nonce for the
-// authenticated one), and hands
-// the hex text over as a result line, on the clipboard and in a
-// confirmation. Every failure shows exactly one "Error" box and changes
-// nothing else. Returns whether the text was produced.
-bool RunGoAction(CardEntryPlatform& platform, cardtext::DeploymentSource& deployments, EncryptFunction encrypt);
 
 }  // namespace veskary::cardentry

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cardentry/card_entry_platform.h"
+#include "cardentry/card_form.h"
 #include "cardentry/card_number_paste.h"
 #include "secure/secure_string.h"
 

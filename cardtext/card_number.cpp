@@ -27,6 +27,17 @@ bool StartsInRanges(std::string_view digits, const std::array<PrefixRange, Count
 
 }  // namespace
 
+int CardTypeDigit(CardType type) { return static_cast<int>(type); }
+
+std::optional<CardType> CardTypeOfDigit(int digit) {
+    for (const CardType type : {CardType::MasterCard, CardType::Visa}) {
+        if (CardTypeDigit(type) == digit) {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
 bool HasMasterCardPrefix(std::string_view digits) { return StartsInRanges(digits, kMasterCardPrefixes); }
 
 bool IsAsciiDigits(std::string_view text) {
@@ -55,11 +66,11 @@ bool PassesLuhnCheck(std::string_view digits) {
     return sum % 10 == 0;
 }
 
-CardNumberFault CheckCardNumber(std::string_view cardNumber, int cardType) {
+CardNumberFault CheckCardNumber(std::string_view cardNumber, CardType cardType) {
     if (!IsAsciiDigits(cardNumber)) {
         return CardNumberFault::NotNumeric;
     }
-    if (cardType == kMasterCard) {
+    if (cardType == CardType::MasterCard) {
         if (cardNumber.size() != kCardNumberLength) {
             return CardNumberFault::MasterCardLength;
         }

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace veskary::cardtext {
 
-// The card type digit of the record: 0 MasterCard; every other index the
-// entry form can give counts as Visa.
-inline constexpr int kMasterCard = 0;
-inline constexpr int kVisa = 1;
+// The card types an entry can have; each value is the type digit the record
+// carries.
+enum class CardType { MasterCard = 0, Visa = 1 };
+
+// The record's type digit, and the type a record's digit names.
+int CardTypeDigit(CardType type);
+std::optional<CardType> CardTypeOfDigit(int digit);
 
 inline constexpr std::size_t kCardNumberLength = 16;
 inline constexpr std::size_t kShortVisaNumberLength = 13;
@@ -24,8 +28,7 @@ enum class CardNumberFault {
     CheckDigit,
 };
 
-// Checks a card number against a card type (kMasterCard, anything else Visa).
-CardNumberFault CheckCardNumber(std::string_view cardNumber, int cardType);
+CardNumberFault CheckCardNumber(std::string_view cardNumber, CardType cardType);
 
 // True when every character is an ASCII digit; nothing locale- or
 // Unicode-dependent decides what a digit is.

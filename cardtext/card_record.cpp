@@ -10,10 +10,10 @@ bool IsRecordMonth(std::string_view text) {
 
 bool IsRecordYear(std::string_view text) { return text.size() == 4 && IsAsciiDigits(text); }
 
-secure::SecureString ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,
+secure::SecureString ComposeCardRecord(CardType cardType, std::string_view yearText, std::string_view cscText,
                                        std::string_view monthText, std::string_view cardNumber) {
     secure::SecureString record(kRecordTag);
-    record += std::to_string(cardType);
+    record += std::to_string(CardTypeDigit(cardType));
     record += yearText;
     record += cscText;
     record += monthText;

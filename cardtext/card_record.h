@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cardtext/card_number.h"
 #include "secure/secure_string.h"
 
 #include <array>
@@ -40,9 +41,9 @@ inline constexpr std::size_t kMaxPlaintextLength = 2040;
 bool IsRecordMonth(std::string_view text);
 bool IsRecordYear(std::string_view text);
 
-// "09", the card type index, then year, CSC, month and card number, exactly
+// "09", the card type digit, then year, CSC, month and card number, exactly
 // as the fields hold them.
-secure::SecureString ComposeCardRecord(int cardType, std::string_view yearText, std::string_view cscText,
+secure::SecureString ComposeCardRecord(CardType cardType, std::string_view yearText, std::string_view cscText,
                                        std::string_view monthText, std::string_view cardNumber);
 
 // The record with a 13-digit number padded by spaces to 16 digits' width, as

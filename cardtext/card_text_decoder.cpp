@@ -92,7 +92,7 @@ bool CardTextDecoder::Read(std::string_view plaintext, const RecordLayout& layou
         inOrder[i] = layout.cameFrom[i] == 0 ? '\0' : plaintext[layout.cameFrom[i] - 1];
     }
     const std::string_view record(inOrder.data(), layout.length);
-    const int cardType = record[kTypeAt] - '0';
+    const auto cardType = CardTypeOfDigit(record[kTypeAt] - '0');
     const auto year = record.substr(kYearAt, kYearLength);
     const auto month = record.substr(kMonthAt, kMonthLength);
     auto number = record.substr(kNumberAt);
@@ -100,11 +100,11 @@ bool CardTextDecoder::Read(std::string_view plaintext, const RecordLayout& layou
         number.remove_suffix(kNumberPadding.size());
     }
     const bool wellFormed = record.substr(0, kTypeAt) == kRecordTag &&
-                            (cardType == kMasterCard || cardType == kVisa) && IsRecordYear(year) &&
-                            IsRecordMonth(month) && CheckCardNumber(number, cardType) == CardNumberFault::None;
+                            cardType && IsRecordYear(year) && IsRecordMonth(month) &&
+                            CheckCardNumber(number, *cardType) == CardNumberFault::None;
     if (wellFormed) {
         auto& card = result.card.emplace();
-        card.cardType = cardType;
+        card.cardType = *cardType;
         card.number = secure::SecureString(number);
         card.month = secure::SecureString(month);
         card.year = secure::SecureString(year);

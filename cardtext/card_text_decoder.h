@@ -18,7 +18,7 @@ namespace veskary::cardtext {
 // One card entry read back from its card text. Texts are the single-byte
 // (ISO-8859-1) characters as they were sent, wiped when they are released.
 struct DecodedCard {
-    int cardType;
+    CardType cardType;
     secure::SecureString number, month, year, csc, name;
 };
 

@@ -1,6 +1,6 @@
 #include "cli/console_entry.h"
 
-#include "cardentry/card_entry_platform.h"
+#include "cardentry/card_form.h"
 #include "cardentry/card_number_paste.h"
 #include "cardentry/latin1_text.h"
 #include "cardtext/card_number.h"
@@ -36,13 +36,13 @@ std::string AsciiLowerCase(std::string_view text) {
     return lower;
 }
 
-std::optional<int> CardTypeNamed(std::string_view text) {
+std::optional<cardtext::CardType> CardTypeNamed(std::string_view text) {
     const auto lower = AsciiLowerCase(text);
     if (lower == "mastercard" || lower == "0") {
-        return cardtext::kMasterCard;
+        return cardtext::CardType::MasterCard;
     }
     if (lower == "visa" || lower == "1") {
-        return cardtext::kVisa;
+        return cardtext::CardType::Visa;
     }
     return std::nullopt;
 }
@@ -55,20 +55,35 @@ bool IsYearItem(std::string_view text, int currentYear) {
     return year >= currentYear && year < currentYear + kYearsListed;
 }
 
-// A number as printed on a card, in groups, reads as the window's paste
-// reads it into the boxes: their texts joined, or nothing when the text is
-// not a whole number.
-std::optional<secure::SecureString> PastedNumber(std::string_view text) {
-    const auto boxes = cardentry::SplitWholeCardNumber(text);
-    if (!boxes) {
-        return std::nullopt;
+// Why text is not in the console's form for the field, or nothing when it is.
+std::optional<std::string> FormProblem(EntryField field, std::string_view text, int currentYear) {
+    switch (field) {
+    case EntryField::Type:
+        if (!CardTypeNamed(text)) {
+            return "type must be mastercard, visa, 0 or 1";
+        }
+        break;
+    case EntryField::Number:
+        if (!cardentry::WholeCardNumber(text) && Utf8Length(text) > kNumberBoxes * kNumberBoxLength) {
+            return "number has more than 16 characters";
+        }
+        break;
+    case EntryField::Month:
+        if (!cardtext::IsRecordMonth(text)) {
+            return "month must be two digits, 01 to 12";
+        }
+        break;
+    case EntryField::Year:
+        if (!IsYearItem(text, currentYear)) {
+            return "year must be " + std::to_string(currentYear) + " to " +
+                   std::to_string(currentYear + kYearsListed - 1);
+        }
+        break;
+    case EntryField::Csc:
+    case EntryField::Name:
+        break;
     }
-    secure::SecureString digits;
-    digits.reserve(kNumberBoxes * kNumberBoxLength);
-    for (const auto& box : *boxes) {
-        digits += box;
-    }
-    return digits;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -91,53 +106,25 @@ std::optional<EntryField> FieldNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<std::string> FieldProblem(EntryField field, std::string_view text, int currentYear) {
+std::optional<std::string> StoreField(cardentry::CardEntry& entry, EntryField field, std::string_view text,
+                                      int currentYear) {
+    if (auto problem = FormProblem(field, text, currentYear)) {
+        return problem;
+    }
     switch (field) {
     case EntryField::Type:
-        if (!CardTypeNamed(text)) {
-            return "type must be mastercard, visa, 0 or 1";
-        }
-        break;
-    case EntryField::Number:
-    {
-        if (!PastedNumber(text) && Utf8Length(text) > kNumberBoxes * kNumberBoxLength) {
-            return "number has more than 16 characters";
-        }
-        break;
-    }
-    case EntryField::Month:
-        if (!cardtext::IsRecordMonth(text)) {
-            return "month must be two digits, 01 to 12";
-        }
-        break;
-    case EntryField::Year:
-        if (!IsYearItem(text, currentYear)) {
-            return "year must be " + std::to_string(currentYear) + " to " +
-                   std::to_string(currentYear + kYearsListed - 1);
-        }
-        break;
-    case EntryField::Csc:
-    case EntryField::Name:
-        break;
-    }
-    return std::nullopt;
-}
-
-void SetField(ConsoleEntry& entry, EntryField field, std::string_view text) {
-    switch (field) {
-    case EntryField::Type:
-        entry.cardType = CardTypeNamed(text).value_or(cardtext::kMasterCard);
+        entry.type = *CardTypeNamed(text);
         break;
     case EntryField::Number: {
-        auto pasted = PastedNumber(text);
+        auto pasted = cardentry::WholeCardNumber(text);
         entry.number = pasted ? std::move(*pasted) : secure::SecureString(text);
         break;
     }
     case EntryField::Month:
-        entry.month = text;
+        entry.month = secure::SecureString(text);
         break;
     case EntryField::Year:
-        entry.year = text;
+        entry.year = secure::SecureString(text);
         break;
     case EntryField::Csc:
         entry.csc = secure::SecureString(text);
@@ -146,6 +133,7 @@ void SetField(ConsoleEntry& entry, EntryField field, std::string_view text) {
         entry.name = cardentry::UpperCaseLatin1Letters(text);
         break;
     }
+    return std::nullopt;
 }
 
 }  // namespace veskary::cli

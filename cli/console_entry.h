@@ -1,6 +1,6 @@
 #pragma once
 
-#include "secure/secure_string.h"
+#include "cardentry/card_entry.h"
 
 #include <optional>
 #include <string>
@@ -8,20 +8,10 @@
 
 namespace veskary::cli {
 
-// One card entry as typed on the console: the texts the window's boxes would
-// hold. The card data is wiped when the entry goes.
-struct ConsoleEntry {
-    int cardType = 0;
-    secure::SecureString number;
-    std::string month;
-    std::string year;
-    secure::SecureString csc;
-    secure::SecureString name;
-};
-
+// The fields of an entry as the console takes them, type first.
 enum class EntryField { Type, Number, Month, Year, Csc, Name };
 
-// In the window's tab order.
+// In the order they are asked for.
 inline constexpr EntryField kEntryFields[] = {EntryField::Type, EntryField::Number, EntryField::Month,
                                               EntryField::Year, EntryField::Csc,    EntryField::Name};
 
@@ -29,21 +19,20 @@ inline constexpr EntryField kEntryFields[] = {EntryField::Type, EntryField::Numb
 std::string_view FieldName(EntryField field);
 std::optional<EntryField> FieldNamed(std::string_view name);
 
-// Why the window could never hold this text in the field (its lists offer
-// only valid choices, a number box only four characters, though a whole
-// number can be pasted), or nothing when it could. Everything else is left
-// to the Go action's own checks.
-std::optional<std::string> FieldProblem(EntryField field, std::string_view text, int currentYear);
-
-// Stores a text that FieldProblem accepted: a pasted number as the boxes
-// hold it, the name in upper case as the window's name box keeps it.
-void SetField(ConsoleEntry& entry, EntryField field, std::string_view text);
+// Stores text into the entry's field when it is in the console's form for
+// that field, and returns why not otherwise: the type by name or digit, the
+// month as 01 to 12, the year as this year or one of the nine after it, and
+// a number of at most 16 characters (or a whole number grouped as printed,
+// which is stored as its digits). The name is stored in upper case. Whether
+// the texts make a valid card is left to the checks.
+std::optional<std::string> StoreField(cardentry::CardEntry& entry, EntryField field, std::string_view text,
+                                      int currentYear);
 
 // Either the entry, or the one reason it could not be read, and whether
 // that was a mistake in the input's form (rather than input that could not
 // be read or was too large).
 struct EntryRead {
-    std::optional<ConsoleEntry> entry;
+    std::optional<cardentry::CardEntry> entry;
     std::string error;
     bool usageError = true;
 };

@@ -78,7 +78,7 @@ secure::SecureString DecodedCardJson(const std::string* file, std::size_t lineNu
     if (result.card) {
         const auto& card = *result.card;
         line.pop_back();  // the closing brace; the card's fields follow
-        line += card.cardType == cardtext::kMasterCard ? R"(,"type":"MasterCard")" : R"(,"type":"Visa")";
+        line += card.cardType == cardtext::CardType::MasterCard ? R"(,"type":"MasterCard")" : R"(,"type":"Visa")";
         const std::pair<const char*, const secure::SecureString*> fields[] = {
             {",\"number\":", &card.number}, {",\"month\":", &card.month}, {",\"year\":", &card.year},
             {",\"csc\":", &card.csc},       {",\"name\":", &card.name},

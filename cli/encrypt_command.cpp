@@ -1,15 +1,8 @@
 #include "cli/encrypt_command.h"
 
-#include "cardentry/go_action.h"
-#include "cli/console_platform.h"
-#include "cli/entry_prompt.h"
-#include "cli/entry_reader.h"
-#include "cli/exit_status.h"
+#include "cardentry/calendar_date.h"
+#include "cli/console_encrypt.h"
 #include "cli/line_reader.h"
-#include "cli/message_prefix.h"
-#include "cardtext/deployment.h"
-#include "crypto/file_fault_text.h"
-#include "crypto/veskary_crypto.h"
 
 #include <unistd.h>
 
@@ -36,20 +29,8 @@ CLI::App* AddEncryptCommand(CLI::App& parent) {
 }
 
 int RunEncryptCommand() {
-    const auto today = LocalToday();
     LineReader input(STDIN_FILENO);
-    const auto read = ::isatty(STDIN_FILENO) ? PromptForEntry(input, std::cerr, STDIN_FILENO, today.year)
-                                             : ReadEntryLines(input, today.year);
-    if (!read.entry) {
-        std::cerr << MessagePrefix("encrypt") << read.error << '\n';
-        return read.usageError ? kExitUsage : kExitFailure;
-    }
-    cardtext::DeploymentSource deployments;
-    if (const auto& warning = deployments.Current().warning) {
-        std::cerr << MessagePrefix("encrypt") << "warning: " << crypto::FileFaultText(*warning) << '\n';
-    }
-    ConsoleCardEntryPlatform form(*read.entry, std::cout, std::cerr);
-    return cardentry::RunGoAction(form, deployments, EncryptString) ? kExitSuccess : kExitFailure;
+    return EncryptEntry(input, STDIN_FILENO, std::cout, std::cerr, cardentry::LocalToday());
 }
 
 }  // namespace veskary::cli

@@ -1,7 +1,8 @@
 #include "cli/entry_prompt.h"
 
 #include "cardentry/card_messages.h"
-#include "cardentry/go_action.h"
+#include "cardentry/card_entry_check.h"
+#include "cardentry/card_form.h"
 #include "cli/echo_off.h"
 #include "secure/trim_space.h"
 
@@ -42,22 +43,21 @@ LineReader::Result Ask(EntryField field, LineReader& input, std::ostream& prompt
     return input.Next();
 }
 
-std::optional<std::string> AnswerProblem(EntryField field, std::string_view answer, int currentYear) {
-    if (auto problem = FieldProblem(field, answer, currentYear)) {
-        return problem;
-    }
+// Stores the answer, or says why it is asked for again.
+std::optional<std::string> TakeAnswer(cardentry::CardEntry& entry, EntryField field, std::string_view answer,
+                                      int currentYear) {
     // Go's own rule, so a mistyped CSC is asked for again rather than
     // ending the entry.
     if (field == EntryField::Csc && !cardentry::IsValidCsc(answer)) {
         return cardentry::messages::kCscIncomplete;
     }
-    return std::nullopt;
+    return StoreField(entry, field, answer, currentYear);
 }
 
 }  // namespace
 
 EntryRead PromptForEntry(LineReader& input, std::ostream& prompts, int terminalFd, int currentYear) {
-    ConsoleEntry entry;
+    cardentry::CardEntry entry;
     for (const EntryField field : kEntryFields) {
         while (true) {
             const auto read = Ask(field, input, prompts, terminalFd, currentYear);
@@ -75,11 +75,10 @@ EntryRead PromptForEntry(LineReader& input, std::ostream& prompts, int terminalF
                 continue;
             }
             const auto answer = secure::TrimSpace(input.line());
-            if (const auto problem = AnswerProblem(field, answer, currentYear)) {
+            if (const auto problem = TakeAnswer(entry, field, answer, currentYear)) {
                 prompts << *problem << '\n';
                 continue;
             }
-            SetField(entry, field, answer);
             break;
         }
     }

@@ -18,7 +18,7 @@ EntryRead LineError(int lineNumber, const std::string& what) {
 }  // namespace
 
 EntryRead ReadEntryLines(LineReader& input, int currentYear) {
-    ConsoleEntry entry;
+    cardentry::CardEntry entry;
     std::set<EntryField> given;
     int lineNumber = 0;
     for (auto read = input.Next(); read != LineReader::Result::End; read = input.Next()) {
@@ -49,10 +49,9 @@ EntryRead ReadEntryLines(LineReader& input, int currentYear) {
         if (!given.insert(*field).second) {
             return LineError(lineNumber, "'" + std::string(name) + "' is given twice");
         }
-        if (const auto problem = FieldProblem(*field, value, currentYear)) {
+        if (const auto problem = StoreField(entry, *field, value, currentYear)) {
             return LineError(lineNumber, *problem);
         }
-        SetField(entry, *field, value);
     }
     for (const EntryField required : {EntryField::Type, EntryField::Month, EntryField::Year}) {
         if (given.count(required) == 0) {

@@ -10,15 +10,16 @@
 #include "cardtext/card_number.h"
 #include "support/test_deployment.h"
 #include "cardtext/card_text_decoder.h"
-#include "cardentry/go_action.h"
+#include "cardentry/card_entry_seal.h"
 #include "cardentry/latin1_text.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace {
 
-using veskary::cardentry::CardField;
 using veskary::fuzz::Require;
 namespace cardentry = veskary::cardentry;
 namespace cardtext = veskary::cardtext;
@@ -36,8 +37,7 @@ void CheckWellFormed(const cardtext::DecodeResult& result) {
         return;
     }
     const auto& card = *result.card;
-    Require(card.cardType == cardtext::kMasterCard || card.cardType == cardtext::kVisa, "unknown card type");
-    Require(cardentry::ValidateCardNumber(card.number, card.cardType) == nullptr, "a card number that fails its checks");
+    Require(!cardentry::ValidateCardNumber(card.number, card.cardType), "a card number that fails its checks");
     const std::string_view month = card.month;
     Require(month.size() == 2 && month >= "01" && month <= "12", "a month outside 01..12");
     Require(card.year.size() == 4 && cardtext::IsAsciiDigits(card.year), "a year that is not four digits");
@@ -46,25 +46,24 @@ void CheckWellFormed(const cardtext::DecodeResult& result) {
 }
 
 // Returns the card text, or nothing when the entry fails its checks.
-std::string CheckGoActionTextReadsBack(veskary::fuzz::InputReader& input, cardtext::DeploymentSource& deployments,
+std::string CheckGoActionTextReadsBack(veskary::fuzz::InputReader& input, const cardtext::Deployment& deployment,
                                        const cardtext::CardTextDecoder& decoder) {
-    veskary::test::FakeCardPlatform form;
-    veskary::fuzz::FillForm(input, form);
-    if (!cardentry::RunGoAction(form, deployments, EncryptString)) {
+    const auto [form, today] = veskary::fuzz::FillForm(input);
+    const auto sealed = cardentry::SealCardEntry(form, deployment, today, EncryptString);
+    const auto* text = std::get_if<std::string>(&sealed);
+    if (text == nullptr) {
         return {};
     }
-    const auto result = decoder.Decode(form.resultLines.at(0));
+    const auto result = decoder.Decode(*text);
     CheckWellFormed(result);
     Require(result.card.has_value(), "a card text from the Go action does not decode");
-    const auto field = [&form](CardField which) { return form.FieldText(which); };
     const auto& card = *result.card;
-    Require(card.cardType == (form.cardType == cardtext::kMasterCard ? cardtext::kMasterCard : cardtext::kVisa),
-            "the card type changed");
-    Require(card.number == cardentry::JoinedCardNumber(form), "the card number changed");
-    Require(card.month == field(CardField::Month) && card.year == field(CardField::Year), "the expiry changed");
-    Require(card.csc == cardentry::Utf8ToLatin1(field(CardField::Csc)), "the CSC changed");
-    Require(card.name == cardentry::Utf8ToLatin1(field(CardField::Name)), "the name changed");
-    return form.resultLines.at(0);
+    Require(card.cardType == form.type, "the card type changed");
+    Require(card.number == form.number, "the card number changed");
+    Require(card.month == form.month && card.year == form.year, "the expiry changed");
+    Require(card.csc == cardentry::Utf8ToLatin1(form.csc), "the CSC changed");
+    Require(card.name == cardentry::Utf8ToLatin1(form.name), "the name changed");
+    return *text;
 }
 
 // An authenticated text is refused by the DES decoder, and by its own once
@@ -94,13 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     veskary::fuzz::InputReader input(data, size);
     const std::uint8_t mode = input.Byte();
     if (mode == kEntryForTheGoAction) {
-        auto deployments = veskary::test::TestDeploymentSource();
-        const auto text = CheckGoActionTextReadsBack(input, deployments, decoder);
+        const auto text = CheckGoActionTextReadsBack(input, veskary::test::TestDeployment(), decoder);
         Require(text.empty() || !aesDecoder.Decode(text).card, "a DES text decodes under the authenticated settings");
     } else if (mode == kEntryForTheAuthenticatedGoAction) {
-        cardtext::DeploymentSource deployments(
-            [] { return cardtext::DeploymentLoad{veskary::test::AesTestDeployment(), {}, {}, {}}; });
-        const auto text = CheckGoActionTextReadsBack(input, deployments, aesDecoder);
+        const auto text = CheckGoActionTextReadsBack(input, veskary::test::AesTestDeployment(), aesDecoder);
         if (!text.empty()) {
             CheckAuthenticatedTextResistsChange(input, text, decoder, aesDecoder);
         }

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
-// The card checks and the Go action on arbitrary field texts: exactly one
-// message, and on success one card text that carries the whole entry.
+// The card checks and their seal on arbitrary field texts: a card text
+// exactly when the checks pass, the checks' own fault otherwise, and a text
+// that carries the whole entry.
 #include "fake_form.h"
 #include "fuzz_support.h"
 
-#include "cardentry/card_messages.h"
-#include "cardentry/go_action.h"
+#include "cardentry/card_entry_check.h"
+#include "cardentry/card_entry_seal.h"
 #include "cardtext/card_record.h"
 #include "crypto/veskary_crypto.h"
 #include "support/test_deployment.h"
 
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -18,7 +20,6 @@ namespace {
 using veskary::fuzz::Require;
 namespace cardentry = veskary::cardentry;
 namespace cardtext = veskary::cardtext;
-namespace messages = veskary::cardentry::messages;
 
 std::string DecryptWithDefaultKey(const std::string& hex) {
     std::vector<char> plain(VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(hex.size()));
@@ -37,32 +38,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     veskary::fuzz::InputReader input(data, size);
-    veskary::test::FakeCardPlatform form;
-    veskary::fuzz::FillForm(input, form);
+    const auto [entry, today] = veskary::fuzz::FillForm(input);
 
-    const auto checked = cardentry::CheckCardEntry(form);
-    auto table = veskary::test::TestDeploymentSource();
-    const bool succeeded = cardentry::RunGoAction(form, table, EncryptString);
-    Require(form.messages.size() == 1, "a press did not show exactly one message");
-    const auto& [text, caption] = form.messages.front();
-    if (!succeeded) {
-        Require(!checked.entry && text == cardentry::CheckedEntryMessage(checked) && caption == messages::kErrorCaption,
-                "a failed press did not show its check's message under \"Error\"");
-        Require(form.resultLines.empty() && form.clipboard == "clipboard before",
-                "a failed press changed the result box or the clipboard");
+    const auto checked = cardentry::CheckCardEntry(entry, today);
+    const auto sealed = cardentry::SealCardEntry(entry, veskary::test::TestDeployment(), today, EncryptString);
+    const auto* text = std::get_if<std::string>(&sealed);
+    if (text == nullptr) {
+        const auto* fault = std::get_if<cardentry::CardEntryFault>(&sealed);
+        Require(fault != nullptr && !checked.entry && *fault == checked.fault,
+                "a refused entry did not get its check's fault");
         return 0;
     }
     Require(checked.entry.has_value(), "an entry that fails the checks was encrypted");
-    Require(text == messages::kSuccess && caption == messages::kSuccessCaption, "no \"Success\" box");
-    Require(form.resultLines.size() == 1 && form.clipboard == form.resultLines.front(),
-            "the card text is not both the new result line and the clipboard text");
-    const auto& entry = *checked.entry;
-    Require(entry.record.size() == cardtext::kFullRecordLength ||
-                entry.record.size() == cardtext::kShortVisaRecordLength,
+    const auto& accepted = *checked.entry;
+    Require(accepted.record.size() == cardtext::kFullRecordLength ||
+                accepted.record.size() == cardtext::kShortVisaRecordLength,
             "the record does not have a width the reading side knows");
-    const auto plaintext = cardentry::BuildPlaintext(entry, veskary::fuzz::TestScrambleTable());
+    const auto plaintext = cardentry::BuildPlaintext(accepted, veskary::fuzz::TestScrambleTable());
     Require(plaintext.size() <= cardtext::kMaxPlaintextLength, "the plaintext does not fit the card text");
-    Require(DecryptWithDefaultKey(form.resultLines.front()) == plaintext,
-            "the card text does not carry the whole entry");
+    Require(DecryptWithDefaultKey(*text) == plaintext, "the card text does not carry the whole entry");
     return 0;
 }

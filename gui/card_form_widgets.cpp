@@ -74,15 +74,15 @@ void CardFormWidgets::SetWholeNumberSelection(std::function<void()> selectWholeN
     m_selectWholeNumber = std::move(selectWholeNumber);
 }
 
-int CardFormWidgets::CardTypeIndex() const {
+std::optional<cardtext::CardType> CardFormWidgets::ChosenCardType() const {
     if (m_masterCard.isChecked()) {
-        return cardtext::kMasterCard;
+        return cardtext::CardType::MasterCard;
     }
-    return m_visa.isChecked() ? cardtext::kVisa : -1;
+    return m_visa.isChecked() ? std::optional(cardtext::CardType::Visa) : std::nullopt;
 }
 
-void CardFormWidgets::ChooseCardType(int cardType) const {
-    (cardType == cardtext::kMasterCard ? m_masterCard : m_visa).setChecked(true);
+void CardFormWidgets::ChooseCardType(cardtext::CardType cardType) const {
+    (cardType == cardtext::CardType::MasterCard ? m_masterCard : m_visa).setChecked(true);
 }
 
 }  // namespace veskary::gui

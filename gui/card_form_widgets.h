@@ -1,11 +1,13 @@
 #pragma once
 
-#include "cardentry/card_entry_platform.h"
+#include "cardentry/card_form.h"
+#include "cardtext/card_number.h"
 
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,9 +42,9 @@ public:
     // The fields typed into rather than chosen from, in the order of the form.
     const std::vector<QLineEdit*>& TypedFields() const { return m_typedFields; }
 
-    // 0 MasterCard, 1 Visa, -1 while neither is chosen.
-    int CardTypeIndex() const;
-    void ChooseCardType(int cardType) const;
+    // Nothing while neither is chosen.
+    std::optional<cardtext::CardType> ChosenCardType() const;
+    void ChooseCardType(cardtext::CardType cardType) const;
 
 private:
     std::array<QWidget*, cardentry::kCardFields.size()> m_widgets{};

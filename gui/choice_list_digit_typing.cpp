@@ -13,11 +13,7 @@ namespace veskary::gui {
 ChoiceListDigitTyping::ChoiceListDigitTyping(QComboBox& list, Chooser choose, Hint hint)
     : QObject(&list), m_list(list), m_choose(std::move(choose)), m_hint(std::move(hint)) {
     // An item picked by arrow keys or the mouse is a choice too.
-    connect(&m_list, &QComboBox::activated, this, [this] {
-        m_numberGoesOn = false;
-        m_digits.clear();
-        MarkFieldHint(m_list, nullptr);
-    });
+    connect(&m_list, &QComboBox::activated, this, [this] { Reset(); });
     m_list.installEventFilter(this);
     // With the list open, the keys go to its items.
     m_list.view()->installEventFilter(this);
@@ -25,6 +21,7 @@ ChoiceListDigitTyping::ChoiceListDigitTyping(QComboBox& list, Chooser choose, Hi
 
 void ChoiceListDigitTyping::Reset() {
     m_numberGoesOn = false;
+    m_waitsForChoice = false;
     m_digits.clear();
     MarkFieldHint(m_list, nullptr);
 }
@@ -33,14 +30,15 @@ void ChoiceListDigitTyping::RequireChoice(const QString& message) {
     Reset();
     m_list.setCurrentIndex(-1);
     MarkFieldHint(m_list, message.toUtf8().constData());
+    m_waitsForChoice = true;
 }
 
-std::optional<QString> ChoiceListDigitTyping::Refusal() const {
+std::optional<cardentry::ListRefusal> ChoiceListDigitTyping::Refusal() const {
     if (HasFieldHint(m_list)) {
-        return FieldHintMessage(m_list);
+        return m_waitsForChoice ? cardentry::ListRefusal::NotChosen : cardentry::ListRefusal::DigitsNotUnderstood;
     }
     if (m_numberGoesOn && m_choose(SecureUtf8(m_digits)).choice == cardentry::DigitChoice::Unfinished) {
-        return m_hint();
+        return cardentry::ListRefusal::DigitsNotUnderstood;
     }
     return std::nullopt;
 }
@@ -86,6 +84,7 @@ void ChoiceListDigitTyping::TypeDigit(QChar digit) {
     switch (typed.choice) {
     case cardentry::DigitChoice::Chosen:
         Select(typed.index);
+        m_waitsForChoice = false;
         MarkFieldHint(m_list, nullptr);
         break;
     case cardentry::DigitChoice::Unfinished:
@@ -109,6 +108,7 @@ void ChoiceListDigitTyping::EndNumber() {
 
 void ChoiceListDigitTyping::NamedNothing() {
     m_numberGoesOn = false;
+    m_waitsForChoice = false;
     Select(m_indexBefore);
     MarkFieldHint(m_list, m_hint().toUtf8().constData());
 }

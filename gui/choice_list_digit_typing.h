@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cardentry/entry_fault.h"
 #include "cardentry/expiry_typing.h"
 
 #include <QObject>
@@ -37,9 +38,9 @@ public:
     // Shows no item and marks the list with message until the user chooses
     // one.
     void RequireChoice(const QString& message);
-    // Why Go must not read the list as it shows: its mark's message, or the
-    // hint while a number typed is not finished.
-    std::optional<QString> Refusal() const;
+    // Why Go must not read the list as it shows: it waits for a choice, or
+    // digits typed named nothing or are not finished.
+    std::optional<cardentry::ListRefusal> Refusal() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,6 +60,8 @@ private:
     int m_indexBefore = -1;
     // Whether the next digit carries on m_digits.
     bool m_numberGoesOn = false;
+    // Whether the mark asks for this entry's own item (RequireChoice).
+    bool m_waitsForChoice = false;
 };
 
 }  // namespace veskary::gui

@@ -3,7 +3,7 @@
 #include "cardentry/card_messages.h"
 #include "cardentry/entry_hints.h"
 #include "cardentry/expiry_typing.h"
-#include "cardentry/go_action.h"
+#include "cardentry/card_entry_seal.h"
 #include "cardtext/card_number.h"
 #include "crypto/settings_fault_text.h"
 #include "crypto/veskary_crypto.h"
@@ -39,6 +39,8 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <string>
+#include <variant>
 #include <vector>
 
 namespace veskary::gui {
@@ -61,6 +63,29 @@ constexpr QSize kDesignedClientSize(514, 405);
 constexpr char kDiscardEntryQuestion[] = "The card details typed will be lost. Discard them and quit Veskary?";
 
 using cardentry::CardField;
+
+// What a field's mark says for a hint: the message Go would give.
+const char* HintMessage(std::optional<cardentry::EntryFault> hint) {
+    return hint ? cardentry::EntryFaultMessage(*hint) : nullptr;
+}
+
+// Where the user is taken back to for a fault: the number starts in its
+// first box.
+CardField FormFieldOf(cardentry::EntryField field) {
+    switch (field) {
+    case cardentry::EntryField::Number:
+        return CardField::Part1;
+    case cardentry::EntryField::Month:
+        return CardField::Month;
+    case cardentry::EntryField::Year:
+        return CardField::Year;
+    case cardentry::EntryField::Csc:
+        return CardField::Csc;
+    case cardentry::EntryField::Name:
+        break;
+    }
+    return CardField::Name;
+}
 
 }  // namespace
 
@@ -151,10 +176,12 @@ void TfrmProcessCard::SetUpTyping() {
         connect(box, &QLineEdit::textChanged, this, &TfrmProcessCard::CardNumberChanged);
     }
     connect(m_ui->rbMasterCard, &QRadioButton::toggled, this, &TfrmProcessCard::UpdateCardNumberHints);
-    connect(m_ui->edtCSC, &QLineEdit::textChanged, this,
-            [this](const QString& text) { MarkFieldHint(*m_ui->edtCSC, cardentry::CscHint(SecureUtf8(text))); });
-    connect(m_ui->edtName, &QLineEdit::textChanged, this,
-            [this](const QString& text) { MarkFieldHint(*m_ui->edtName, cardentry::NameHint(SecureUtf8(text))); });
+    connect(m_ui->edtCSC, &QLineEdit::textChanged, this, [this](const QString& text) {
+        MarkFieldHint(*m_ui->edtCSC, HintMessage(cardentry::CscHint(SecureUtf8(text))));
+    });
+    connect(m_ui->edtName, &QLineEdit::textChanged, this, [this](const QString& text) {
+        MarkFieldHint(*m_ui->edtName, HintMessage(cardentry::NameHint(SecureUtf8(text))));
+    });
 
     new EnterRunsGo([this] { btnGoClick(); }, *centralWidget());
 }
@@ -162,27 +189,34 @@ void TfrmProcessCard::SetUpTyping() {
 void TfrmProcessCard::SetUpExpiryTyping() {
     m_monthTyping = new ChoiceListDigitTyping(
         *m_ui->cmbbxMonth, [](std::string_view digits) { return cardentry::ChooseMonthByDigits(digits); },
-        [] { return QString::fromUtf8(cardentry::kNoSuchMonth); });
-    const auto listedYears = [this] {
-        std::vector<int> years;
-        for (int i = 0; i < m_ui->cmbbxYear->count(); ++i) {
-            years.push_back(m_ui->cmbbxYear->itemText(i).toInt());
-        }
-        return years;
-    };
+        [this] { return ListWords(CardField::Month, cardentry::ListRefusal::DigitsNotUnderstood); });
     m_yearTyping = new ChoiceListDigitTyping(
         *m_ui->cmbbxYear,
-        [listedYears](std::string_view digits) { return cardentry::ChooseYearByDigits(digits, listedYears()); },
-        [listedYears] { return QString::fromStdString(cardentry::NoSuchYearHint(listedYears())); });
-    m_cardEntry->SetRefusalSource([this](CardField field) -> std::optional<std::string> {
+        [this](std::string_view digits) { return cardentry::ChooseYearByDigits(digits, ListedYears()); },
+        [this] { return ListWords(CardField::Year, cardentry::ListRefusal::DigitsNotUnderstood); });
+    m_cardEntry->SetRefusalSource([this](CardField field) -> std::optional<cardentry::ListRefusal> {
         const ChoiceListDigitTyping* typing =
             field == CardField::Month ? m_monthTyping : field == CardField::Year ? m_yearTyping : nullptr;
-        if (typing == nullptr) {
-            return std::nullopt;
-        }
-        const auto refusal = typing->Refusal();
-        return refusal ? std::optional<std::string>(refusal->toStdString()) : std::nullopt;
+        return typing != nullptr ? typing->Refusal() : std::nullopt;
     });
+}
+
+std::vector<int> TfrmProcessCard::ListedYears() const {
+    std::vector<int> years;
+    for (int i = 0; i < m_ui->cmbbxYear->count(); ++i) {
+        years.push_back(m_ui->cmbbxYear->itemText(i).toInt());
+    }
+    return years;
+}
+
+// One text for each reason, so a list's mark and Go's box say the same.
+QString TfrmProcessCard::ListWords(CardField list, cardentry::ListRefusal refusal) const {
+    const bool notChosen = refusal == cardentry::ListRefusal::NotChosen;
+    if (list == CardField::Month) {
+        return QString::fromUtf8(notChosen ? cardentry::kChooseMonth : cardentry::kNoSuchMonth);
+    }
+    return notChosen ? QString::fromUtf8(cardentry::kChooseYear)
+                     : QString::fromStdString(cardentry::NoSuchYearHint(ListedYears()));
 }
 
 void TfrmProcessCard::SetUpCardTextWithdrawal() {
@@ -214,7 +248,7 @@ void TfrmProcessCard::ClearTypedCard(bool keepCardType) {
         WipeLineEdit(*field);
     }
     if (!keepCardType) {
-        m_form->ChooseCardType(cardtext::kMasterCard);
+        m_form->ChooseCardType(cardtext::CardType::MasterCard);
     }
     m_detectedCardType.reset();
 }
@@ -224,10 +258,10 @@ void TfrmProcessCard::StartNextEntry(QObject* kept) {
     // The lists showed the last card's expiry: the next card's is chosen
     // anew, or Go refuses.
     if (kept != m_ui->cmbbxMonth) {
-        m_monthTyping->RequireChoice(QString::fromUtf8(cardentry::kChooseMonth));
+        m_monthTyping->RequireChoice(ListWords(CardField::Month, cardentry::ListRefusal::NotChosen));
     }
     if (kept != m_ui->cmbbxYear) {
-        m_yearTyping->RequireChoice(QString::fromUtf8(cardentry::kChooseYear));
+        m_yearTyping->RequireChoice(ListWords(CardField::Year, cardentry::ListRefusal::NotChosen));
     }
 }
 
@@ -244,7 +278,7 @@ bool TfrmProcessCard::HoldsTypedCardDetails() const {
 }
 
 void TfrmProcessCard::CardNumberChanged() {
-    const auto detected = cardentry::CertainCardType(cardentry::JoinedCardNumber(*m_cardEntry));
+    const auto detected = cardentry::CertainCardType(m_cardEntry->CardNumber());
     if (detected && detected != m_detectedCardType) {
         m_form->ChooseCardType(*detected);
     }
@@ -253,19 +287,20 @@ void TfrmProcessCard::CardNumberChanged() {
 }
 
 void TfrmProcessCard::UpdateCardNumberHints() {
-    const char* numberHint = cardentry::CardNumberHint(cardentry::JoinedCardNumber(*m_cardEntry), m_form->CardTypeIndex());
+    const auto numberHint = cardentry::CardNumberHint(m_cardEntry->CardNumber(),
+                                                      m_form->ChosenCardType().value_or(cardtext::CardType::Visa));
     for (QLineEdit* box : m_form->NumberBoxes()) {
-        const char* boxHint = cardentry::NumberBoxHint(SecureUtf8(box->text()));
+        const auto boxHint = cardentry::NumberBoxHint(SecureUtf8(box->text()));
         // Letters mark only the box that holds them; any other fault is the
         // number's as a whole, and marks every box that holds part of it.
-        const bool sharesNumberHint = numberHint != cardentry::messages::kNotNumeric && !box->text().isEmpty();
-        MarkFieldHint(*box, boxHint != nullptr ? boxHint : sharesNumberHint ? numberHint : nullptr);
+        const bool sharesNumberHint = numberHint != cardentry::EntryFault::NotNumeric && !box->text().isEmpty();
+        MarkFieldHint(*box, HintMessage(boxHint ? boxHint : sharesNumberHint ? numberHint : std::nullopt));
     }
 }
 
 void TfrmProcessCard::SetDateSource(DateSource today) { m_cardEntry->SetDateSource(std::move(today)); }
 
-const cardentry::CardEntryPlatform& TfrmProcessCard::CardEntry() const { return *m_cardEntry; }
+const WindowCardEntryPlatform& TfrmProcessCard::CardEntry() const { return *m_cardEntry; }
 
 void TfrmProcessCard::SetHelpFolders(TfrmVESKHelp::FolderSource folders) {
     m_helpFolders = std::move(folders);
@@ -320,13 +355,36 @@ void TfrmProcessCard::ShowSettingsInUse(const cardtext::DeploymentLoad& load) {
 }
 
 void TfrmProcessCard::btnGoClick() {
-    if (cardentry::RunGoAction(*m_cardEntry, m_deployments, EncryptString)) {
+    const auto& load = m_deployments.Current();
+    const auto sealed =
+        cardentry::SealCardEntry(m_cardEntry->ReadEntry(), load.deployment, m_cardEntry->Today(), EncryptString);
+    if (const auto* text = std::get_if<std::string>(&sealed)) {
+        m_cardEntry->AppendResultLine(*text);
+        m_cardEntry->SetClipboardText(*text);
+        m_cardEntry->ShowSuccess(cardentry::messages::kSuccess);
         m_sentEntry->MarkSent();
+    } else if (const auto* fault = std::get_if<cardentry::CardEntryFault>(&sealed)) {
+        ShowEntryFault(*fault);
+    } else {
+        const auto& sealing = std::get<cardentry::SealingFault>(sealed);
+        std::string message = cardentry::SealingFaultMessage(sealing);
+        if (sealing.kind == cardentry::SealingFault::Kind::NoDeployment) {
+            message += "\n" + crypto::SettingsFaultText(*load.fault);
+        }
+        m_cardEntry->ShowError(message, std::nullopt);
     }
     // Go reads the settings again while none are valid; show what it found.
     if (const auto* load = m_deployments.Latest()) {
         ShowSettingsInUse(*load);
     }
+}
+
+void TfrmProcessCard::ShowEntryFault(const cardentry::CardEntryFault& fault) {
+    const CardField field = FormFieldOf(fault.field);
+    // A list the user did not give its item says why in its own words.
+    const std::string message =
+        fault.refusal ? ListWords(field, *fault.refusal).toStdString() : cardentry::EntryFaultText(fault);
+    m_cardEntry->ShowError(message, field);
 }
 
 void TfrmProcessCard::Help1Click() {

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "cardentry/card_entry_platform.h"
+#include "cardentry/card_form.h"
+#include "cardentry/entry_fault.h"
+#include "cardtext/card_number.h"
 #include "cardtext/deployment.h"
 #include "gui/card_text_clipboard.h"
 #include "gui/frm_vesk_help.h"
@@ -10,6 +12,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace Ui {
 class TfrmProcessCard;
@@ -23,9 +27,10 @@ class SentEntryGuard;
 class SettingsStatusLine;
 
 // The card entry window: the user fills in the card, presses Go and gets the
-// encrypted text. The checks and the encryption live in the Go action, which
-// reaches the window's fields, result box, clipboard and message boxes
-// through the window's card entry platform. The window helps the user type:
+// encrypted text. Go reads the fields through the window's card entry
+// platform, hands the entry to the core's check and seal, and shows what
+// comes back: the card text in the result box, on the clipboard and in a
+// confirmation, or the one fault in an "Error" box. The window helps the user type:
 // straight through the number boxes, the card type taken from the digits,
 // the expiry typed as printed, a mark on a field that can no longer pass,
 // Enter for Go, and after an error the focus back on the field at fault.
@@ -47,8 +52,8 @@ public:
     // Today's date as FormShow and the Go action see it; tests fix it.
     void SetDateSource(DateSource today);
 
-    // The form as the Go action reads it.
-    const cardentry::CardEntryPlatform& CardEntry() const;
+    // The form as Go reads it.
+    const WindowCardEntryPlatform& CardEntry() const;
 
     // Where the help window looks for its file; tests point it at their own
     // folders.
@@ -99,6 +104,10 @@ private:
     void ShowSettingsInUse(const cardtext::DeploymentLoad& load);
     void CardNumberChanged();
     void UpdateCardNumberHints();
+    std::vector<int> ListedYears() const;
+    // What a list's mark and Go's box say for why the list is refused.
+    QString ListWords(cardentry::CardField list, cardentry::ListRefusal refusal) const;
+    void ShowEntryFault(const cardentry::CardEntryFault& fault);
 
     std::unique_ptr<Ui::TfrmProcessCard> m_ui;
     std::unique_ptr<CardFormWidgets> m_form;
@@ -107,7 +116,7 @@ private:
     cardtext::DeploymentSource m_deployments;
     // The card type the digits last made certain; a type the user picks by
     // hand stands until the digits say something new.
-    std::optional<int> m_detectedCardType;
+    std::optional<cardtext::CardType> m_detectedCardType;
     TfrmVESKHelp::FolderSource m_helpFolders;
     std::unique_ptr<TfrmVESKHelp> m_help;
     ChoiceListDigitTyping* m_monthTyping = nullptr;

@@ -1,6 +1,6 @@
 #include "gui/number_line_boxes.h"
 
-#include "cardentry/card_messages.h"
+#include "cardentry/entry_fault.h"
 #include "cardentry/number_line.h"
 #include "gui/field_hint.h"
 #include "gui/line_edit_wipe.h"
@@ -96,7 +96,7 @@ void NumberLineBoxes::SelectWholeNumber() {
 
 bool NumberLineBoxes::Insert(QLineEdit& box, const QString& inserted) {
     if (!IsPlainText(inserted)) {
-        Refuse(cardentry::messages::kNotNumeric);
+        Refuse(cardentry::EntryFaultMessage(cardentry::EntryFault::NotNumeric));
         return false;
     }
     return Replace(box, Selection(box), inserted);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cardentry/card_form.h"
+
 #include <QObject>
 #include <QString>
 
@@ -19,7 +21,7 @@ class NumberLineBoxes : public QObject {
     Q_OBJECT
 
 public:
-    using NumberBoxes = std::array<QLineEdit*, 4>;
+    using NumberBoxes = std::array<QLineEdit*, cardentry::kNumberBoxes>;
 
     // restoreHints puts back the marks the number's own faults call for,
     // once a refusal's mark has been seen.

@@ -9,28 +9,56 @@
 #include "gui/secure_utf8.h"
 
 namespace veskary::gui {
+namespace {
+
+QDate SystemToday() {
+    const cardentry::CalendarDate today = cardentry::LocalToday();
+    return QDate(today.year, today.month, 1);
+}
+
+}  // namespace
 
 WindowCardEntryPlatform::WindowCardEntryPlatform(QWidget& window, const CardFormWidgets& form,
                                                  ResultBox& resultBox, CardTextClipboard& clipboard)
-    : m_window(window), m_form(form), m_resultBox(resultBox), m_clipboard(clipboard), m_today(&QDate::currentDate) {}
+    : m_window(window), m_form(form), m_resultBox(resultBox), m_clipboard(clipboard), m_today(&SystemToday) {}
 
 void WindowCardEntryPlatform::SetDateSource(DateSource today) { m_today = std::move(today); }
 
 void WindowCardEntryPlatform::SetRefusalSource(RefusalSource refusals) { m_refusals = std::move(refusals); }
 
-std::optional<std::string> WindowCardEntryPlatform::FieldRefusal(cardentry::CardField field) const {
-    return m_refusals ? m_refusals(field) : std::nullopt;
+cardentry::CardEntry WindowCardEntryPlatform::ReadEntry() const {
+    using cardentry::CardField;
+    cardentry::CardEntry entry;
+    entry.type = ChosenCardType().value_or(cardtext::CardType::Visa);
+    entry.number = CardNumber();
+    entry.month = FieldText(CardField::Month);
+    entry.year = FieldText(CardField::Year);
+    entry.csc = FieldText(CardField::Csc);
+    entry.name = FieldText(CardField::Name);
+    if (m_refusals) {
+        entry.monthRefusal = m_refusals(CardField::Month);
+        entry.yearRefusal = m_refusals(CardField::Year);
+    }
+    return entry;
 }
 
 secure::SecureString WindowCardEntryPlatform::FieldText(cardentry::CardField field) const {
     return SecureUtf8(m_form.Text(field));
 }
 
-int WindowCardEntryPlatform::CardTypeIndex() const { return m_form.CardTypeIndex(); }
+secure::SecureString WindowCardEntryPlatform::CardNumber() const {
+    secure::SecureString number;
+    for (const cardentry::CardField box : cardentry::kNumberBoxFields) {
+        number += FieldText(box);
+    }
+    return number;
+}
+
+std::optional<cardtext::CardType> WindowCardEntryPlatform::ChosenCardType() const { return m_form.ChosenCardType(); }
 
 void WindowCardEntryPlatform::AppendResultLine(const std::string& line) {
     // Go has just read the fields, so they still hold the card of the line.
-    const secure::SecureString number = cardentry::JoinedCardNumber(*this);
+    const secure::SecureString number = CardNumber();
     m_resultBox.AppendCardText(QString::fromStdString(line),
                                ResultLineLabel(std::string_view(number.data(), number.size()),
                                                m_form.Text(cardentry::CardField::Month),

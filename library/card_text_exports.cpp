@@ -1,4 +1,5 @@
-#include "cardentry/go_action.h"
+#include "cardentry/calendar_date.h"
+#include "cardentry/card_entry_seal.h"
 #include "cardentry/latin1_text.h"
 #include "cardtext/authenticated_card_text.h"
 #include "cardtext/card_number.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
 
 namespace veskary::library {
 namespace {
@@ -36,30 +38,32 @@ static_assert(VESKARY_KEY_CHECK_VALUE_BUFFER_SIZE == crypto::kKeyCheckValueLengt
 struct EntryArguments {
     char* cardTextOut;
     std::size_t cardTextSize;
-    GivenCardEntry::Fields fields;
+    GivenFields fields;
 };
+
+// The result code of an entry that gave no card text.
+int ResultOfFault(const cardentry::SealedEntry& sealed) {
+    if (const auto* fault = std::get_if<cardentry::CardEntryFault>(&sealed)) {
+        return ResultFor(fault->kind);
+    }
+    const auto& fault = std::get<cardentry::SealingFault>(sealed);
+    return fault.kind == cardentry::SealingFault::Kind::NoDeployment ? VESKARY_CRYPTO_NO_KEY : fault.cipherResult;
+}
 
 int EncryptEntry(const EntryArguments& arguments, cardentry::CalendarDate today) {
     char* out = arguments.cardTextOut;
     out[0] = '\0';
-    const GivenCardEntry entry(arguments.fields, today);
-    const auto checked = cardentry::CheckCardEntry(entry);
-    if (!checked.entry) {
-        return ResultFor(checked.fault);
-    }
     const auto load = LibraryDeployment();
-    if (!load.deployment) {
-        return VESKARY_CRYPTO_NO_KEY;
+    const auto sealed =
+        cardentry::SealCardEntry(GivenCardEntry(arguments.fields), load.deployment, today, EncryptString);
+    const auto* text = std::get_if<std::string>(&sealed);
+    if (text == nullptr) {
+        return ResultOfFault(sealed);
     }
-    std::string text;
-    if (const int result = cardentry::MakeCardText(*checked.entry, *load.deployment, EncryptString, text);
-        result != VESKARY_CRYPTO_OK) {
-        return result;
-    }
-    if (text.size() >= arguments.cardTextSize) {
+    if (text->size() >= arguments.cardTextSize) {
         return VESKARY_CRYPTO_FAILED;
     }
-    WriteText(out, arguments.cardTextSize, text);
+    WriteText(out, arguments.cardTextSize, *text);
     return VESKARY_CRYPTO_OK;
 }
 
@@ -71,18 +75,19 @@ int EncryptEntryOn(char* cardTextOut, std::size_t cardTextSize, int cardType, co
                    std::size_t numberLength, const char* month, std::size_t monthLength, const char* year,
                    std::size_t yearLength, const char* csc, std::size_t cscLength, const char* name,
                    std::size_t nameLength, const cardentry::CalendarDate* today) {
-    if (cardTextOut == nullptr || cardTextSize < VESKARY_CARD_TEXT_BUFFER_SIZE ||
-        (cardType != VESKARY_CARD_MASTERCARD && cardType != VESKARY_CARD_VISA) || !IsGivenText(number, numberLength) ||
+    const auto type = CardTypeOfArgument(cardType);
+    if (cardTextOut == nullptr || cardTextSize < VESKARY_CARD_TEXT_BUFFER_SIZE || !type ||
+        !IsGivenText(number, numberLength) ||
         !IsGivenText(month, monthLength) || !IsGivenText(year, yearLength) || !IsGivenText(csc, cscLength) ||
         !IsGivenText(name, nameLength) || (today != nullptr && !IsValidDate(*today))) {
         return VESKARY_CRYPTO_INVALID_ARGUMENT;
     }
     const EntryArguments arguments{cardTextOut,
                                    cardTextSize,
-                                   {cardType, GivenText(number, numberLength), GivenText(month, monthLength),
+                                   {*type, GivenText(number, numberLength), GivenText(month, monthLength),
                                     GivenText(year, yearLength), GivenText(csc, cscLength),
                                     GivenText(name, nameLength)}};
-    return crypto::ResultOf([&] { return EncryptEntry(arguments, today ? *today : LocalToday()); });
+    return crypto::ResultOf([&] { return EncryptEntry(arguments, today ? *today : cardentry::LocalToday()); });
 }
 
 struct DecodeOutputs {
@@ -121,7 +126,7 @@ int Decode(const DecodeOutputs& out, std::string_view cardText) {
     if (name.size() >= out.nameSize) {
         return VESKARY_CRYPTO_FAILED;
     }
-    *out.cardType = card.cardType;
+    *out.cardType = CardTypeArgument(card.cardType);
     WriteText(out.number, out.numberSize, card.number);
     WriteText(out.month, out.monthSize, card.month);
     WriteText(out.year, out.yearSize, card.year);

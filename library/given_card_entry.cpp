@@ -2,61 +2,36 @@
 
 #include "cardentry/card_number_paste.h"
 #include "cardentry/latin1_text.h"
-
-#include <ctime>
+#include "crypto/veskary_crypto.h"
 
 namespace veskary::library {
-namespace {
 
-// A whole number, grouped or not, goes into the boxes as the window's paste
-// puts it there; any other text is taken as typed, for Go to judge.
-secure::SecureString NumberAsTheBoxesHoldIt(std::string_view number) {
-    const auto boxes = cardentry::SplitWholeCardNumber(number);
-    if (!boxes) {
-        return secure::SecureString(number);
+std::optional<cardtext::CardType> CardTypeOfArgument(int cardType) {
+    switch (cardType) {
+    case VESKARY_CARD_MASTERCARD:
+        return cardtext::CardType::MasterCard;
+    case VESKARY_CARD_VISA:
+        return cardtext::CardType::Visa;
+    default:
+        return std::nullopt;
     }
-    secure::SecureString digits;
-    for (const auto& box : *boxes) {
-        digits += box;
-    }
-    return digits;
 }
 
-}  // namespace
-
-GivenCardEntry::GivenCardEntry(const Fields& fields, cardentry::CalendarDate today)
-    : m_cardType(fields.cardType), m_number(NumberAsTheBoxesHoldIt(fields.number)), m_month(fields.month),
-      m_year(fields.year), m_csc(fields.csc), m_name(cardentry::UpperCaseLatin1Letters(fields.name)),
-      m_today(today) {}
-
-// The whole number sits in the first box: the Go action only ever joins the
-// boxes.
-secure::SecureString GivenCardEntry::FieldText(cardentry::CardField field) const {
-    using cardentry::CardField;
-    switch (field) {
-    case CardField::Part1:
-        return m_number;
-    case CardField::Part2:
-    case CardField::Part3:
-    case CardField::Part4:
-        return {};
-    case CardField::Month:
-        return m_month;
-    case CardField::Year:
-        return m_year;
-    case CardField::Csc:
-        return m_csc;
-    case CardField::Name:
-        return m_name;
-    }
-    return {};
+int CardTypeArgument(cardtext::CardType type) {
+    return type == cardtext::CardType::MasterCard ? VESKARY_CARD_MASTERCARD : VESKARY_CARD_VISA;
 }
 
-cardentry::CalendarDate LocalToday() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1};
+cardentry::CardEntry GivenCardEntry(const GivenFields& fields) {
+    cardentry::CardEntry entry;
+    entry.type = fields.type;
+    // Any other text is taken as typed, for the checks to judge.
+    auto whole = cardentry::WholeCardNumber(fields.number);
+    entry.number = whole ? std::move(*whole) : secure::SecureString(fields.number);
+    entry.month = secure::SecureString(fields.month);
+    entry.year = secure::SecureString(fields.year);
+    entry.csc = secure::SecureString(fields.csc);
+    entry.name = cardentry::UpperCaseLatin1Letters(fields.name);
+    return entry;
 }
 
 }  // namespace veskary::library

@@ -1,37 +1,28 @@
 #pragma once
 
-#include "cardentry/card_entry_platform.h"
-#include "secure/secure_string.h"
+#include "cardentry/card_entry.h"
+#include "cardtext/card_number.h"
+
+#include <optional>
+#include <string_view>
 
 namespace veskary::library {
 
-// A card entry handed over by a caller of the library, as the window's form
-// would hold it: the number as its paste fills the boxes, the name in upper
-// case as its name box keeps it. It shows nothing: the caller gets results.
-class GivenCardEntry final : public cardentry::CardEntryPlatform {
-public:
-    struct Fields {
-        int cardType = 0;
-        std::string_view number, month, year, csc, name;
-    };
+// The card type a caller passes (VESKARY_CARD_MASTERCARD or
+// VESKARY_CARD_VISA), or nothing for any other value.
+std::optional<cardtext::CardType> CardTypeOfArgument(int cardType);
 
-    GivenCardEntry(const Fields& fields, cardentry::CalendarDate today);
+// The C API's constant for a card type.
+int CardTypeArgument(cardtext::CardType type);
 
-    secure::SecureString FieldText(cardentry::CardField field) const override;
-    int CardTypeIndex() const override { return m_cardType; }
-    void AppendResultLine(const std::string&) override {}
-    void SetClipboardText(const std::string&) override {}
-    void ShowError(const std::string&, std::optional<cardentry::CardField>) override {}
-    void ShowSuccess(const std::string&) override {}
-    cardentry::CalendarDate Today() const override { return m_today; }
-
-private:
-    int m_cardType;
-    secure::SecureString m_number, m_month, m_year, m_csc, m_name;
-    cardentry::CalendarDate m_today;
+// The texts of a card entry as a caller of the library hands them over.
+struct GivenFields {
+    cardtext::CardType type = cardtext::CardType::MasterCard;
+    std::string_view number, month, year, csc, name;
 };
 
-// Today's date on the system clock, local time, as the window reads it.
-cardentry::CalendarDate LocalToday();
+// The entry as the window would take it: a whole number, grouped or not,
+// as its paste reads it; the name in upper case as its name box keeps it.
+cardentry::CardEntry GivenCardEntry(const GivenFields& fields);
 
 }  // namespace veskary::library

@@ -1,7 +1,5 @@
 #include "cardentry/card_name.h"
-#include "cardentry/go_action.h"
-
-#include "cardentry/card_messages.h"
+#include "cardentry/entry_fault.h"
 
 #include <gtest/gtest.h>
 
@@ -55,26 +53,28 @@ TEST(CardName, CarriesPrintedCharactersAndNamesTheFirstOneItCannot) {
         SCOPED_TRACE(c.what);
         const auto name = CardNameOf("PAT" + c.character + "SMITH");
         if (c.unsupported.empty()) {
-            ASSERT_TRUE(name.latin1.has_value()) << name.unsupported;
+            ASSERT_TRUE(name.latin1.has_value()) << UnsupportedCharacterText(*name.unsupported);
             EXPECT_EQ(*name.latin1, "PAT" + c.latin1 + "SMITH");
-            EXPECT_EQ(name.unsupported, "");
+            EXPECT_FALSE(name.unsupported.has_value());
         } else {
             EXPECT_FALSE(name.latin1.has_value());
-            EXPECT_EQ(name.unsupported, c.unsupported);
+            ASSERT_TRUE(name.unsupported.has_value());
+            EXPECT_EQ(UnsupportedCharacterText(*name.unsupported), c.unsupported);
         }
     }
 }
 
 TEST(CardName, NamesTheFirstOfSeveralAndCutOffCharactersAtTheEnd) {
-    EXPECT_EQ(CardNameOf("A\xC5\x81\x1B").unsupported, "U+0141");
-    EXPECT_EQ(CardNameOf("PAT\xC3").unsupported, "byte C3, not UTF-8");
-    EXPECT_EQ(CardNameOf("PAT\xE2\x82").unsupported, "byte E2, not UTF-8");
+    using Kind = UnsupportedCharacter::Kind;
+    EXPECT_EQ(CardNameOf("A\xC5\x81\x1B").unsupported, (UnsupportedCharacter{Kind::OutsideLatin1, 0x141}));
+    EXPECT_EQ(CardNameOf("PAT\xC3").unsupported, (UnsupportedCharacter{Kind::NotUtf8, 0xC3}));
+    EXPECT_EQ(CardNameOf("PAT\xE2\x82").unsupported, (UnsupportedCharacter{Kind::NotUtf8, 0xE2}));
 }
 
 TEST(CardName, TheMessageIsTheUnsupportedCharactersOneWithTheCharacter) {
-    CheckedEntry checked{std::nullopt, EntryFault::NameUnsupported, CardField::Name,
-                         CardNameOf("PAT\x1BSMITH").unsupported};
-    EXPECT_EQ(CheckedEntryMessage(checked), std::string(messages::kNameUnsupported) + ": U+001B, a control character");
+    const CardEntryFault fault{EntryFault::NameUnsupported, EntryField::Name, CardNameOf("PAT\x1BSMITH").unsupported,
+                               std::nullopt};
+    EXPECT_EQ(EntryFaultText(fault), "Name contains unsupported characters: U+001B, a control character");
 }
 
 }  // namespace

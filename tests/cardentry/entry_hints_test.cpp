@@ -1,4 +1,3 @@
-#include "cardentry/card_messages.h"
 #include "cardentry/entry_hints.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +7,13 @@
 namespace veskary::cardentry {
 namespace {
 
-constexpr int kMasterCard = 0;
-constexpr int kVisa = 1;
+constexpr auto kMasterCard = cardtext::CardType::MasterCard;
+constexpr auto kVisa = cardtext::CardType::Visa;
 
 TEST(CertainCardType, KnownOnceTheDigitsLeaveNoDoubt) {
     struct Case {
         const char* digits;
-        std::optional<int> type;
+        std::optional<cardtext::CardType> type;
     };
     const Case cases[] = {
         {"", std::nullopt},        {"4", kVisa},          {"4111111111111111", kVisa},
@@ -34,59 +33,55 @@ TEST(CertainCardType, KnownOnceTheDigitsLeaveNoDoubt) {
 TEST(CardNumberHint, OnlyForANumberThatCanNoLongerPass) {
     struct Case {
         const char* number;
-        int type;
-        const char* hint;
+        cardtext::CardType type;
+        std::optional<EntryFault> hint;
     };
     const Case cases[] = {
         // Still potentially valid: unfinished, or the beginning of the chosen type.
-        {"", kMasterCard, nullptr},
-        {"5", kMasterCard, nullptr},
-        {"2", kMasterCard, nullptr},
-        {"27", kMasterCard, nullptr},
-        {"555555555555", kMasterCard, nullptr},
-        {"4", kVisa, nullptr},
-        {"4222222222223", kVisa, nullptr},  // fails the check digit, but may grow to 16
-        {"5555555555554444", kMasterCard, nullptr},
-        {"4111111111111111", kVisa, nullptr},
+        {"", kMasterCard, std::nullopt},
+        {"5", kMasterCard, std::nullopt},
+        {"2", kMasterCard, std::nullopt},
+        {"27", kMasterCard, std::nullopt},
+        {"555555555555", kMasterCard, std::nullopt},
+        {"4", kVisa, std::nullopt},
+        {"4222222222223", kVisa, std::nullopt},  // fails the check digit, but may grow to 16
+        {"5555555555554444", kMasterCard, std::nullopt},
+        {"4111111111111111", kVisa, std::nullopt},
         // No longer.
-        {"55a5", kMasterCard, messages::kNotNumeric},
-        {"4", kMasterCard, messages::kNotMasterCard},
-        {"56", kMasterCard, messages::kNotMasterCard},
-        {"273", kMasterCard, messages::kNotMasterCard},
-        {"5", kVisa, messages::kNotVisa},
-        {"5555555555554445", kMasterCard, messages::kCheckDigit},
-        {"4111111111111112", kVisa, messages::kCheckDigit},
+        {"55a5", kMasterCard, EntryFault::NotNumeric},
+        {"4", kMasterCard, EntryFault::NotMasterCard},
+        {"56", kMasterCard, EntryFault::NotMasterCard},
+        {"273", kMasterCard, EntryFault::NotMasterCard},
+        {"5", kVisa, EntryFault::NotVisa},
+        {"5555555555554445", kMasterCard, EntryFault::CheckDigit},
+        {"4111111111111112", kVisa, EntryFault::CheckDigit},
     };
     for (const auto& c : cases) {
-        const char* hint = CardNumberHint(c.number, c.type);
-        EXPECT_EQ(hint == nullptr ? std::string("none") : std::string(hint),
-                  c.hint == nullptr ? std::string("none") : std::string(c.hint))
-            << '"' << c.number << "\" as type " << c.type;
+        EXPECT_EQ(CardNumberHint(c.number, c.type), c.hint)
+            << '"' << c.number << "\" as type " << cardtext::CardTypeDigit(c.type);
     }
 }
 
 TEST(FieldHints, LettersInTheBoxesAndNamesWithoutASingleByteForm) {
     struct Case {
         const char* what;
-        const char* (*hint)(std::string_view);
+        std::optional<EntryFault> (*hint)(std::string_view);
         const char* text;
-        const char* expected;
+        std::optional<EntryFault> expected;
     };
     const Case cases[] = {
-        {"number box of digits", NumberBoxHint, "12", nullptr},
-        {"empty number box", NumberBoxHint, "", nullptr},
-        {"number box with a space", NumberBoxHint, "1 2", messages::kNotNumeric},
-        {"unfinished CSC", CscHint, "12", nullptr},
-        {"CSC with a letter", CscHint, "1a", messages::kCscIncomplete},
-        {"Latin-1 name", NameHint, "JOS\xC3\x89", nullptr},
-        {"name with no single-byte form", NameHint, "\xC5\x81UKASZ", messages::kNameUnsupported},
-        {"name with a control character", NameHint, "PAT\x1BSMITH", messages::kNameUnsupported},
+        {"number box of digits", NumberBoxHint, "12", std::nullopt},
+        {"empty number box", NumberBoxHint, "", std::nullopt},
+        {"number box with a space", NumberBoxHint, "1 2", EntryFault::NotNumeric},
+        {"unfinished CSC", CscHint, "12", std::nullopt},
+        {"CSC with a letter", CscHint, "1a", EntryFault::CscIncomplete},
+        {"Latin-1 name", NameHint, "JOS\xC3\x89", std::nullopt},
+        {"name with no single-byte form", NameHint, "\xC5\x81UKASZ", EntryFault::NameUnsupported},
+        {"name with a control character", NameHint, "PAT\x1BSMITH", EntryFault::NameUnsupported},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const char* hint = c.hint(c.text);
-        EXPECT_EQ(hint == nullptr ? std::string("none") : std::string(hint),
-                  c.expected == nullptr ? std::string("none") : std::string(c.expected));
+        EXPECT_EQ(c.hint(c.text), c.expected);
     }
 }
 

@@ -40,7 +40,8 @@ cardtext::GcmNonce ExampleNonce() {
 
 cardentry::AcceptedEntry ExampleEntry() {
     const auto& known = Example();
-    return {cardtext::ComposeCardRecord(known.cardType, known.year, known.csc, known.month, known.number),
+    return {cardtext::ComposeCardRecord(*cardtext::CardTypeOfDigit(known.cardType), known.year, known.csc, known.month,
+                                        known.number),
             cardentry::Utf8ToLatin1(known.name).value()};
 }
 
@@ -65,7 +66,7 @@ TEST(AuthenticatedCardText, TheWorkedExampleIsSealedAndReadBackAsPublished) {
     const CardTextDecoder decoder(deployment, DecryptUnderTestKey);
     const auto result = decoder.Decode(Example().cardText);
     ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault);
-    EXPECT_EQ(result.card->cardType, Example().cardType);
+    EXPECT_EQ(cardtext::CardTypeDigit(result.card->cardType), Example().cardType);
     EXPECT_EQ(result.card->number, Example().number);
     EXPECT_EQ(result.card->month, Example().month);
     EXPECT_EQ(result.card->year, Example().year);
@@ -213,7 +214,7 @@ TEST(AuthenticatedCardText, TheLongestEntryFitsAndReadsBack) {
     const auto deployment = AesTestDeployment();
     const std::string name(cardtext::kMaxPlaintextLength - cardtext::kShortVisaRecordLength, 'N');
     const cardentry::AcceptedEntry entry{
-        cardtext::ComposeCardRecord(cardtext::kVisa, "2030", "123", "12", "4222222222222"), secure::SecureString(name)};
+        cardtext::ComposeCardRecord(cardtext::CardType::Visa, "2030", "123", "12", "4222222222222"), secure::SecureString(name)};
     const auto text = Seal(cardentry::BuildAuthenticatedPlaintext(entry, deployment.table));
     EXPECT_EQ(text.size(), cardtext::kMaxAuthenticatedHexLength);
     const auto result = CardTextDecoder(deployment, DecryptUnderTestKey).Decode(text);

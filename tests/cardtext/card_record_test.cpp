@@ -11,8 +11,9 @@ namespace {
 using test::TestScrambleTable;
 
 TEST(CardRecord, HoldsTheFieldsAtTheirFixedPositions) {
-    EXPECT_EQ(ComposeCardRecord(0, "2027", "123", "03", "5555555555554444"), "0902027123035555555555554444");
-    EXPECT_EQ(ComposeCardRecord(1, "2030", "abc", "11", "4222222222222"), "0912030abc114222222222222");
+    EXPECT_EQ(ComposeCardRecord(CardType::MasterCard, "2027", "123", "03", "5555555555554444"),
+              "0902027123035555555555554444");
+    EXPECT_EQ(ComposeCardRecord(CardType::Visa, "2030", "abc", "11", "4222222222222"), "0912030abc114222222222222");
 }
 
 // A short Visa record skips the table's entries past its end (28, 26 and

@@ -28,9 +28,12 @@ ScrambleTable IdentityTable() {
     return table;
 }
 
+constexpr auto kMasterCard = cardtext::CardType::MasterCard;
+constexpr auto kVisa = cardtext::CardType::Visa;
+
 struct Card {
     const char* what;
-    int type;
+    cardtext::CardType type;
     std::string number;
     std::string csc;
     std::string name;
@@ -63,12 +66,12 @@ TEST_P(CardTextRoundTrip, GivesBackEveryField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, CardTextRoundTrip,
-    ::testing::Values(Card{"MasterCard", 0, "5555555555554444", "123", "PAT SMITH"},
-                      Card{"MasterCardTwoSeries", 0, "2221000000000009", "987", "LEE"},
-                      Card{"SixteenDigitVisa", 1, "4111111111111111", "000", "A"},
-                      Card{"ThirteenDigitVisa", 1, "4222222222222", "456", "Q"},
-                      Card{"Latin1NameAndCsc", 0, "5555555555554444", "\xE9" "ab", "JOS\xC9 M\xDCLLER-\xC5STR\xD6M"},
-                      Card{"LongestName", 1, "4222222222222", "123", std::string(2012 + 3, 'N')}),
+    ::testing::Values(Card{"MasterCard", kMasterCard, "5555555555554444", "123", "PAT SMITH"},
+                      Card{"MasterCardTwoSeries", kMasterCard, "2221000000000009", "987", "LEE"},
+                      Card{"SixteenDigitVisa", kVisa, "4111111111111111", "000", "A"},
+                      Card{"ThirteenDigitVisa", kVisa, "4222222222222", "456", "Q"},
+                      Card{"Latin1NameAndCsc", kMasterCard, "5555555555554444", "\xE9" "ab", "JOS\xC9 M\xDCLLER-\xC5STR\xD6M"},
+                      Card{"LongestName", kVisa, "4222222222222", "123", std::string(2012 + 3, 'N')}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // The card texts of the known-answer file, worked out with openssl, read
@@ -82,7 +85,7 @@ TEST_F(CardTextDecoding, ReadsEachKnownCardTextAsItsEntry) {
         SCOPED_TRACE(known.row);
         const auto result = decoder.Decode(known.cardText);
         ASSERT_TRUE(result.card) << DecodeFaultText(result.fault);
-        EXPECT_EQ(result.card->cardType, known.cardType);
+        EXPECT_EQ(cardtext::CardTypeDigit(result.card->cardType), known.cardType);
         EXPECT_EQ(result.card->number, known.number);
         EXPECT_EQ(result.card->month, known.month);
         EXPECT_EQ(result.card->year, known.year);
@@ -92,7 +95,7 @@ TEST_F(CardTextDecoding, ReadsEachKnownCardTextAsItsEntry) {
 }
 
 TEST_F(CardTextDecoding, AcceptsLowerCaseHex) {
-    auto text = CardText({"", 0, "5555555555554444", "123", "PAT"});
+    auto text = CardText({"", kMasterCard, "5555555555554444", "123", "PAT"});
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     EXPECT_TRUE(CardTextDecoder(TestDeployment(), DecryptString).Decode(text).card);
 }
@@ -107,9 +110,9 @@ TEST_F(CardTextDecoding, TakesTheOnlyReadingWhoseNumberPassesTheCheckDigitTest) 
     };
     const Case cases[] = {
         // 4222222222222007 fails the check digit test.
-        {{"", 1, "4222222222222", "123", "007 SMITH"}, "4222222222222", "007 SMITH"},
+        {{"", kVisa, "4222222222222", "123", "007 SMITH"}, "4222222222222", "007 SMITH"},
         // 4111111111111 does.
-        {{"", 1, "4111111111111111", "123", "PAT"}, "4111111111111111", "PAT"},
+        {{"", kVisa, "4111111111111111", "123", "PAT"}, "4111111111111111", "PAT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sent.name);
@@ -122,8 +125,8 @@ TEST_F(CardTextDecoding, TakesTheOnlyReadingWhoseNumberPassesTheCheckDigitTest) 
 
 TEST_F(CardTextDecoding, DoesNotGuessWhenBothReadingsPassEveryCheck) {
     // 4222222222222006 passes the check digit test as well.
-    for (const auto& sent : {Card{"", 1, "4222222222222", "123", "006 SMITH"},
-                             Card{"", 1, "4222222222222006", "123", " SMITH"}}) {
+    for (const auto& sent : {Card{"", kVisa, "4222222222222", "123", "006 SMITH"},
+                             Card{"", kVisa, "4222222222222006", "123", " SMITH"}}) {
         SCOPED_TRACE(sent.number);
         const auto result = CardTextDecoder(TestDeployment(IdentityTable()), DecryptString).Decode(CardText(sent, IdentityTable()));
         EXPECT_FALSE(result.card);
@@ -133,8 +136,8 @@ TEST_F(CardTextDecoding, DoesNotGuessWhenBothReadingsPassEveryCheck) {
 
 TEST_F(CardTextDecoding, RefusesTextsJoinedOrExtended) {
     // 28 + 9 characters: the zero padding fills the rest of the fifth block.
-    const auto text = CardText({"", 0, "5555555555554444", "123", "PAT SMITH"});
-    const auto otherText = CardText({"", 1, "4111111111111111", "999", "LEE"});
+    const auto text = CardText({"", kMasterCard, "5555555555554444", "123", "PAT SMITH"});
+    const auto otherText = CardText({"", kVisa, "4111111111111111", "999", "LEE"});
     for (const auto& joined : {text + text, text + otherText, text + text.substr(0, 16)}) {
         const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(joined);
         EXPECT_FALSE(result.card);
@@ -146,7 +149,7 @@ TEST_F(CardTextDecoding, RefusesTextsJoinedOrExtended) {
 // padding; a fifth block of zeros chained on behind it decrypts to a text
 // that still ends one block early.
 TEST_F(CardTextDecoding, RefusesOneBlockAddedBehindATextThatFillsItsLastBlock) {
-    const auto record = cardtext::ComposeCardRecord(0, "2098", "123", "12", "5555555555554444");
+    const auto record = cardtext::ComposeCardRecord(kMasterCard, "2098", "123", "12", "5555555555554444");
     const std::string plain((cardtext::ScrambleCardRecord(record, TestScrambleTable()) + "PATS").view());
     ASSERT_EQ(plain.size(), 32u);
     const auto text = EncryptOrFail(plain, nullptr, nullptr);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "cardentry/go_action.h"
+#include "cardentry/card_entry_seal.h"
 #include "cli/run_program.h"
-#include "support/fake_card_platform.h"
 #include "support/test_support.h"
 #include "support/test_deployment.h"
 
@@ -14,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace veskary::test {
@@ -69,18 +69,27 @@ protected:
         return run.out.empty() ? std::string() : run.out.substr(0, run.out.size() - 1);
     }
 
-    // The card text the window's Go action gives for the default CardInput,
-    // in this process (and so under its key).
+    // The card text the window's Go gives for an entry, in this process (and
+    // so under its key).
+    static std::string SealedText(cardtext::CardType type, const std::string& number, const std::string& csc,
+                                  const std::string& name) {
+        cardentry::CardEntry entry;
+        entry.type = type;
+        entry.number = secure::SecureString(number);
+        entry.month = secure::SecureString("12");
+        entry.year = secure::SecureString(ValidYear());
+        entry.csc = secure::SecureString(csc);
+        entry.name = secure::SecureString(name);
+        const auto sealed =
+            cardentry::SealCardEntry(entry, TestDeployment(), cardentry::LocalToday(), EncryptUnderTestKey);
+        const auto* text = std::get_if<std::string>(&sealed);
+        EXPECT_NE(text, nullptr);
+        return text != nullptr ? *text : std::string();
+    }
+
+    // The card text of the default CardInput.
     static std::string GoActionText() {
-        FakeCardPlatform form;
-        form.SetNumber("5555555555554444")
-            .Set(cardentry::CardField::Month, "12")
-            .Set(cardentry::CardField::Year, ValidYear())
-            .Set(cardentry::CardField::Csc, "123")
-            .Set(cardentry::CardField::Name, "PAT SMITH");
-        auto table = TestDeploymentSource();
-        EXPECT_TRUE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
-        return form.resultLines.empty() ? std::string() : form.resultLines.front();
+        return SealedText(cardtext::CardType::MasterCard, "5555555555554444", "123", "PAT SMITH");
     }
 
     // veskary-cli run under strace with a fault injected (none when

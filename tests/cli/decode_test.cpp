@@ -2,7 +2,6 @@
 #include "cardtext/card_number.h"
 #include "cardtext/card_record.h"
 #include "cli/cli_fixture.h"
-#include "support/fake_card_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,6 @@
 namespace veskary::test {
 namespace {
 
-using cardentry::CardField;
 using nlohmann::json;
 
 json Decoded(int line, const char* type, const std::string& number, const std::string& csc,
@@ -70,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 // character, C0, DEL and C1, is escaped; the no-break space is printable
 // and stays. A file name is held to the same.
 TEST_F(CliTest, DecodeEscapesEveryControlCharacterItWrites) {
-    const auto record = cardtext::ComposeCardRecord(cardtext::kVisa, ValidYear(), "123", "12", "4111111111111111");
+    const auto record = cardtext::ComposeCardRecord(cardtext::CardType::Visa, ValidYear(), "123", "12", "4111111111111111");
     const std::string name = "PAT\x1B[2J\x01\t\x7F\x85\x9B\xA0SMITH";  // ISO-8859-1
     const auto text = EncryptOrFail(cardtext::ScrambleCardRecord(record, TestScrambleTable()) + name, TestKeyHex(),
                                     TestIvHex());
@@ -93,21 +91,12 @@ TEST_F(CliTest, DecodeEscapesEveryControlCharacterItWrites) {
 }
 
 TEST_F(CliTest, DecodesTheWindowsOwnOutput) {
-    auto table = TestDeploymentSource();
-    FakeCardPlatform form;
-    form.SetNumber("4222222222222")
-        .Set(CardField::Month, "12")
-        .Set(CardField::Year, ValidYear())
-        .Set(CardField::Csc, "321")
-        .Set(CardField::Name, "JOS\xC3\x89");
-    form.cardType = cardtext::kVisa;
-    ASSERT_TRUE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
-    form.SetNumber("5555555555554444").Set(CardField::Name, "PAT SMITH");
-    form.cardType = cardtext::kMasterCard;
-    ASSERT_TRUE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
-    ASSERT_EQ(form.resultLines.size(), 2u);
+    const std::string texts[] = {
+        SealedText(cardtext::CardType::Visa, "4222222222222", "321", "JOS\xC3\x89"),
+        SealedText(cardtext::CardType::MasterCard, "5555555555554444", "321", "PAT SMITH"),
+    };
 
-    const auto run = Cli({"decode"}, form.resultLines[0] + "\n" + form.resultLines[1] + "\n");
+    const auto run = Cli({"decode"}, texts[0] + "\n" + texts[1] + "\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(JsonLines(run.out), (std::vector<json>{Decoded(1, "Visa", "4222222222222", "321", "JOS\xC3\x89"),
                                                      Decoded(2, "MasterCard", "5555555555554444", "321",
@@ -122,7 +111,7 @@ TEST_F(CliTest, DecodesEachKnownCardTextAsItsEntry) {
     for (const auto& known : DesKnownAnswers().entries) {
         input += known.cardText + "\n";
         expected.push_back({{"line", static_cast<int>(expected.size()) + 1},
-                            {"type", known.cardType == cardtext::kVisa ? "Visa" : "MasterCard"},
+                            {"type", known.cardType == 1 ? "Visa" : "MasterCard"},
                             {"number", known.number},
                             {"month", known.month},
                             {"year", known.year},

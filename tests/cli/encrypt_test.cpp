@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 namespace veskary::test {
 namespace {
 
@@ -50,23 +48,11 @@ CardInput With(std::string CardInput::*field, std::string value) {
     return card;
 }
 
-int ThisYear() { return std::stoi(ValidYear()) - 5; }
-
-std::string YearRule() {
-    return "year must be " + std::to_string(ThisYear()) + " to " + std::to_string(ThisYear() + 9);
-}
-
+// The checks every front end shares are run in encrypt_entry_test.cpp; these
+// are the console's own: what a terminal would run, and fields left out.
 INSTANTIATE_TEST_SUITE_P(
     Checks, EncryptCheck,
     ::testing::Values(
-        FailedCheck{"LetterInNumber", With(&CardInput::number, "55555555A5554444").Text(), messages::kNotNumeric},
-        FailedCheck{"VisaNumberAsMasterCard", With(&CardInput::number, "4111111111111111").Text(),
-                    messages::kNotMasterCard},
-        FailedCheck{"MasterCardNumberAsVisa", With(&CardInput::type, "visa").Text(), messages::kNotVisa},
-        FailedCheck{"CheckDigit", With(&CardInput::number, "5555555555554445").Text(), messages::kCheckDigit},
-        FailedCheck{"ShortCsc", With(&CardInput::csc, "12").Text(), messages::kCscIncomplete},
-        FailedCheck{"NameOutsideLatin1", With(&CardInput::name, "\xC5\x81UKASZ").Text(),
-                    std::string(messages::kNameUnsupported) + ": U+0141"},
         FailedCheck{"EscapeInName", With(&CardInput::name, "PAT\x1B]0;OWNED\x07SMITH").Text(),
                     std::string(messages::kNameUnsupported) + ": U+001B, a control character"},
         FailedCheck{"NextLineInName", With(&CardInput::name, "PAT\xC2\x85SMITH").Text(),
@@ -110,11 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "line 3: month must be two digits, 01 to 12"},
         MalformedEntry{"OneDigitMonth", With(&CardInput::month, "7").Text(),
                        "line 3: month must be two digits, 01 to 12"},
-        MalformedEntry{"TwoDigitYear", With(&CardInput::year, "98").Text(), "line 4: " + YearRule()},
-        MalformedEntry{"LastYear", With(&CardInput::year, std::to_string(ThisYear() - 1)).Text(),
-                       "line 4: " + YearRule()},
-        MalformedEntry{"TenYearsOn", With(&CardInput::year, std::to_string(ThisYear() + 10)).Text(),
-                       "line 4: " + YearRule()},
         // The window's paste takes spaces, dashes and dots only.
         MalformedEntry{"NumberGroupedBySlashes", With(&CardInput::number, "5555/5555/5555/4444").Text(),
                        "line 2: number has more than 16 characters"},
@@ -173,26 +154,6 @@ TEST_F(CliTest, EncryptTakesEachFormOfTheCardTypeAndNumber) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Encrypt(c.form), Encrypt(c.plain));
     }
-}
-
-TEST_F(CliTest, EncryptTakesThisYearAndTheNineAfterIt) {
-    for (const int year : {ThisYear(), ThisYear() + 9}) {
-        EXPECT_EQ(Cli({"encrypt"}, With(&CardInput::year, std::to_string(year)).Text()).status, 0) << year;
-    }
-}
-
-TEST_F(CliTest, EncryptSaysAnExpiredCardIsExpired) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    if (local.tm_mon == 0) {
-        GTEST_SKIP() << "no month of this year has passed";
-    }
-    auto card = With(&CardInput::year, std::to_string(ThisYear()));
-    card.month = (local.tm_mon < 10 ? "0" : "") + std::to_string(local.tm_mon);
-    const auto run = Cli({"encrypt"}, card.Text());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, std::string("veskary-cli encrypt: ") + messages::kExpired + "\n");
 }
 
 TEST_F(CliTest, EncryptSaysWhatIsWrongWithItsArgumentsWithoutRepeatingCardData) {

@@ -13,6 +13,8 @@
 #include "gui/help_file.h"
 #include "recording_messages.h"
 #include "cardtext/card_text_decoder.h"
+#include "cardentry/card_entry_seal.h"
+#include "support/entry_cases.h"
 #include "support/test_deployment.h"
 #include "support/test_support.h"
 
@@ -72,7 +74,8 @@ QString DecodedCard(const QString& cardText) {
     }
     const auto& card = *decoded.card;
     return QStringLiteral("%1 %2 %3/%4 %5 %6")
-        .arg(card.cardType == 1 ? "Visa" : "MasterCard", QString::fromLatin1(card.number.c_str()),
+        .arg(card.cardType == veskary::cardtext::CardType::Visa ? "Visa" : "MasterCard",
+             QString::fromLatin1(card.number.c_str()),
              QString::fromLatin1(card.month.c_str()), QString::fromLatin1(card.year.c_str()),
              QString::fromLatin1(card.csc.c_str()), QString::fromLatin1(card.name.c_str()));
 }
@@ -129,6 +132,8 @@ private slots:
     void goWithAKnownEntryGivesItsCardTextLineClipboardAndSuccess();
     void faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField_data();
     void faultyEntryShowsOneErrorChangesNothingAndLeadsBackToItsField();
+    void sharedEntriesGiveTheirMessageOrCardText_data();
+    void sharedEntriesGiveTheirMessageOrCardText();
     void twoGoodPressesAddTwoLines();
     void aSentEntryIsShownAsSentUntilTheNextBegins();
     void aSentEntryNeverMixesWithTheNext_data();
@@ -186,9 +191,9 @@ void CardEntryWindowTest::labelsShowTheirWholeCaption() {
 
 void CardEntryWindowTest::cardTypeAndExpiryAreChoicesOnly() {
     QVERIFY(Control<QRadioButton>("rbMasterCard")->isChecked());
-    QCOMPARE(m_window->CardEntry().CardTypeIndex(), 0);
+    QCOMPARE(m_window->CardEntry().ChosenCardType(), veskary::cardtext::CardType::MasterCard);
     Control<QRadioButton>("rbVisa")->click();
-    QCOMPARE(m_window->CardEntry().CardTypeIndex(), 1);
+    QCOMPARE(m_window->CardEntry().ChosenCardType(), veskary::cardtext::CardType::Visa);
     QVERIFY(!Control<QRadioButton>("rbMasterCard")->isChecked());
     QVERIFY(!Control<QComboBox>("cmbbxMonth")->isEditable());
     QVERIFY(!Control<QComboBox>("cmbbxYear")->isEditable());
@@ -947,6 +952,50 @@ void CardEntryWindowTest::faultyEntryShowsOneErrorChangesNothingAndLeadsBackToIt
     auto* target = Control<QLineEdit>(focused.toLatin1().constData());
     QCOMPARE(QApplication::focusWidget(), target);
     QCOMPARE(target->selectedText(), target->text());
+}
+
+void CardEntryWindowTest::sharedEntriesGiveTheirMessageOrCardText_data() {
+    QTest::addColumn<int>("entry");
+    const auto& cases = veskary::test::EntryCases();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        QTest::newRow(cases[i].what) << static_cast<int>(i);
+    }
+}
+
+// Each entry of the table every front end runs, typed into the window on
+// the table's day: the number first, so the type picked by hand after it
+// stands.
+void CardEntryWindowTest::sharedEntriesGiveTheirMessageOrCardText() {
+    QFETCH(int, entry);
+    const auto& c = veskary::test::EntryCases().at(static_cast<std::size_t>(entry));
+    QCOMPARE(kToday.year(), veskary::test::kEntryCasesToday.year);
+    QCOMPARE(kToday.month(), veskary::test::kEntryCasesToday.month);
+    const char* const boxes[] = {"Part1", "Part2", "Part3", "Part4"};
+    constexpr std::size_t kWidth = veskary::cardentry::kNumberBoxLength;
+    for (std::size_t box = 0; box * kWidth < c.number.size(); ++box) {
+        QTest::keyClicks(Control<QLineEdit>(boxes[box]), QString::fromStdString(c.number.substr(kWidth * box, kWidth)));
+    }
+    Control<QRadioButton>(c.type == veskary::cardtext::CardType::Visa ? "rbVisa" : "rbMasterCard")->click();
+    Control<QComboBox>("cmbbxMonth")->setCurrentIndex(std::stoi(c.month) - 1);
+    Control<QComboBox>("cmbbxYear")->setCurrentIndex(std::stoi(c.year) - kToday.year());
+    QTest::keyClicks(Control<QLineEdit>("edtCSC"), QString::fromStdString(c.csc));
+    Control<QLineEdit>("edtName")->setText(QString::fromStdString(c.name));
+    PressGo();
+
+    QCOMPARE(m_messages->shown.size(), 1u);
+    const QString result = Control<QPlainTextEdit>("mmResult")->toPlainText();
+    if (c.fault) {
+        QCOMPARE(m_messages->shown[0].caption, QStringLiteral("Error"));
+        QCOMPARE(m_messages->shown[0].text, QString::fromStdString(c.message));
+        QCOMPARE(result, QString());
+        return;
+    }
+    QCOMPARE(m_messages->shown[0].caption, QStringLiteral("Success"));
+    const auto sealed =
+        veskary::cardentry::SealCardEntry(veskary::test::CardEntryOf(c), veskary::test::TestDeployment(),
+                                          veskary::test::kEntryCasesToday, veskary::test::EncryptUnderTestKey);
+    QVERIFY(std::holds_alternative<std::string>(sealed));
+    QCOMPARE(result, QString::fromStdString(std::get<std::string>(sealed)));
 }
 
 void CardEntryWindowTest::twoGoodPressesAddTwoLines() {

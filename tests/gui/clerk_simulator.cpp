@@ -61,20 +61,20 @@ PrintedCard RandomPrintedCard(std::mt19937& random, QDate today) {
     PrintedCard card;
     switch (std::uniform_int_distribution<int>(0, 3)(random)) {
     case 0:
-        card.cardType = cardtext::kVisa;
+        card.cardType = cardtext::CardType::Visa;
         card.number = RandomCardNumber(random, "4", cardtext::kCardNumberLength);
         break;
     case 1:
-        card.cardType = cardtext::kVisa;
+        card.cardType = cardtext::CardType::Visa;
         card.number = RandomCardNumber(random, "4", cardtext::kShortVisaNumberLength);
         break;
     case 2:
-        card.cardType = cardtext::kMasterCard;
+        card.cardType = cardtext::CardType::MasterCard;
         card.number = RandomCardNumber(random, std::to_string(std::uniform_int_distribution<int>(51, 55)(random)),
                                        cardtext::kCardNumberLength);
         break;
     default:
-        card.cardType = cardtext::kMasterCard;
+        card.cardType = cardtext::CardType::MasterCard;
         card.number = RandomCardNumber(random, std::to_string(std::uniform_int_distribution<int>(2221, 2720)(random)),
                                        cardtext::kCardNumberLength);
         break;
@@ -90,7 +90,8 @@ PrintedCard RandomPrintedCard(std::mt19937& random, QDate today) {
 }
 
 std::string Describe(const PrintedCard& card) {
-    return std::string(card.cardType == cardtext::kVisa ? "Visa " : "MasterCard ") + card.number + " " + card.month +
+    const bool visa = card.cardType == cardtext::CardType::Visa;
+    return std::string(visa ? "Visa " : "MasterCard ") + card.number + " " + card.month +
            "/" + card.year + " " + card.csc + " " + card.name;
 }
 
@@ -199,8 +200,8 @@ void Clerk::PasteNumber(const std::string& number) {
     Press(Qt::Key_V, Qt::ControlModifier, "Ctrl+V");
 }
 
-void Clerk::PickCardTypeByHand(int cardType) {
-    const char* name = cardType == cardtext::kVisa ? "rbVisa" : "rbMasterCard";
+void Clerk::PickCardTypeByHand(cardtext::CardType cardType) {
+    const char* name = cardType == cardtext::CardType::Visa ? "rbVisa" : "rbMasterCard";
     Note(std::string("click ") + name);
     auto* button = Child<QRadioButton>(m_window, name);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));

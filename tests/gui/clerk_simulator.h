@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cardtext/card_number.h"
+
 #include <QDate>
 #include <QPoint>
 #include <QString>
@@ -23,7 +25,7 @@ namespace veskary::test {
 
 // A card as printed: what the clerk means to send.
 struct PrintedCard {
-    int cardType = 0;  // cardtext::kMasterCard or cardtext::kVisa
+    cardtext::CardType cardType = cardtext::CardType::MasterCard;
     std::string number, month, year, csc, name;
 };
 
@@ -62,7 +64,7 @@ private:
     void TypeNumberThrough(const std::string& number);
     void TypeNumberInGroups(const std::string& number);
     void PasteNumber(const std::string& number);
-    void PickCardTypeByHand(int cardType);
+    void PickCardTypeByHand(cardtext::CardType cardType);
     void ChooseItem(QComboBox& list, const QString& item, const std::string& printed);
     void KeyText(QLineEdit& field, const std::string& text, bool lowerCase);
 

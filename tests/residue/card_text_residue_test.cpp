@@ -1,10 +1,11 @@
+#include "cardentry/card_entry_check.h"
+#include "cardentry/card_entry_seal.h"
 #include "cardentry/go_action.h"
 #include "cardtext/card_text_decoder.h"
 #include "crypto/hex_text.h"
 #include "crypto/veskary_crypto.h"
 #include "residue/residue.h"
 #include "residue/residue_card.h"
-#include "support/fake_card_platform.h"
 #include "support/test_deployment.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <variant>
 
 namespace veskary {
 namespace {
@@ -20,14 +22,16 @@ using test::kResidueCardNumber;
 using test::kResidueNameLatin1;
 using test::kResidueNameUtf8;
 
-test::FakeCardPlatform Form() {
-    test::FakeCardPlatform form;
-    form.cardType = cardtext::kVisa;
-    form.SetNumber(kResidueCardNumber);
-    form.Set(cardentry::CardField::Month, "07")
-        .Set(cardentry::CardField::Year, "2029")
-        .Set(cardentry::CardField::Csc, "123")
-        .Set(cardentry::CardField::Name, kResidueNameUtf8);
+constexpr cardentry::CalendarDate kToday{2026, 6};
+
+cardentry::CardEntry Form() {
+    cardentry::CardEntry form;
+    form.type = cardtext::CardType::Visa;
+    form.number = secure::SecureString(kResidueCardNumber);
+    form.month = secure::SecureString("07");
+    form.year = secure::SecureString("2029");
+    form.csc = secure::SecureString("123");
+    form.name = secure::SecureString(kResidueNameUtf8);
     return form;
 }
 
@@ -42,7 +46,7 @@ Format Aes() { return {"aes-256-gcm", test::AesTestDeployment()}; }
 // The card in every form it takes on the way, and the format's key.
 test::Secrets CardAndKeys(const cardtext::Deployment& deployment) {
     const auto form = Form();
-    const auto checked = cardentry::CheckCardEntry(form);
+    const auto checked = cardentry::CheckCardEntry(form, kToday);
     const auto plaintext = cardentry::BuildPlaintext(*checked.entry, deployment.table);
     test::Secrets secrets = test::ResidueCardSecrets();
     secrets.Add("scrambled record", std::string_view(plaintext.data(), 16));
@@ -55,28 +59,30 @@ test::Secrets CardAndKeys(const cardtext::Deployment& deployment) {
 }
 
 std::string CardTextOf(const cardtext::Deployment& deployment) {
-    const auto checked = cardentry::CheckCardEntry(Form());
+    const auto checked = cardentry::CheckCardEntry(Form(), kToday);
     std::string text;
     EXPECT_EQ(cardentry::MakeCardText(*checked.entry, deployment, EncryptString, text), VESKARY_CRYPTO_OK);
     return text;
 }
 
-TEST(CardTextResidue, TheGoActionLeavesNoCardOrKey) {
+TEST(CardTextResidue, SealingAnEntryLeavesNoCardOrKey) {
     for (const auto& format : {Des(), Aes()}) {
         SCOPED_TRACE(format.name);
-        auto form = Form();
-        cardtext::DeploymentSource deployments([&] { return cardtext::DeploymentLoad{format.deployment, {}, {}, {}}; });
-        ASSERT_TRUE(deployments.Current().deployment);
+        const auto form = Form();
+        const std::optional<cardtext::Deployment> deployment = format.deployment;
         bool made = false;
         // Sealing draws a nonce, and the first draw on a thread sets up its
         // random generator: millions of steps, so that format is searched
         // once at the end.
         const bool des = format.deployment.settings.format == crypto::CardTextFormat::DesCbc;
         EXPECT_TRUE(test::LeavesNoResidue(
-            CardAndKeys(format.deployment), [&] { made = cardentry::RunGoAction(form, deployments, EncryptString); },
+            CardAndKeys(format.deployment),
+            [&] {
+                made = std::holds_alternative<std::string>(
+                    cardentry::SealCardEntry(form, deployment, kToday, EncryptString));
+            },
             des ? test::Searched::GivenUpAtEveryStep : test::Searched::GivenUp));
         EXPECT_TRUE(made);
-        ASSERT_EQ(form.resultLines.size(), 1u);
     }
 }
 

@@ -1,6 +1,6 @@
-#include "cardentry/go_action.h"
 #include "cardtext/card_text_decoder.h"
-#include "cli/console_platform.h"
+#include "cardentry/calendar_date.h"
+#include "cli/console_encrypt.h"
 #include "cli/decoded_card_json.h"
 #include "cli/standard_streams.h"
 #include "support/test_deployment.h"
@@ -26,9 +26,11 @@ namespace {
 using test::kResidueCardNumber;
 using test::kResidueNameUtf8;
 
-// The console's form tells expiry by the local clock, so the card's year
-// comes from the same clock: next year, whatever today is.
-int ThisYear() { return cli::LocalToday().year; }
+// The date the console's expiry is told by in these tests; the card
+// expires the next year.
+constexpr cardentry::CalendarDate kToday{2026, 6};
+
+int ThisYear() { return kToday.year; }
 
 std::string EntryLines() {
     return std::string("type=visa\nnumber=") + kResidueCardNumber + "\nmonth=07\nyear=" +
@@ -72,28 +74,22 @@ TEST(ConsoleResidue, ReadingAnEntryLeavesNoCard) {
     EXPECT_TRUE(read);
 }
 
-// What encrypt does with the entry it read: the Go action on the console's form.
+// What encrypt does: the entry read and its card text made.
 TEST(ConsoleResidue, EncryptingAnEntryLeavesNoCard) {
     test::TempDir dir;
     const test::ScopedEnv settings("VESKARY_CONFIG", test::WriteTestSettings(dir).c_str());
     const InputFile input(EntryLines());
-    cardtext::DeploymentSource deployments;
-    ASSERT_TRUE(deployments.Current().deployment);
     std::ostringstream out;
     std::ostringstream err;
-    bool encrypted = false;
+    int status = -1;
     EXPECT_TRUE(test::LeavesNoResidue(
         test::ResidueCardSecrets(),
         [&] {
             cli::LineReader reader(input.fd());
-            const auto entry = cli::ReadEntryLines(reader, ThisYear());
-            if (entry.entry) {
-                cli::ConsoleCardEntryPlatform form(*entry.entry, out, err);
-                encrypted = cardentry::RunGoAction(form, deployments, EncryptString);
-            }
+            status = cli::EncryptEntry(reader, input.fd(), out, err, kToday);
         },
         test::Searched::GivenUpAtEveryStep));
-    EXPECT_TRUE(encrypted) << err.str();
+    EXPECT_EQ(status, 0) << err.str();
 }
 
 // Lines that run across the reader's chunks, and one too long to keep,
@@ -131,15 +127,11 @@ TEST(ConsoleResidue, AnsweringADecodedLineLeavesNoCard) {
     test::TempDir dir;
     const test::ScopedEnv settings("VESKARY_CONFIG", test::WriteTestSettings(dir).c_str());
     const InputFile input(EntryLines());
-    cardtext::DeploymentSource deployments;
     std::ostringstream out;
     std::ostringstream err;
     {
         cli::LineReader reader(input.fd());
-        const auto entry = cli::ReadEntryLines(reader, ThisYear());
-        ASSERT_TRUE(entry.entry);
-        cli::ConsoleCardEntryPlatform form(*entry.entry, out, err);
-        ASSERT_TRUE(cardentry::RunGoAction(form, deployments, EncryptString)) << err.str();
+        ASSERT_EQ(cli::EncryptEntry(reader, input.fd(), out, err, kToday), 0) << err.str();
     }
     std::string text = out.str();
     text.pop_back();

@@ -73,7 +73,7 @@ inline GeneratedCard RandomCard(std::mt19937& random, CardKind kind) {
     const std::string monthText = (month < 10 ? "0" : "") + std::to_string(month);
     const std::string year = "20" + std::string{RandomDigit(random), RandomDigit(random)};
     const std::string csc{RandomDigit(random), RandomDigit(random), RandomDigit(random)};
-    const int type = kind == CardKind::MasterCard ? cardtext::kMasterCard : cardtext::kVisa;
+    const auto type = kind == CardKind::MasterCard ? cardtext::CardType::MasterCard : cardtext::CardType::Visa;
     return {kind, std::string(cardtext::ComposeCardRecord(type, year, csc, monthText, number)),
             RandomLetterName(random)};
 }
