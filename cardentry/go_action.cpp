@@ -2,19 +2,13 @@
 
 #include "cardentry/card_messages.h"
 #include "cardentry/card_name.h"
-#include "cardtext/authenticated_card_text.h"
 #include "cardtext/card_number.h"
 
-#include <array>
 #include <string_view>
 #include <utility>
 
 namespace veskary::cardentry {
 namespace {
-
-constexpr std::size_t kOutputBufferSize = 4096;
-static_assert(VESKARY_CRYPTO_HEX_BUFFER_SIZE(cardtext::kMaxPlaintextLength) <= kOutputBufferSize,
-              "the hex text of the longest plaintext must fit the output buffer");
 
 // The field that makes the expiry lie in the past, if it does: the year
 // when it is before this one, else the month when it is before this month.
@@ -104,37 +98,11 @@ std::string CheckedEntryMessage(const CheckedEntry& checked) {
     return message;
 }
 
-secure::SecureString BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table) {
-    return cardtext::ScrambleCardRecord(entry.record, table) + entry.name;
+int MakeCardText(const AcceptedEntry& entry, const cardtext::Deployment& deployment, std::string& text) {
+    return deployment.format->Seal(entry.record, entry.name, deployment.table, text);
 }
 
-secure::SecureString BuildAuthenticatedPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table) {
-    return cardtext::ScrambleCardRecord(cardtext::PadCardRecord(entry.record), table) + entry.name;
-}
-
-int MakeCardText(const AcceptedEntry& entry, const cardtext::Deployment& deployment, EncryptFunction encrypt,
-                 std::string& text) {
-    if (deployment.settings.format == crypto::CardTextFormat::Aes256Gcm) {
-        const secure::SecureString plaintext = BuildAuthenticatedPlaintext(entry, deployment.table);
-        auto sealed = cardtext::SealCardText(plaintext, deployment.settings.aesKey);
-        if (!sealed) {
-            return VESKARY_CRYPTO_FAILED;
-        }
-        text = std::move(*sealed);
-        return VESKARY_CRYPTO_OK;
-    }
-    const secure::SecureString plaintext = BuildPlaintext(entry, deployment.table);
-    const auto key = cardtext::CipherKeyTextsOf(deployment.settings);
-    std::array<char, kOutputBufferSize> hexText{};
-    const int result = encrypt(plaintext.c_str(), hexText.data(), static_cast<int>(plaintext.size()),
-                               key.key.c_str(), key.iv.c_str());
-    if (result == VESKARY_CRYPTO_OK) {
-        text = hexText.data();
-    }
-    return result;
-}
-
-bool RunGoAction(CardEntryPlatform& platform, cardtext::DeploymentSource& deployments, EncryptFunction encrypt) {
+bool RunGoAction(CardEntryPlatform& platform, cardtext::DeploymentSource& deployments) {
     const auto checked = CheckCardEntry(platform);
     if (!checked.entry) {
         return Fail(platform, CheckedEntryMessage(checked), checked.field);
@@ -144,7 +112,7 @@ bool RunGoAction(CardEntryPlatform& platform, cardtext::DeploymentSource& deploy
         return Fail(platform, std::string(messages::kKeyNotConfigured) + "\n" + load.reason);
     }
     std::string hex;
-    const int result = MakeCardText(*checked.entry, *load.deployment, encrypt, hex);
+    const int result = MakeCardText(*checked.entry, *load.deployment, hex);
     if (result == VESKARY_CRYPTO_NO_KEY) {
         return Fail(platform, messages::kKeyNotConfigured);
     }

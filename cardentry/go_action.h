@@ -43,29 +43,17 @@ bool IsValidCsc(std::string_view cscText);
 // controls allow.
 [[nodiscard]] CheckedEntry CheckCardEntry(const CardEntryPlatform& platform);
 
-// The text that is encrypted: the scrambled record, then the name.
-secure::SecureString BuildPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table);
-
-// The same for the authenticated format, whose record is always 28
-// characters: a 13-digit number is padded with spaces before scrambling.
-secure::SecureString BuildAuthenticatedPlaintext(const AcceptedEntry& entry, const cardtext::ScrambleTable& table);
-
-// The signature of EncryptString, so tests can stand in a failing cipher.
-using EncryptFunction = int (*)(const char*, char*, int, const char*, const char*);
-
 // The card text of an accepted entry under the deployment, as Go makes it
-// (see RunGoAction), into text: VESKARY_CRYPTO_OK, or the result of encrypt
-// that is not, or VESKARY_CRYPTO_FAILED when OpenSSL cannot seal the text.
-[[nodiscard]] int MakeCardText(const AcceptedEntry& entry, const cardtext::Deployment& deployment,
-                               EncryptFunction encrypt, std::string& text);
+// (see RunGoAction), into text: sealed by the deployment's format with its
+// key and table. VESKARY_CRYPTO_OK, or the format's result that says why
+// there is none.
+[[nodiscard]] int MakeCardText(const AcceptedEntry& entry, const cardtext::Deployment& deployment, std::string& text);
 
 // The Go button: checks the entry, scrambles it by the deployment's table,
-// encrypts it under the same deployment's key (with encrypt and the
-// deployment's IV for the DES format; sealed with a fresh nonce for the
-// authenticated one), and hands
-// the hex text over as a result line, on the clipboard and in a
-// confirmation. Every failure shows exactly one "Error" box and changes
-// nothing else. Returns whether the text was produced.
-bool RunGoAction(CardEntryPlatform& platform, cardtext::DeploymentSource& deployments, EncryptFunction encrypt);
+// seals it under the same deployment's key in its format, and hands the hex
+// text over as a result line, on the clipboard and in a confirmation. Every
+// failure shows exactly one "Error" box and changes nothing else. Returns
+// whether the text was produced.
+bool RunGoAction(CardEntryPlatform& platform, cardtext::DeploymentSource& deployments);
 
 }  // namespace veskary::cardentry

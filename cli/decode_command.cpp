@@ -2,11 +2,11 @@
 
 #include "cardtext/card_text_decoder.h"
 #include "cardtext/deployment.h"
+#include "cardtext/des_cbc_card_text.h"
 #include "cli/decoded_card_json.h"
 #include "cli/exit_status.h"
 #include "cli/line_reader.h"
 #include "crypto/key_files.h"
-#include "crypto/veskary_crypto.h"
 #include "secure/trim_space.h"
 
 #include <fcntl.h>
@@ -40,15 +40,19 @@ bool DecodeStream(LineReader& input, const std::string* file, const cardtext::Ca
         }
         ++lineNumber;
         if (read == LineReader::Result::TooLong) {
-            std::cout << DecodedCardJson(file, lineNumber, {std::nullopt, tooLong}).view() << '\n';
+            std::cout << RefusedLineJson(file, lineNumber, tooLong).view() << '\n';
             allDecoded = false;
             continue;
         }
         // Every line gets its one answer, a blank one too: a program that
         // writes a line and waits for the answer must get one.
         const auto hexText = secure::TrimSpace(input.line());
-        const auto result =
-            hexText.empty() ? cardtext::DecodeResult{std::nullopt, kEmptyLine} : decoder.Decode(hexText);
+        if (hexText.empty()) {
+            std::cout << RefusedLineJson(file, lineNumber, kEmptyLine).view() << '\n';
+            allDecoded = false;
+            continue;
+        }
+        const auto result = decoder.Decode(hexText);
         allDecoded = allDecoded && result.card.has_value();
         std::cout << DecodedCardJson(file, lineNumber, result).view() << '\n';
     }
@@ -83,11 +87,10 @@ bool DecodeFile(const std::string& file, const cardtext::CardTextDecoder& decode
 // directory select, read as InitializeCryptoInterface reads them for a
 // sending program; the deployment's own, with a warning that says why, where
 // they select none.
-cardtext::Deployment WithKeyFiles(const cardtext::DeploymentLoad& load) {
-    cardtext::Deployment deployment = *load.deployment;
-    crypto::DefaultKey unwrapping([&] { return crypto::DeploymentSettingsLoad{deployment.settings, {}, load.path, {}}; });
+cardtext::Deployment WithKeyFiles(const cardtext::Deployment& configured) {
+    cardtext::Deployment deployment = configured;
     const crypto::KeyFilePaths paths;
-    const auto report = crypto::ReadKeyFiles(unwrapping, paths);
+    const auto report = crypto::ReadKeyFiles(deployment.format->KeyFilesDeploymentKey(), paths);
     constexpr char kWarning[] = "veskary-cli decode: warning: ";
     switch (report.outcome) {
     case crypto::KeyFilesReport::Outcome::Absent:
@@ -104,8 +107,7 @@ cardtext::Deployment WithKeyFiles(const cardtext::DeploymentLoad& load) {
                       << "; key line " << report.materialLine << " of " << paths.material
                       << " is used, as a sending program would\n";
         }
-        deployment.settings.key = report.key;
-        deployment.settings.iv = report.iv;
+        deployment.format = cardtext::DesCbcFormat(report.key, report.iv);
         break;
     }
     return deployment;
@@ -144,13 +146,13 @@ int RunDecodeCommand(const DecodeOptions& options) {
         std::cerr << "veskary-cli decode: encryption key is not configured: " << load.reason << '\n';
         return kExitFailure;
     }
-    if (options.keyFiles && load.deployment->settings.format != crypto::CardTextFormat::DesCbc) {
+    if (options.keyFiles && load.deployment->format->KeyFilesDeploymentKey() == nullptr) {
         std::cerr << "veskary-cli decode: --key-files: " << load.path << " selects format "
-                  << crypto::CardTextFormatName(load.deployment->settings.format)
+                  << load.deployment->format->Name()
                   << ", whose key the key files never replace\n";
         return kExitFailure;
     }
-    const cardtext::CardTextDecoder decoder(options.keyFiles ? WithKeyFiles(load) : *load.deployment, DecryptString);
+    const cardtext::CardTextDecoder decoder(options.keyFiles ? WithKeyFiles(*load.deployment) : *load.deployment);
     // Standard input may be named more than once; it is read on from where
     // it stopped.
     LineReader standardInput(STDIN_FILENO);

@@ -47,7 +47,7 @@ int RunEncryptCommand() {
         std::cerr << "veskary-cli encrypt: warning: " << warning << '\n';
     }
     ConsoleCardEntryPlatform form(*read.entry, std::cout, std::cerr);
-    return cardentry::RunGoAction(form, deployments, EncryptString) ? kExitSuccess : kExitFailure;
+    return cardentry::RunGoAction(form, deployments) ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace veskary::cli

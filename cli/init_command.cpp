@@ -104,7 +104,7 @@ int RunInitCommand(const InitOptions& options) {
     // where some outputs first say that a write was lost.
     const auto announce = [&] {
         std::cout << path << '\n';
-        std::cout << "key check value: " << cardtext::KeyCheckValue(*written.deployment) << '\n';
+        std::cout << "key check value: " << written.deployment->format->KeyCheckValue() << '\n';
         if (backup.kept()) {
             std::cout << "replaced file kept as: " << backup.name().string() << '\n';
         }

@@ -13,7 +13,7 @@ DefaultKey::DefaultKey(SettingsLoader loader) : m_loader(std::move(loader)) {}
 
 DefaultKey::~DefaultKey() { secure::Wipe(&m_material, sizeof m_material); }
 
-int DefaultKey::Copy(DefaultKeyMaterial* out) {
+int DefaultKey::Copy(DesCbcKey* out) {
     std::lock_guard lock(m_mutex);
     if (!m_configured) {
         try {
@@ -42,8 +42,7 @@ void DefaultKey::Replace(const std::uint8_t key[kDesKeySize], const std::uint8_t
 // The schedule is built once per key rather than on every call: the card
 // texts of one run all use the same key.
 void DefaultKey::Set(const std::uint8_t key[kDesKeySize], const std::uint8_t iv[kDesBlockSize]) {
-    BuildDesSchedule(key, &m_material.schedule);
-    std::memcpy(m_material.iv, iv, kDesBlockSize);
+    BuildDesCbcKey(key, iv, &m_material);
     m_configured = true;
 }
 

@@ -56,7 +56,7 @@ bool IsShortKeyText(const char* text) {
 // configured default otherwise. A given key's schedule is built for this
 // call alone and wiped with the rest of chosen: no caller's key outlives
 // the call.
-int ChooseKeyAndIv(DefaultKey& defaults, const char* keyHex, const char* ivHex, DefaultKeyMaterial* chosen) {
+int ChooseKeyAndIv(DefaultKey& defaults, const char* keyHex, const char* ivHex, DesCbcKey* chosen) {
     if (IsShortKeyText(keyHex) || IsShortKeyText(ivHex)) {
         return VESKARY_CRYPTO_INVALID_ARGUMENT;
     }
@@ -77,23 +77,28 @@ int ChooseKeyAndIv(DefaultKey& defaults, const char* keyHex, const char* ivHex, 
     return VESKARY_CRYPTO_OK;
 }
 
+bool AreEncryptArguments(const char* plainText, const char* hexOut, int length) {
+    return plainText != nullptr && hexOut != nullptr && length >= 0 && length <= VESKARY_CRYPTO_MAX_LENGTH;
+}
+
+bool AreDecryptArguments(const char* plainOut, const char* hexIn, int hexLength) {
+    return plainOut != nullptr && hexIn != nullptr && hexLength >= 0;
+}
+
 }  // namespace
 
-int EncryptText(DefaultKey& defaults, const char* plainText, char* hexOut, int length, const char* keyHex,
-                const char* ivHex) {
-    if (plainText == nullptr || hexOut == nullptr || length < 0 || length > VESKARY_CRYPTO_MAX_LENGTH) {
+int EncryptWithKey(const DesCbcKey& key, const char* plainText, char* hexOut, int length) {
+    if (!AreEncryptArguments(plainText, hexOut, length)) {
         return VESKARY_CRYPTO_INVALID_ARGUMENT;
-    }
-    DefaultKeyMaterial chosen;
-    secure::WipeOnExit wipeChosen(chosen);
-    if (const int result = ChooseKeyAndIv(defaults, keyHex, ivHex, &chosen); result != VESKARY_CRYPTO_OK) {
-        return result;
     }
     const std::size_t size = VESKARY_CRYPTO_PADDED_LENGTH(static_cast<std::size_t>(length));
     // The bytes before length, up to the first zero byte; nothing at or past
     // plainText[length] is read. The zero fill pads the last block.
     const std::size_t textLength = ::strnlen(plainText, static_cast<std::size_t>(length));
     const InputCopy input(plainText, textLength, hexOut, 2 * size + 1);
+    std::uint8_t chain[kDesBlockSize];
+    const secure::WipeOnExit wipeChain(chain);
+    std::memcpy(chain, key.iv, kDesBlockSize);
     std::uint8_t chunk[kChunkSize];
     // Only the part a call used: wiping all of it would cost a card text
     // more than encrypting it.
@@ -105,39 +110,34 @@ int EncryptText(DefaultKey& defaults, const char* plainText, char* hexOut, int l
             std::memcpy(chunk, input.get() + offset, taken);
         }
         std::memset(chunk + taken, 0, count - taken);
-        DesCbcEncryptInPlace(chosen.schedule, chosen.iv, chunk, count);
-        // The next chunk chains on from this one's last ciphertext block.
-        std::memcpy(chosen.iv, chunk + count - kDesBlockSize, kDesBlockSize);
+        DesCbcEncryptChained(key.schedule, chain, chunk, chunk, count);
         BytesToHex(chunk, count, hexOut + 2 * offset);
     }
     hexOut[2 * size] = '\0';
     return VESKARY_CRYPTO_OK;
 }
 
-int DecryptText(DefaultKey& defaults, char* plainOut, const char* hexIn, int hexLength, const char* keyHex,
-                const char* ivHex) {
-    if (plainOut == nullptr || hexIn == nullptr || hexLength < 0) {
+int DecryptWithKey(const DesCbcKey& key, char* plainOut, const char* hexIn, int hexLength) {
+    if (!AreDecryptArguments(plainOut, hexIn, hexLength)) {
         return VESKARY_CRYPTO_INVALID_ARGUMENT;
-    }
-    DefaultKeyMaterial chosen;
-    secure::WipeOnExit wipeChosen(chosen);
-    if (const int result = ChooseKeyAndIv(defaults, keyHex, ivHex, &chosen); result != VESKARY_CRYPTO_OK) {
-        return result;
     }
     const std::size_t byteCount = static_cast<std::size_t>(hexLength) / 2;
     const std::size_t size = VESKARY_CRYPTO_PADDED_LENGTH(byteCount);
     // Only whole pairs before the terminator are decoded; missing bytes count as zero.
     const std::size_t cipherLength = ::strnlen(hexIn, 2 * byteCount) / 2;
     const InputCopy input(hexIn, 2 * cipherLength, plainOut, size + 1);
+    std::uint8_t chain[kDesBlockSize];
+    const secure::WipeOnExit wipeChain(chain);
+    std::memcpy(chain, key.iv, kDesBlockSize);
     std::uint8_t chunk[kChunkSize];
     // Only the part a call used: wiping all of it would cost a card text
     // more than decrypting it.
     const secure::WipeOnExit wipeChunk(chunk, std::min(size, kChunkSize));
-    std::uint8_t nextIv[kDesBlockSize];
     std::size_t textLength = 0;
     bool textEnded = false;
-    // Nothing after the plaintext's first zero byte reaches the caller, so
-    // decryption stops at the chunk that holds it.
+    // Each chunk is decrypted straight into plainOut. Nothing after the
+    // plaintext's first zero byte stays there: decryption stops at the chunk
+    // that holds it, and the rest of that chunk is zeroed below.
     for (std::size_t offset = 0; offset < size && !textEnded; offset += kChunkSize) {
         const std::size_t count = std::min(kChunkSize, size - offset);
         const std::size_t decoded = offset < cipherLength ? std::min(count, cipherLength - offset) : 0;
@@ -145,16 +145,39 @@ int DecryptText(DefaultKey& defaults, char* plainOut, const char* hexIn, int hex
             HexToBytes(input.get() + 2 * offset, chunk, decoded);
         }
         std::memset(chunk + decoded, 0, count - decoded);
-        std::memcpy(nextIv, chunk + count - kDesBlockSize, kDesBlockSize);
-        DesCbcDecryptInPlace(chosen.schedule, chosen.iv, chunk, count);
-        std::memcpy(chosen.iv, nextIv, kDesBlockSize);
-        const std::size_t kept = ::strnlen(reinterpret_cast<const char*>(chunk), count);
-        std::memcpy(plainOut + offset, chunk, kept);
+        DesCbcDecryptChained(key.schedule, chain, chunk, reinterpret_cast<std::uint8_t*>(plainOut + offset), count);
+        const std::size_t kept = ::strnlen(plainOut + offset, count);
         textLength = offset + kept;
         textEnded = kept < count;
     }
     std::memset(plainOut + textLength, 0, size - textLength + 1);
     return VESKARY_CRYPTO_OK;
+}
+
+int EncryptText(DefaultKey& defaults, const char* plainText, char* hexOut, int length, const char* keyHex,
+                const char* ivHex) {
+    if (!AreEncryptArguments(plainText, hexOut, length)) {
+        return VESKARY_CRYPTO_INVALID_ARGUMENT;
+    }
+    DesCbcKey chosen;
+    const secure::WipeOnExit wipeChosen(chosen);
+    if (const int result = ChooseKeyAndIv(defaults, keyHex, ivHex, &chosen); result != VESKARY_CRYPTO_OK) {
+        return result;
+    }
+    return EncryptWithKey(chosen, plainText, hexOut, length);
+}
+
+int DecryptText(DefaultKey& defaults, char* plainOut, const char* hexIn, int hexLength, const char* keyHex,
+                const char* ivHex) {
+    if (!AreDecryptArguments(plainOut, hexIn, hexLength)) {
+        return VESKARY_CRYPTO_INVALID_ARGUMENT;
+    }
+    DesCbcKey chosen;
+    const secure::WipeOnExit wipeChosen(chosen);
+    if (const int result = ChooseKeyAndIv(defaults, keyHex, ivHex, &chosen); result != VESKARY_CRYPTO_OK) {
+        return result;
+    }
+    return DecryptWithKey(chosen, plainOut, hexIn, hexLength);
 }
 
 }  // namespace veskary::crypto

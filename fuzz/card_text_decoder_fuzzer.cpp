@@ -30,8 +30,8 @@ constexpr std::uint8_t kTextForTheAuthenticatedDecoder = 0xA2;
 constexpr std::uint8_t kEntryForTheAuthenticatedGoAction = 0xA3;
 
 void CheckWellFormed(const cardtext::DecodeResult& result) {
-    Require(result.card.has_value() == (result.fault == cardtext::DecodeFault::None) &&
-                result.error == cardtext::DecodeFaultText(result.fault), "a card and an error, or neither");
+    Require(result.card.has_value() == (result.fault == cardtext::DecodeFault::None),
+            "a card and a fault, or neither");
     if (!result.card) {
         return;
     }
@@ -50,7 +50,7 @@ std::string CheckGoActionTextReadsBack(veskary::fuzz::InputReader& input, cardte
                                        const cardtext::CardTextDecoder& decoder) {
     veskary::test::FakeCardPlatform form;
     veskary::fuzz::FillForm(input, form);
-    if (!cardentry::RunGoAction(form, deployments, EncryptString)) {
+    if (!cardentry::RunGoAction(form, deployments)) {
         return {};
     }
     const auto result = decoder.Decode(form.resultLines.at(0));
@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const cardtext::CardTextDecoder decoder(veskary::test::TestDeployment(), DecryptString);
-    static const cardtext::CardTextDecoder aesDecoder(veskary::test::AesTestDeployment(), DecryptString);
+    static const cardtext::CardTextDecoder decoder(veskary::test::TestDeployment());
+    static const cardtext::CardTextDecoder aesDecoder(veskary::test::AesTestDeployment());
     veskary::fuzz::InputReader input(data, size);
     const std::uint8_t mode = input.Byte();
     if (mode == kEntryForTheGoAction) {

@@ -6,6 +6,7 @@
 
 #include "cardentry/card_messages.h"
 #include "cardentry/go_action.h"
+#include "cardtext/des_cbc_card_text.h"
 #include "cardtext/card_record.h"
 #include "crypto/veskary_crypto.h"
 #include "support/test_deployment.h"
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto checked = cardentry::CheckCardEntry(form);
     auto table = veskary::test::TestDeploymentSource();
-    const bool succeeded = cardentry::RunGoAction(form, table, EncryptString);
+    const bool succeeded = cardentry::RunGoAction(form, table);
     Require(form.messages.size() == 1, "a press did not show exactly one message");
     const auto& [text, caption] = form.messages.front();
     if (!succeeded) {
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(entry.record.size() == cardtext::kFullRecordLength ||
                 entry.record.size() == cardtext::kShortVisaRecordLength,
             "the record does not have a width the reading side knows");
-    const auto plaintext = cardentry::BuildPlaintext(entry, veskary::fuzz::TestScrambleTable());
+    const auto plaintext = cardtext::DesCbcPlaintext(entry.record, entry.name, veskary::fuzz::TestScrambleTable());
     Require(plaintext.size() <= cardtext::kMaxPlaintextLength, "the plaintext does not fit the card text");
     Require(DecryptWithDefaultKey(form.resultLines.front()) == plaintext,
             "the card text does not carry the whole entry");

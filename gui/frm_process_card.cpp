@@ -308,7 +308,7 @@ void TfrmProcessCard::ShowSettingsInUse(const cardtext::DeploymentLoad& load) {
     QString inUse;
     if (load.deployment) {
         inUse = QStringLiteral("Settings: %1    Key check value: %2")
-                    .arg(path, QString::fromStdString(cardtext::KeyCheckValue(*load.deployment)));
+                    .arg(path, QString::fromStdString(load.deployment->format->KeyCheckValue()));
     } else {
         inUse = QString::fromUtf8(cardentry::messages::kKeyNotConfigured);
         if (!path.isEmpty()) {
@@ -319,7 +319,7 @@ void TfrmProcessCard::ShowSettingsInUse(const cardtext::DeploymentLoad& load) {
 }
 
 void TfrmProcessCard::btnGoClick() {
-    if (cardentry::RunGoAction(*m_cardEntry, m_deployments, EncryptString)) {
+    if (cardentry::RunGoAction(*m_cardEntry, m_deployments)) {
         m_sentEntry->MarkSent();
     }
     // Go reads the settings again while none are valid; show what it found.

@@ -52,7 +52,7 @@ int EncryptEntry(const EntryArguments& arguments, cardentry::CalendarDate today)
         return VESKARY_CRYPTO_NO_KEY;
     }
     std::string text;
-    if (const int result = cardentry::MakeCardText(*checked.entry, *load.deployment, EncryptString, text);
+    if (const int result = cardentry::MakeCardText(*checked.entry, *load.deployment, text);
         result != VESKARY_CRYPTO_OK) {
         return result;
     }
@@ -109,7 +109,7 @@ int Decode(const DecodeOutputs& out, std::string_view cardText) {
     if (!load.deployment) {
         return VESKARY_CRYPTO_NO_KEY;
     }
-    const cardtext::CardTextDecoder decoder(*load.deployment, DecryptString);
+    const cardtext::CardTextDecoder decoder(*load.deployment);
     const auto result = decoder.Decode(cardText);
     if (!result.card) {
         return ResultFor(result.fault);
@@ -136,7 +136,7 @@ int WriteKeyCheckValue(char* out, std::size_t size) {
     if (!load.deployment) {
         return VESKARY_CRYPTO_NO_KEY;
     }
-    const auto value = cardtext::KeyCheckValue(*load.deployment);
+    const auto value = load.deployment->format->KeyCheckValue();
     if (value.size() != crypto::kKeyCheckValueLength) {
         return VESKARY_CRYPTO_FAILED;
     }

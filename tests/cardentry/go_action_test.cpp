@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace veskary::test {
 namespace {
@@ -36,7 +38,7 @@ protected:
                plain.substr(recordLength);
     }
 
-    bool Go() { return cardentry::RunGoAction(form, m_deployments, EncryptUnderTestKey); }
+    bool Go() { return cardentry::RunGoAction(form, m_deployments); }
 
     void ExpectOnlyError(const std::string& message) {
         EXPECT_FALSE(Go());
@@ -79,33 +81,26 @@ TEST(GoActionKnownAnswers, GivesTheCardTextWorkedOutForEachEntry) {
             .Set(CardField::Year, known.year)
             .Set(CardField::Csc, known.csc)
             .Set(CardField::Name, known.name);
-        ASSERT_TRUE(cardentry::RunGoAction(form, deployments, EncryptUnderTestKey)) << form.messages.at(0).text;
+        ASSERT_TRUE(cardentry::RunGoAction(form, deployments)) << form.messages.at(0).text;
         EXPECT_EQ(form.resultLines.at(0), known.cardText);
     }
 }
 
-// Under aes-256-gcm settings the DES cipher is never called; the text is
-// handed over the same three ways and reads back, and every press seals
-// afresh.
+// Under aes-256-gcm settings the text is handed over the same three ways and
+// reads back, and every press seals afresh.
 TEST_F(GoAction, SealsUnderTheAuthenticatedFormatWhenTheDeploymentSaysSo) {
-    static int desCalls = 0;
-    const auto countingDes = [](const char* plain, char* hex, int length, const char* key, const char* iv) {
-        ++desCalls;
-        return EncryptUnderTestKey(plain, hex, length, key, iv);
-    };
     auto deployments =
         cardtext::DeploymentSource([] { return cardtext::DeploymentLoad{AesTestDeployment(), {}, {}, {}}; });
     form.cardType = 1;
     form.SetNumber("4222222222222").Set(CardField::Name, "LEE");
-    ASSERT_TRUE(cardentry::RunGoAction(form, deployments, countingDes));
-    ASSERT_TRUE(cardentry::RunGoAction(form, deployments, countingDes));
-    EXPECT_EQ(desCalls, 0);
+    ASSERT_TRUE(cardentry::RunGoAction(form, deployments));
+    ASSERT_TRUE(cardentry::RunGoAction(form, deployments));
     ASSERT_EQ(form.resultLines.size(), 2u);
     EXPECT_NE(form.resultLines[0], form.resultLines[1]);
     EXPECT_EQ(form.clipboard, form.resultLines[1]);
     EXPECT_EQ(form.messages.size(), 2u);
     EXPECT_EQ(form.messages.at(1).caption, "Success");
-    const cardtext::CardTextDecoder decoder(AesTestDeployment(), DecryptUnderTestKey);
+    const cardtext::CardTextDecoder decoder(AesTestDeployment());
     for (const auto& text : form.resultLines) {
         // Format byte, nonce, 28 record characters and 3 of name, tag.
         EXPECT_EQ(text.size(), 2u * (1 + 12 + 31 + 16));
@@ -148,7 +143,7 @@ TEST_F(GoAction, AnExpiryInTheCurrentMonthPassesAndOneBeforeItFails) {
         FakeCardPlatform fresh = form;
         fresh.today = c.today;
         fresh.Set(CardField::Month, c.month).Set(CardField::Year, c.year);
-        EXPECT_EQ(cardentry::RunGoAction(fresh, m_deployments, EncryptUnderTestKey), c.passes);
+        EXPECT_EQ(cardentry::RunGoAction(fresh, m_deployments), c.passes);
         ASSERT_EQ(fresh.messages.size(), 1u);
         EXPECT_EQ(fresh.messages[0].text == messages::kExpired, !c.passes);
         if (!c.passes) {
@@ -293,27 +288,48 @@ TEST_F(GoAction, EncryptsTheRecordAndTheNameOfEachEntry) {
     }
 }
 
+// A format whose sealing fails with one result, and writes a text all the
+// same, which must not be handed over.
+class FailingFormat final : public cardtext::CardTextFormat {
+public:
+    explicit FailingFormat(int result) : m_result(result) {}
+    const char* Name() const override { return "failing"; }
+    std::string KeyCheckValue() const override { return {}; }
+    bool HasWeakKey() const override { return false; }
+    bool HidesNumberLength() const override { return false; }
+    const crypto::DesCbcKey* KeyFilesDeploymentKey() const override { return nullptr; }
+    int Seal(std::string_view, std::string_view, const cardtext::ScrambleTable&, std::string& text) const override {
+        text = "00";
+        return m_result;
+    }
+    std::unique_ptr<cardtext::CardTextReader> Reader(const cardtext::ScrambleTable&) const override { return {}; }
+
+private:
+    int m_result;
+};
+
 // Each result of the cipher but success is an error the clerk can act on,
 // with nothing handed over.
 TEST_F(GoAction, ACipherFailureIsReportedInsteadOfAnEmptyText) {
     struct Case {
         const char* what;
-        cardentry::EncryptFunction cipher;
+        int result;
         const char* message;
     };
     const Case cases[] = {
-        {"no key", [](const char*, char*, int, const char*, const char*) { return VESKARY_CRYPTO_NO_KEY; },
-         "Encryption key is not configured"},
-        {"no memory", [](const char*, char*, int, const char*, const char*) { return VESKARY_CRYPTO_NO_MEMORY; },
-         "Encryption failed"},
-        {"invalid argument",
-         [](const char*, char*, int, const char*, const char*) { return VESKARY_CRYPTO_INVALID_ARGUMENT; },
-         "Encryption failed"},
+        {"no key", VESKARY_CRYPTO_NO_KEY, "Encryption key is not configured"},
+        {"no memory", VESKARY_CRYPTO_NO_MEMORY, "Encryption failed"},
+        {"invalid argument", VESKARY_CRYPTO_INVALID_ARGUMENT, "Encryption failed"},
+        {"failed", VESKARY_CRYPTO_FAILED, "Encryption failed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         form.messages.clear();
-        EXPECT_FALSE(cardentry::RunGoAction(form, m_deployments, c.cipher));
+        cardtext::DeploymentSource failing([&] {
+            return cardtext::DeploymentLoad{
+                cardtext::Deployment{TestScrambleTable(), std::make_shared<FailingFormat>(c.result)}, {}, {}, {}};
+        });
+        EXPECT_FALSE(cardentry::RunGoAction(form, failing));
         EXPECT_EQ(form.messages, (std::vector<FakeCardPlatform::Message>{{c.message, "Error"}}));
         EXPECT_FALSE(form.errorField) << "a cipher failure is in no field";
         EXPECT_TRUE(form.resultLines.empty());
@@ -338,7 +354,7 @@ TEST(GoActionWithoutSettings, SaysTheKeyIsNotConfiguredAndWhyAndTriesAgainAtTheN
         .Set(CardField::Csc, "123")
         .Set(CardField::Name, "PAT");
     form.cardType = 1;
-    EXPECT_FALSE(cardentry::RunGoAction(form, deployments, EncryptUnderTestKey));
+    EXPECT_FALSE(cardentry::RunGoAction(form, deployments));
     EXPECT_EQ(form.messages, (std::vector<FakeCardPlatform::Message>{
                                  {"Encryption key is not configured\n" + path +
                                       ":3: 'scramble' must be 28 comma-separated numbers",
@@ -347,10 +363,10 @@ TEST(GoActionWithoutSettings, SaysTheKeyIsNotConfiguredAndWhyAndTriesAgainAtTheN
     EXPECT_EQ(form.clipboard, "clipboard before");
 
     fileText = TestSettingsText();
-    EXPECT_TRUE(cardentry::RunGoAction(form, deployments, EncryptUnderTestKey));
+    EXPECT_TRUE(cardentry::RunGoAction(form, deployments));
     // Once valid, the settings stay for the run.
     fileText = badTable;
-    EXPECT_TRUE(cardentry::RunGoAction(form, deployments, EncryptUnderTestKey));
+    EXPECT_TRUE(cardentry::RunGoAction(form, deployments));
     EXPECT_EQ(loads, 2);
 }
 
@@ -372,7 +388,7 @@ TEST(GoActionWithSettingsReplaced, EncryptsUnderOneVersionOfTheSettingsWhole) {
         .Set(CardField::Year, "2027")
         .Set(CardField::Csc, "123")
         .Set(CardField::Name, "PAT SMITH");
-    ASSERT_TRUE(cardentry::RunGoAction(form, deployments, EncryptString));
+    ASSERT_TRUE(cardentry::RunGoAction(form, deployments));
     const auto plain = DecryptOrFail(form.resultLines.at(0), TestKeyHex(), TestIvHex());
     EXPECT_EQ(cardtext::UnscrambleCardRecord(plain.substr(0, 28), 28, TestScrambleTable()) + plain.substr(28),
               "0902027123125555555555554444PAT SMITH");

@@ -79,7 +79,7 @@ protected:
             .Set(cardentry::CardField::Csc, "123")
             .Set(cardentry::CardField::Name, "PAT SMITH");
         auto table = TestDeploymentSource();
-        EXPECT_TRUE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
+        EXPECT_TRUE(cardentry::RunGoAction(form, table));
         return form.resultLines.empty() ? std::string() : form.resultLines.front();
     }
 

@@ -101,10 +101,10 @@ TEST_F(CliTest, DecodesTheWindowsOwnOutput) {
         .Set(CardField::Csc, "321")
         .Set(CardField::Name, "JOS\xC3\x89");
     form.cardType = cardtext::kVisa;
-    ASSERT_TRUE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
+    ASSERT_TRUE(cardentry::RunGoAction(form, table));
     form.SetNumber("5555555555554444").Set(CardField::Name, "PAT SMITH");
     form.cardType = cardtext::kMasterCard;
-    ASSERT_TRUE(cardentry::RunGoAction(form, table, EncryptUnderTestKey));
+    ASSERT_TRUE(cardentry::RunGoAction(form, table));
     ASSERT_EQ(form.resultLines.size(), 2u);
 
     const auto run = Cli({"decode"}, form.resultLines[0] + "\n" + form.resultLines[1] + "\n");

@@ -64,11 +64,10 @@ void TypeIntoFocus(const QString& text) {
 
 // The card a card text carries, read back with the test settings.
 QString DecodedCard(const QString& cardText) {
-    const veskary::cardtext::CardTextDecoder decoder(veskary::test::TestDeployment(),
-                                                     veskary::test::DecryptUnderTestKey);
+    const veskary::cardtext::CardTextDecoder decoder(veskary::test::TestDeployment());
     const auto decoded = decoder.Decode(cardText.toStdString());
     if (!decoded.card) {
-        return QString::fromStdString(decoded.error);
+        return QString::fromUtf8(veskary::cardtext::DecodeFaultText(decoded.fault));
     }
     const auto& card = *decoded.card;
     return QStringLiteral("%1 %2 %3/%4 %5 %6")

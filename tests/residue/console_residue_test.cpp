@@ -89,7 +89,7 @@ TEST(ConsoleResidue, EncryptingAnEntryLeavesNoCard) {
             const auto entry = cli::ReadEntryLines(reader, ThisYear());
             if (entry.entry) {
                 cli::ConsoleCardEntryPlatform form(*entry.entry, out, err);
-                encrypted = cardentry::RunGoAction(form, deployments, EncryptString);
+                encrypted = cardentry::RunGoAction(form, deployments);
             }
         },
         test::Searched::GivenUpAtEveryStep));
@@ -139,11 +139,11 @@ TEST(ConsoleResidue, AnsweringADecodedLineLeavesNoCard) {
         const auto entry = cli::ReadEntryLines(reader, ThisYear());
         ASSERT_TRUE(entry.entry);
         cli::ConsoleCardEntryPlatform form(*entry.entry, out, err);
-        ASSERT_TRUE(cardentry::RunGoAction(form, deployments, EncryptString)) << err.str();
+        ASSERT_TRUE(cardentry::RunGoAction(form, deployments)) << err.str();
     }
     std::string text = out.str();
     text.pop_back();
-    const cardtext::CardTextDecoder decoder(deployment, DecryptString);
+    const cardtext::CardTextDecoder decoder(deployment);
     bool answered = false;
     EXPECT_TRUE(test::LeavesNoResidue(
         test::ResidueCardSecrets(),
