@@ -118,7 +118,8 @@ void BM_DecryptString(benchmark::State& state, KeySource source) {
 
 // One card text of the authenticated format, sealed with a fresh nonce and
 // written as hex, against raw EVP AES-256-GCM sealing the same plaintext
-// under the same key.
+// under the same key with a fresh nonce of its own: drawing it costs more
+// than the sealing, so a raw side without it would not be the same work.
 void BM_SealCardText(benchmark::State& state) {
     const std::string plain = SampleText(static_cast<std::size_t>(state.range(0)));
     const auto format = test::AesTestFormat();

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace veskary::cardtext {
 namespace {
@@ -72,12 +73,12 @@ DecodeResult DesCbcReader::Decode(std::string_view hexText) const {
     // characters shorter, and the name's first characters can complete a
     // 16-digit reading. A reading only counts when its number passes every
     // check, the check digit included; where both do, nothing tells the
-    // sender's apart.
-    DecodeResult full;
-    DecodeResult shortVisa;
-    const bool readsFull = m_full.Read(plaintext, false, full.card);
-    const bool readsShortVisa = m_shortVisa.Read(plaintext, false, shortVisa.card);
+    // sender's apart. The full reading goes straight into the result, which
+    // is returned as it is: no card is moved or copied on the way out.
     DecodeResult result;
+    std::optional<DecodedCard> shortVisa;
+    const bool readsFull = m_full.Read(plaintext, false, result.card);
+    const bool readsShortVisa = m_shortVisa.Read(plaintext, false, shortVisa);
     if (!readsFull && !readsShortVisa) {
         result = Failure(HasAuthenticatedTextForm(hexText) ? DecodeFault::NotACardTextUnderTheseSettings
                                                            : DecodeFault::NotACardRecord);
@@ -85,8 +86,8 @@ DecodeResult DesCbcReader::Decode(std::string_view hexText) const {
         result = Failure(DecodeFault::NotASingleCardText);
     } else if (readsFull && readsShortVisa) {
         result = Failure(DecodeFault::AmbiguousLength);
-    } else {
-        result = std::move(readsFull ? full : shortVisa);
+    } else if (readsShortVisa) {
+        result.card = std::move(shortVisa);
     }
     secure::Wipe(plain.data(), plainSize + 1);
     return result;

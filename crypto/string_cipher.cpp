@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace veskary::crypto {
 namespace {
 
-// The text goes through a buffer on the stack a chunk at a time: no heap
-// work per call, and each chunk stays in the first-level cache from DES to
-// the hex step.
+// The text goes through a chunk at a time: no heap work per call, and each
+// chunk stays in the first-level cache from DES to the hex step.
 constexpr std::size_t kChunkSize = 4096;
 
 // Whether two byte ranges share a byte; pointers into unrelated objects are
@@ -34,8 +34,7 @@ class InputCopy {
 public:
     InputCopy(const char* input, std::size_t size, const void* output, std::size_t outputSize) : m_input(input) {
         if (Overlap(input, size, output, outputSize)) {
-            m_copy = secure::SecureString(input, size);
-            m_input = m_copy.data();
+            m_input = m_copy.emplace(input, size).data();
         }
     }
     InputCopy(const InputCopy&) = delete;
@@ -45,7 +44,8 @@ public:
 
 private:
     const char* m_input;
-    secure::SecureString m_copy;
+    // Made only when needed: even an empty one costs a wipe when it goes.
+    std::optional<secure::SecureString> m_copy;
 };
 
 bool IsShortKeyText(const char* text) {
@@ -96,22 +96,24 @@ int EncryptWithKey(const DesCbcKey& key, const char* plainText, char* hexOut, in
     // plainText[length] is read. The zero fill pads the last block.
     const std::size_t textLength = ::strnlen(plainText, static_cast<std::size_t>(length));
     const InputCopy input(plainText, textLength, hexOut, 2 * size + 1);
-    std::uint8_t chain[kDesBlockSize];
-    const secure::WipeOnExit wipeChain(chain);
-    std::memcpy(chain, key.iv, kDesBlockSize);
-    std::uint8_t chunk[kChunkSize];
-    // Only the part a call used: wiping all of it would cost a card text
-    // more than encrypting it.
-    const secure::WipeOnExit wipeChunk(chunk, std::min(size, kChunkSize));
+    // The chaining block and the chunk side by side, so one wipe takes both,
+    // and only the part of the chunk a call used: wiping all of it would
+    // cost a card text more than encrypting it.
+    struct {
+        std::uint8_t chain[kDesBlockSize];
+        std::uint8_t chunk[kChunkSize];
+    } work;
+    const secure::WipeOnExit wipeWork(work, sizeof work.chain + std::min(size, kChunkSize));
+    std::memcpy(work.chain, key.iv, kDesBlockSize);
     for (std::size_t offset = 0; offset < size; offset += kChunkSize) {
         const std::size_t count = std::min(kChunkSize, size - offset);
         const std::size_t taken = offset < textLength ? std::min(count, textLength - offset) : 0;
         if (taken > 0) {
-            std::memcpy(chunk, input.get() + offset, taken);
+            std::memcpy(work.chunk, input.get() + offset, taken);
         }
-        std::memset(chunk + taken, 0, count - taken);
-        DesCbcEncryptChained(key.schedule, chain, chunk, chunk, count);
-        BytesToHex(chunk, count, hexOut + 2 * offset);
+        std::memset(work.chunk + taken, 0, count - taken);
+        DesCbcEncryptChained(key.schedule, work.chain, work.chunk, work.chunk, count);
+        BytesToHex(work.chunk, count, hexOut + 2 * offset);
     }
     hexOut[2 * size] = '\0';
     return VESKARY_CRYPTO_OK;
@@ -129,23 +131,21 @@ int DecryptWithKey(const DesCbcKey& key, char* plainOut, const char* hexIn, int 
     std::uint8_t chain[kDesBlockSize];
     const secure::WipeOnExit wipeChain(chain);
     std::memcpy(chain, key.iv, kDesBlockSize);
-    std::uint8_t chunk[kChunkSize];
-    // Only the part a call used: wiping all of it would cost a card text
-    // more than decrypting it.
-    const secure::WipeOnExit wipeChunk(chunk, std::min(size, kChunkSize));
+    auto* const plain = reinterpret_cast<std::uint8_t*>(plainOut);
     std::size_t textLength = 0;
     bool textEnded = false;
-    // Each chunk is decrypted straight into plainOut. Nothing after the
+    // The ciphertext is decoded into plainOut and decrypted there, a chunk
+    // at a time, so no copy of the plaintext is made. Nothing after the
     // plaintext's first zero byte stays there: decryption stops at the chunk
-    // that holds it, and the rest of that chunk is zeroed below.
+    // that holds it, and all after it is zeroed below.
     for (std::size_t offset = 0; offset < size && !textEnded; offset += kChunkSize) {
         const std::size_t count = std::min(kChunkSize, size - offset);
         const std::size_t decoded = offset < cipherLength ? std::min(count, cipherLength - offset) : 0;
         if (decoded > 0) {
-            HexToBytes(input.get() + 2 * offset, chunk, decoded);
+            HexToBytes(input.get() + 2 * offset, plain + offset, decoded);
         }
-        std::memset(chunk + decoded, 0, count - decoded);
-        DesCbcDecryptChained(key.schedule, chain, chunk, reinterpret_cast<std::uint8_t*>(plainOut + offset), count);
+        std::memset(plain + offset + decoded, 0, count - decoded);
+        DesCbcDecryptChained(key.schedule, chain, plain + offset, plain + offset, count);
         const std::size_t kept = ::strnlen(plainOut + offset, count);
         textLength = offset + kept;
         textEnded = kept < count;
