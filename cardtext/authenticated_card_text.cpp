@@ -91,9 +91,7 @@ AuthenticatedCardTextFormat::~AuthenticatedCardTextFormat() {
     secure::Wipe(m_key.data(), m_key.size());
 }
 
-const char* AuthenticatedCardTextFormat::Name() const {
-    return crypto::CardTextFormatName(crypto::CardTextFormat::Aes256Gcm);
-}
+const char* AuthenticatedCardTextFormat::Name() const { return crypto::kAes256GcmFormatName; }
 
 std::string AuthenticatedCardTextFormat::KeyCheckValue() const { return crypto::AesKeyCheckValue(m_key.data()); }
 

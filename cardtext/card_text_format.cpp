@@ -6,10 +6,11 @@
 namespace veskary::cardtext {
 
 std::shared_ptr<const CardTextFormat> CardTextFormatOf(const crypto::DeploymentSettings& settings) {
-    if (settings.format == crypto::CardTextFormat::Aes256Gcm) {
-        return std::make_shared<const AuthenticatedCardTextFormat>(settings.aesKey);
+    if (const auto* aes = std::get_if<crypto::Aes256GcmSettingsKey>(&settings.key)) {
+        return std::make_shared<const AuthenticatedCardTextFormat>(aes->key);
     }
-    return DesCbcFormat(settings.key, settings.iv);
+    const auto& des = std::get<crypto::DesCbcSettingsKey>(settings.key);
+    return DesCbcFormat(des.key, des.iv);
 }
 
 }  // namespace veskary::cardtext

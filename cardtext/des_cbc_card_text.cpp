@@ -108,7 +108,7 @@ DesCbcCardTextFormat::~DesCbcCardTextFormat() {
     secure::Wipe(&m_key, sizeof m_key);
 }
 
-const char* DesCbcCardTextFormat::Name() const { return crypto::CardTextFormatName(crypto::CardTextFormat::DesCbc); }
+const char* DesCbcCardTextFormat::Name() const { return crypto::kDesCbcFormatName; }
 
 std::string DesCbcCardTextFormat::KeyCheckValue() const { return crypto::DesKeyCheckValue(m_keyBytes.data()); }
 

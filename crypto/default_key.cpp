@@ -20,8 +20,8 @@ int DefaultKey::Copy(DesCbcKey* out) {
             const auto load = m_loader();
             // Settings for the authenticated format hold no DES key: the
             // DES interface then has none, as without settings.
-            if (load.settings && load.settings->format == CardTextFormat::DesCbc) {
-                Set(load.settings->key.data(), load.settings->iv.data());
+            if (const auto* des = load.settings ? std::get_if<DesCbcSettingsKey>(&load.settings->key) : nullptr) {
+                Set(des->key.data(), des->iv.data());
             }
         } catch (const std::bad_alloc&) {
             return VESKARY_CRYPTO_NO_MEMORY;

@@ -17,8 +17,9 @@ namespace veskary::crypto {
 namespace {
 
 // The text goes through a chunk at a time: no heap work per call, and each
-// chunk stays in the first-level cache from DES to the hex step.
-constexpr std::size_t kChunkSize = 4096;
+// chunk stays in the first-level cache from DES to the hex step. A small
+// chunk keeps a card text's stack frame small too.
+constexpr std::size_t kChunkSize = 1024;
 
 // Whether two byte ranges share a byte; pointers into unrelated objects are
 // compared as addresses.
@@ -52,27 +53,31 @@ bool IsShortKeyText(const char* text) {
     return text != nullptr && ::strnlen(text, kDesKeyHexLength) < kDesKeyHexLength;
 }
 
+// The key and IV of one call, with the given key's bytes on the way to its
+// schedule: one wipe takes them all, and no caller's key outlives the call.
+struct ChosenKey {
+    DesCbcKey key;
+    std::uint8_t keyBytes[kDesKeySize];
+};
+
 // The key and IV of one call: the caller's texts where given, the
 // configured default otherwise. A given key's schedule is built for this
-// call alone and wiped with the rest of chosen: no caller's key outlives
-// the call.
-int ChooseKeyAndIv(DefaultKey& defaults, const char* keyHex, const char* ivHex, DesCbcKey* chosen) {
+// call alone.
+int ChooseKeyAndIv(DefaultKey& defaults, const char* keyHex, const char* ivHex, ChosenKey* chosen) {
     if (IsShortKeyText(keyHex) || IsShortKeyText(ivHex)) {
         return VESKARY_CRYPTO_INVALID_ARGUMENT;
     }
     if (keyHex == nullptr || ivHex == nullptr) {
-        if (const int result = defaults.Copy(chosen); result != VESKARY_CRYPTO_OK) {
+        if (const int result = defaults.Copy(&chosen->key); result != VESKARY_CRYPTO_OK) {
             return result;
         }
     }
     if (keyHex != nullptr) {
-        std::uint8_t key[kDesKeySize];
-        secure::WipeOnExit wipeKey(key);
-        HexToBytes(keyHex, key, kDesKeySize);
-        BuildDesSchedule(key, &chosen->schedule);
+        HexToBytes(keyHex, chosen->keyBytes, kDesKeySize);
+        BuildDesSchedule(chosen->keyBytes, &chosen->key.schedule);
     }
     if (ivHex != nullptr) {
-        HexToBytes(ivHex, chosen->iv, kDesBlockSize);
+        HexToBytes(ivHex, chosen->key.iv, kDesBlockSize);
     }
     return VESKARY_CRYPTO_OK;
 }
@@ -159,12 +164,12 @@ int EncryptText(DefaultKey& defaults, const char* plainText, char* hexOut, int l
     if (!AreEncryptArguments(plainText, hexOut, length)) {
         return VESKARY_CRYPTO_INVALID_ARGUMENT;
     }
-    DesCbcKey chosen;
+    ChosenKey chosen;
     const secure::WipeOnExit wipeChosen(chosen);
     if (const int result = ChooseKeyAndIv(defaults, keyHex, ivHex, &chosen); result != VESKARY_CRYPTO_OK) {
         return result;
     }
-    return EncryptWithKey(chosen, plainText, hexOut, length);
+    return EncryptWithKey(chosen.key, plainText, hexOut, length);
 }
 
 int DecryptText(DefaultKey& defaults, char* plainOut, const char* hexIn, int hexLength, const char* keyHex,
@@ -172,12 +177,12 @@ int DecryptText(DefaultKey& defaults, char* plainOut, const char* hexIn, int hex
     if (!AreDecryptArguments(plainOut, hexIn, hexLength)) {
         return VESKARY_CRYPTO_INVALID_ARGUMENT;
     }
-    DesCbcKey chosen;
+    ChosenKey chosen;
     const secure::WipeOnExit wipeChosen(chosen);
     if (const int result = ChooseKeyAndIv(defaults, keyHex, ivHex, &chosen); result != VESKARY_CRYPTO_OK) {
         return result;
     }
-    return DecryptWithKey(chosen, plainOut, hexIn, hexLength);
+    return DecryptWithKey(chosen.key, plainOut, hexIn, hexLength);
 }
 
 }  // namespace veskary::crypto

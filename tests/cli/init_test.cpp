@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 std::string KeyHexOf(const crypto::DeploymentSettings& settings) {
     std::string hex(16, '\0');
-    crypto::BytesToHex(settings.key.data(), settings.key.size(), hex.data());
+    const auto& des = std::get<crypto::DesCbcSettingsKey>(settings.key);
+    crypto::BytesToHex(des.key.data(), des.key.size(), hex.data());
     return hex;
 }
 
