@@ -25,9 +25,17 @@ bool RecordReader::Read(std::string_view plaintext, bool paddedNumber, std::opti
     if (plaintext.size() <= m_length) {
         return false;
     }
+    const auto at = [&](std::size_t i) { return m_cameFrom[i] == 0 ? '\0' : plaintext[m_cameFrom[i] - 1]; };
+    // A reading of the wrong length nearly always fails at the tag: it is
+    // looked at first, so that such a reading copies none of the record.
+    for (std::size_t i = 0; i < kTypeAt; ++i) {
+        if (at(i) != kRecordTag[i]) {
+            return false;
+        }
+    }
     std::array<char, kFullRecordLength> inOrder;
     for (std::size_t i = 0; i < m_length; ++i) {
-        inOrder[i] = m_cameFrom[i] == 0 ? '\0' : plaintext[m_cameFrom[i] - 1];
+        inOrder[i] = at(i);
     }
     const std::string_view record(inOrder.data(), m_length);
     const int cardType = record[kTypeAt] - '0';

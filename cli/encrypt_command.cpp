@@ -7,7 +7,6 @@
 #include "cli/exit_status.h"
 #include "cli/line_reader.h"
 #include "cardtext/deployment.h"
-#include "crypto/veskary_crypto.h"
 
 #include <unistd.h>
 

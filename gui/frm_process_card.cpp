@@ -5,7 +5,6 @@
 #include "cardentry/expiry_typing.h"
 #include "cardentry/go_action.h"
 #include "cardtext/card_number.h"
-#include "crypto/veskary_crypto.h"
 #include "gui/accessible_choice_list.h"
 #include "gui/accessible_line_edit.h"
 #include "gui/card_field_selection_guard.h"
