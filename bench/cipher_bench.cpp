@@ -118,19 +118,21 @@ void BM_DecryptString(benchmark::State& state, KeySource source) {
 
 // One card text of the authenticated format, sealed with a fresh nonce and
 // written as hex, against raw EVP AES-256-GCM sealing the same plaintext
-// under the same key.
+// under the same key with a fresh nonce of its own: drawing it costs more
+// than the sealing, so a raw side without it would not be the same work.
 void BM_SealCardText(benchmark::State& state) {
     const std::string plain = SampleText(static_cast<std::size_t>(state.range(0)));
-    const auto deployment = test::AesTestDeployment();
-    const auto& key = deployment.settings.aesKey;
+    const auto format = test::AesTestFormat();
+    const auto key = test::AesTestKeyBytes();
     std::vector<std::uint8_t> rawText(cardtext::kAuthenticatedOverhead + plain.size());
     rawText[0] = cardtext::kAuthenticatedFormatByte;
     const auto* plainBytes = reinterpret_cast<const std::uint8_t*>(plain.data());
-    std::optional<std::string> sealed;
+    std::string sealed;
+    int sealedResult = VESKARY_CRYPTO_OK;
     MeasureAgainstRaw(
         state, CallsPerRound(state.range(0)), state.range(0),
         [&] {
-            sealed = cardtext::SealCardText(plain, key);
+            sealedResult |= format->SealPlaintext(plain, sealed);
             benchmark::DoNotOptimize(sealed);
             benchmark::ClobberMemory();
         },
@@ -140,11 +142,11 @@ void BM_SealCardText(benchmark::State& state) {
             benchmark::ClobberMemory();
         });
     // The same bytes: what ours sealed, the raw side opens.
-    const auto text = FromHex(sealed.value_or(""));
+    const auto text = FromHex(sealedResult == VESKARY_CRYPTO_OK ? sealed : std::string());
     std::vector<std::uint8_t> opened(plain.size());
     if (text.size() != rawText.size() || !RawAesGcmOpen(key.data(), text.data(), text.size(), opened.data()) ||
         std::string(opened.begin(), opened.end()) != plain) {
-        state.SkipWithError("SealCardText and raw AES-256-GCM disagree");
+        state.SkipWithError("SealPlaintext and raw AES-256-GCM disagree");
     }
 }
 

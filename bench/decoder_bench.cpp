@@ -68,36 +68,18 @@ std::string Name(std::mt19937& random) {
 }
 
 // The same entries for either format: the same seed gives the same cards.
-CardTexts MakeCardTexts(std::size_t count, crypto::CardTextFormat format = crypto::CardTextFormat::DesCbc) {
-    const auto aes = test::AesTestDeployment();
+CardTexts MakeCardTexts(std::size_t count, const cardtext::Deployment& deployment) {
     std::mt19937 random(20261215);
     CardTexts texts;
     texts.starts.push_back(0);
-    std::vector<char> hex;
+    std::string text;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string number = CardNumber(random);
         char record[40];
         std::snprintf(record, sizeof record, "09%c%04u%03u%02u%s", number[0] == '4' ? '1' : '0',
                       2027 + static_cast<unsigned>(random() % 10), static_cast<unsigned>(random() % 1000),
                       1 + static_cast<unsigned>(random() % 12), number.c_str());
-        std::string_view text;
-        std::string sealed;
-        if (format == crypto::CardTextFormat::Aes256Gcm) {
-            const auto plain = cardtext::ScrambleCardRecord(cardtext::PadCardRecord(record), TestScrambleTable()) +
-                               Name(random);
-            sealed = cardtext::SealCardText(plain, aes.settings.aesKey).value_or("");
-            text = sealed;
-        } else {
-            const auto plain = cardtext::ScrambleCardRecord(record, TestScrambleTable()) + Name(random);
-            hex.resize(VESKARY_CRYPTO_HEX_BUFFER_SIZE(plain.size()));
-            if (EncryptString(plain.c_str(), hex.data(), static_cast<int>(plain.size()), nullptr, nullptr) !=
-                VESKARY_CRYPTO_OK) {
-                std::cerr << "cannot make the card texts\n";
-                std::abort();
-            }
-            text = std::string_view(hex.data(), hex.size() - 1);
-        }
-        if (text.empty()) {
+        if (deployment.format->Seal(record, Name(random), deployment.table, text) != VESKARY_CRYPTO_OK) {
             std::cerr << "cannot make the card texts\n";
             std::abort();
         }
@@ -120,8 +102,9 @@ long PeakResidentKib() {
 // against raw DES decrypting the same ciphertext bytes with its key
 // schedule built for each text.
 void BM_DecodeCardTexts(benchmark::State& state) {
-    const auto texts = MakeCardTexts(static_cast<std::size_t>(state.range(0)));
-    const cardtext::CardTextDecoder decoder(test::TestDeployment(), DecryptString);
+    const auto deployment = test::TestDeployment();
+    const auto texts = MakeCardTexts(static_cast<std::size_t>(state.range(0)), deployment);
+    const cardtext::CardTextDecoder decoder(deployment);
     std::uint8_t key[8];
     std::uint8_t iv[8];
     crypto::HexToBytes(TestKeyHex(), key, sizeof key);
@@ -161,9 +144,10 @@ void BM_DecodeCardTexts(benchmark::State& state) {
 // The same for the authenticated format, against raw EVP AES-256-GCM
 // opening the same bytes with a context and key schedule for each text.
 void BM_DecodeAuthenticatedCardTexts(benchmark::State& state) {
-    const auto texts = MakeCardTexts(static_cast<std::size_t>(state.range(0)), crypto::CardTextFormat::Aes256Gcm);
     const auto deployment = test::AesTestDeployment();
-    const cardtext::CardTextDecoder decoder(deployment, DecryptString);
+    const auto key = test::AesTestKeyBytes();
+    const auto texts = MakeCardTexts(static_cast<std::size_t>(state.range(0)), deployment);
+    const cardtext::CardTextDecoder decoder(deployment);
     std::vector<std::uint8_t> rawOut(64 * 1024);
     std::size_t decoded = 0;
     std::size_t verified = 0;
@@ -183,7 +167,7 @@ void BM_DecodeAuthenticatedCardTexts(benchmark::State& state) {
             for (std::size_t i = 0; i < texts.Count(); ++i) {
                 const std::size_t at = texts.starts[i] / 2;
                 const std::size_t size = texts.starts[i + 1] / 2 - at;
-                verified += RawAesGcmOpen(deployment.settings.aesKey.data(), texts.cipher.data() + at, size,
+                verified += RawAesGcmOpen(key.data(), texts.cipher.data() + at, size,
                                           rawOut.data());
                 benchmark::DoNotOptimize(rawOut.data());
                 benchmark::ClobberMemory();
@@ -204,10 +188,12 @@ void BM_DecodeAuthenticatedCardTexts(benchmark::State& state) {
 // (time_vs_raw) at most 1 means no slower than DES.
 void BM_DecodeAuthenticatedAgainstDes(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
-    const auto aesTexts = MakeCardTexts(count, crypto::CardTextFormat::Aes256Gcm);
-    const auto desTexts = MakeCardTexts(count);
-    const cardtext::CardTextDecoder aesDecoder(test::AesTestDeployment(), DecryptString);
-    const cardtext::CardTextDecoder desDecoder(test::TestDeployment(), DecryptString);
+    const auto aes = test::AesTestDeployment();
+    const auto des = test::TestDeployment();
+    const auto aesTexts = MakeCardTexts(count, aes);
+    const auto desTexts = MakeCardTexts(count, des);
+    const cardtext::CardTextDecoder aesDecoder(aes);
+    const cardtext::CardTextDecoder desDecoder(des);
     std::size_t decoded = 0;
     const auto decodeAll = [&decoded](const CardTexts& texts, const cardtext::CardTextDecoder& decoder) {
         for (std::size_t i = 0; i < texts.Count(); ++i) {

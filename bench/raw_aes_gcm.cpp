@@ -1,6 +1,7 @@
 #include "raw_aes_gcm.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -9,6 +10,7 @@ namespace veskary::bench {
 namespace {
 
 constexpr std::size_t kNonceAt = 1;
+constexpr int kNonceSize = 12;
 constexpr std::size_t kCipherAt = 13;
 constexpr std::size_t kTagSize = 16;
 
@@ -24,7 +26,8 @@ void Check(bool holds) {
 void RawAesGcmSeal(const std::uint8_t* key, const std::uint8_t* plain, std::size_t plainSize, std::uint8_t* text) {
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
     int written = 0;
-    Check(context != nullptr && EVP_EncryptInit_ex(context, EVP_aes_256_gcm(), nullptr, key, text + kNonceAt) == 1 &&
+    Check(RAND_bytes(text + kNonceAt, kNonceSize) == 1 && context != nullptr &&
+          EVP_EncryptInit_ex(context, EVP_aes_256_gcm(), nullptr, key, text + kNonceAt) == 1 &&
           EVP_EncryptUpdate(context, nullptr, &written, text, 1) == 1 &&
           EVP_EncryptUpdate(context, text + kCipherAt, &written, plain, static_cast<int>(plainSize)) == 1 &&
           EVP_EncryptFinal_ex(context, text + kCipherAt + written, &written) == 1 &&

@@ -6,7 +6,7 @@
 namespace veskary::cardentry {
 
 SealedEntry SealCardEntry(const CardEntry& entry, const std::optional<cardtext::Deployment>& deployment,
-                          CalendarDate today, EncryptFunction encrypt) {
+                          CalendarDate today) {
     const CheckedEntry checked = CheckCardEntry(entry, today);
     if (!checked.entry) {
         return checked.fault;
@@ -15,7 +15,7 @@ SealedEntry SealCardEntry(const CardEntry& entry, const std::optional<cardtext::
         return SealingFault{SealingFault::Kind::NoDeployment};
     }
     std::string text;
-    if (const int result = MakeCardText(*checked.entry, *deployment, encrypt, text); result != VESKARY_CRYPTO_OK) {
+    if (const int result = MakeCardText(*checked.entry, *deployment, text); result != VESKARY_CRYPTO_OK) {
         return SealingFault{SealingFault::Kind::CipherFailed, result};
     }
     return text;

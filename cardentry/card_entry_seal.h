@@ -5,6 +5,7 @@
 #include "cardentry/entry_fault.h"
 #include "cardentry/go_action.h"
 #include "cardtext/deployment.h"
+#include "crypto/veskary_crypto.h"
 
 #include <optional>
 #include <string>
@@ -30,11 +31,10 @@ using SealedEntry = std::variant<std::string, CardEntryFault, SealingFault>;
 
 // What Go does with an entry, without showing anything: checks it against
 // today, then makes its card text under the deployment (scrambled by its
-// table; encrypted with encrypt under its key and IV for the DES format,
-// sealed with a fresh nonce for the authenticated one). deployment is the
+// table, sealed by its format under its key). deployment is the
 // front end's snapshot of the settings, nothing when it has no valid one.
 [[nodiscard]] SealedEntry SealCardEntry(const CardEntry& entry, const std::optional<cardtext::Deployment>& deployment,
-                                        CalendarDate today, EncryptFunction encrypt);
+                                        CalendarDate today);
 
 // The message the user sees for a sealing fault; a front end adds the
 // reason its deployment load gave for NoDeployment.

@@ -1,6 +1,9 @@
 #include "cardtext/authenticated_card_text.h"
 
+#include "cardtext/record_reader.h"
 #include "crypto/hex_text.h"
+#include "crypto/key_check_value.h"
+#include "crypto/veskary_crypto.h"
 #include "secure/wipe.h"
 
 #include <openssl/evp.h>
@@ -27,41 +30,118 @@ const EVP_CIPHER* Aes256Gcm() {
 
 int Length(std::size_t size) { return static_cast<int>(size); }
 
+DecodeResult Failure(DecodeFault fault) { return {std::nullopt, fault}; }
+
+// The text is authenticated, so it is the sender's whole text or nothing:
+// there is no cut, join or second reading to weigh.
+class AuthenticatedReader final : public CardTextReader {
+public:
+    AuthenticatedReader(const AesKey& key, const ScrambleTable& table)
+        : m_opener(key), m_record(kFullRecordLength, table) {}
+
+    DecodeResult Decode(std::string_view hexText) const override {
+        std::array<char, kMaxAuthenticatedPlaintextLength> plain;
+        std::size_t plainLength = 0;
+        switch (m_opener.Open(hexText, plain, plainLength)) {
+        case CardTextOpener::Outcome::Opened:
+            break;
+        case CardTextOpener::Outcome::NotACardText:
+            // Only a refused text is looked at again, to say which it is.
+            return Failure(hexText.empty() || !crypto::IsHexText(hexText.data(), hexText.size())
+                               ? DecodeFault::NotHexText
+                               : DecodeFault::NotACardTextUnderTheseSettings);
+        case CardTextOpener::Outcome::Failed:
+            return Failure(DecodeFault::DecryptionFailed);
+        }
+        const std::string_view plaintext(plain.data(), plainLength);
+        DecodeResult result;
+        // The sender never puts a zero byte in a name; nothing downstream has
+        // to cope with one.
+        if (!m_record.Read(plaintext, true, result.card) || result.card->name.find('\0') != std::string::npos) {
+            result = Failure(DecodeFault::NotACardRecord);
+        }
+        secure::Wipe(plain.data(), plainLength);
+        return result;
+    }
+
+private:
+    CardTextOpener m_opener;
+    RecordReader m_record;
+};
+
 }  // namespace
 
-std::optional<std::string> SealCardText(std::string_view plaintext, const AesKey& key, const GcmNonce& nonce) {
-    if (plaintext.size() > kMaxAuthenticatedPlaintextLength || Aes256Gcm() == nullptr) {
-        return std::nullopt;
+secure::SecureString AuthenticatedPlaintext(std::string_view record, std::string_view name,
+                                            const ScrambleTable& table) {
+    return ScrambleCardRecord(PadCardRecord(record), table) + name;
+}
+
+AuthenticatedCardTextFormat::AuthenticatedCardTextFormat(const AesKey& key)
+    : m_key(key), m_sealing(EVP_CIPHER_CTX_new()) {
+    if (m_sealing != nullptr &&
+        (Aes256Gcm() == nullptr || EVP_EncryptInit_ex2(m_sealing, Aes256Gcm(), m_key.data(), nullptr, nullptr) != 1)) {
+        EVP_CIPHER_CTX_free(m_sealing);
+        m_sealing = nullptr;
+    }
+}
+
+// Freeing the context wipes the key schedule in it.
+AuthenticatedCardTextFormat::~AuthenticatedCardTextFormat() {
+    EVP_CIPHER_CTX_free(m_sealing);
+    secure::Wipe(m_key.data(), m_key.size());
+}
+
+const char* AuthenticatedCardTextFormat::Name() const { return crypto::kAes256GcmFormatName; }
+
+std::string AuthenticatedCardTextFormat::KeyCheckValue() const { return crypto::AesKeyCheckValue(m_key.data()); }
+
+int AuthenticatedCardTextFormat::Seal(std::string_view record, std::string_view name, const ScrambleTable& table,
+                                      std::string& text) const {
+    return SealPlaintext(AuthenticatedPlaintext(record, name, table), text);
+}
+
+std::unique_ptr<CardTextReader> AuthenticatedCardTextFormat::Reader(const ScrambleTable& table) const {
+    return std::make_unique<AuthenticatedReader>(m_key, table);
+}
+
+int AuthenticatedCardTextFormat::SealPlaintext(std::string_view plaintext, std::string& text) const {
+    GcmNonce nonce;
+    const secure::WipeOnExit wipeNonce(nonce);
+    if (RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1) {
+        return VESKARY_CRYPTO_FAILED;
+    }
+    return SealPlaintext(plaintext, nonce, text);
+}
+
+// Each text is sealed on a copy of the context that holds the key schedule:
+// the copy costs less than building the schedule again, and leaves the
+// format's own context untouched for other threads.
+int AuthenticatedCardTextFormat::SealPlaintext(std::string_view plaintext, const GcmNonce& nonce,
+                                               std::string& text) const {
+    if (plaintext.size() > kMaxAuthenticatedPlaintextLength || m_sealing == nullptr) {
+        return VESKARY_CRYPTO_FAILED;
     }
     const CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    std::array<std::uint8_t, kMaxTextSize> text;
-    const std::size_t textSize = kAuthenticatedOverhead + plaintext.size();
-    text[0] = kAuthenticatedFormatByte;
-    std::copy(nonce.begin(), nonce.end(), text.begin() + kNonceAt);
-    std::uint8_t* const ciphertext = text.data() + kCiphertextAt;
+    std::array<std::uint8_t, kMaxTextSize> sealed;
+    const std::size_t sealedSize = kAuthenticatedOverhead + plaintext.size();
+    sealed[0] = kAuthenticatedFormatByte;
+    std::copy(nonce.begin(), nonce.end(), sealed.begin() + kNonceAt);
+    std::uint8_t* const ciphertext = sealed.data() + kCiphertextAt;
     int written = 0;
     int finalWritten = 0;
-    if (!context || EVP_EncryptInit_ex2(context.get(), Aes256Gcm(), key.data(), nonce.data(), nullptr) != 1 ||
-        EVP_EncryptUpdate(context.get(), nullptr, &written, text.data(), 1) != 1 ||
+    if (!context || EVP_CIPHER_CTX_copy(context.get(), m_sealing) != 1 ||
+        EVP_EncryptInit_ex2(context.get(), nullptr, nullptr, nonce.data(), nullptr) != 1 ||
+        EVP_EncryptUpdate(context.get(), nullptr, &written, sealed.data(), 1) != 1 ||
         EVP_EncryptUpdate(context.get(), ciphertext, &written, reinterpret_cast<const std::uint8_t*>(plaintext.data()),
                           Length(plaintext.size())) != 1 ||
         EVP_EncryptFinal_ex(context.get(), ciphertext + written, &finalWritten) != 1 ||
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, Length(kGcmTagSize),
                             ciphertext + plaintext.size()) != 1) {
-        return std::nullopt;
+        return VESKARY_CRYPTO_FAILED;
     }
-    std::string hex(2 * textSize, '\0');
-    crypto::BytesToHex(text.data(), textSize, hex.data());
-    return hex;
-}
-
-std::optional<std::string> SealCardText(std::string_view plaintext, const AesKey& key) {
-    GcmNonce nonce;
-    secure::WipeOnExit wipeNonce(nonce);
-    if (RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1) {
-        return std::nullopt;
-    }
-    return SealCardText(plaintext, key, nonce);
+    text.resize(2 * sealedSize);
+    crypto::BytesToHex(sealed.data(), sealedSize, text.data());
+    return VESKARY_CRYPTO_OK;
 }
 
 bool HasAuthenticatedTextForm(std::string_view hexText) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cardtext/card_record.h"
+#include "cardtext/card_text_format.h"
+#include "secure/secure_string.h"
 #include "crypto/deployment_settings.h"
 
 #include <openssl/types.h>
@@ -34,16 +36,6 @@ inline constexpr std::size_t kMaxAuthenticatedHexLength =
 using AesKey = std::array<std::uint8_t, crypto::kAesKeySize>;
 using GcmNonce = std::array<std::uint8_t, kGcmNonceSize>;
 
-// The card text of plaintext under key with this nonce; nothing when OpenSSL
-// fails. A nonce must never be used twice under one key: only a test that
-// reproduces a known text passes its own.
-[[nodiscard]] std::optional<std::string> SealCardText(std::string_view plaintext, const AesKey& key,
-                                                      const GcmNonce& nonce);
-
-// The same with a fresh nonce from OpenSSL's random generator; nothing when
-// OpenSSL fails.
-[[nodiscard]] std::optional<std::string> SealCardText(std::string_view plaintext, const AesKey& key);
-
 // Whether hexText has the form of a card text of this format whatever its
 // key: the format byte first, and a length that a record and a name give.
 // A reader of the DES format tells by it that a text is of this one.
@@ -72,6 +64,43 @@ public:
 
 private:
     EVP_CIPHER_CTX* m_context;
+};
+
+// The text that the authenticated format seals: its record is always 28
+// characters, so a 13-digit number is padded with spaces before scrambling.
+secure::SecureString AuthenticatedPlaintext(std::string_view record, std::string_view name,
+                                            const ScrambleTable& table);
+
+// The authenticated format under one key. The key schedule is built once,
+// when the format is made, and each text is sealed on a copy of it, so one
+// format serves every thread.
+class AuthenticatedCardTextFormat final : public CardTextFormat {
+public:
+    explicit AuthenticatedCardTextFormat(const AesKey& key);
+    ~AuthenticatedCardTextFormat() override;
+    AuthenticatedCardTextFormat(const AuthenticatedCardTextFormat&) = delete;
+    AuthenticatedCardTextFormat& operator=(const AuthenticatedCardTextFormat&) = delete;
+
+    const char* Name() const override;
+    std::string KeyCheckValue() const override;
+    bool HasWeakKey() const override { return false; }
+    bool HidesNumberLength() const override { return false; }
+    const crypto::DesCbcKey* KeyFilesDeploymentKey() const override { return nullptr; }
+    // VESKARY_CRYPTO_OK, or VESKARY_CRYPTO_FAILED when OpenSSL fails.
+    [[nodiscard]] int Seal(std::string_view record, std::string_view name, const ScrambleTable& table,
+                           std::string& text) const override;
+    [[nodiscard]] std::unique_ptr<CardTextReader> Reader(const ScrambleTable& table) const override;
+
+    // The card text of plaintext with a fresh nonce from OpenSSL's random
+    // generator: VESKARY_CRYPTO_OK, or VESKARY_CRYPTO_FAILED.
+    [[nodiscard]] int SealPlaintext(std::string_view plaintext, std::string& text) const;
+    // The same with this nonce. A nonce must never be used twice under one
+    // key: only a test that reproduces a known text passes its own.
+    [[nodiscard]] int SealPlaintext(std::string_view plaintext, const GcmNonce& nonce, std::string& text) const;
+
+private:
+    AesKey m_key;
+    EVP_CIPHER_CTX* m_sealing;  // the key schedule, set once; nothing when OpenSSL failed
 };
 
 }  // namespace veskary::cardtext

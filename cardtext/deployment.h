@@ -1,22 +1,23 @@
 #pragma once
 
 #include "cardtext/card_record.h"
+#include "cardtext/card_text_format.h"
 #include "crypto/deployment_settings.h"
-#include "secure/secure_string.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace veskary::cardtext {
 
-// One reading of the deployment settings: key, IV and record table taken
-// together from one version of the file, so a card text is never encrypted
-// under one version's key with another's table. A front end holds one and
-// passes it down to whatever makes or reads card texts.
+// One reading of the deployment settings: the format with its key, and the
+// record table, taken together from one version of the file, so a card text
+// is never encrypted under one version's key with another's table. A front
+// end holds one and passes it down to whatever makes or reads card texts.
 struct Deployment {
-    crypto::DeploymentSettings settings;
     ScrambleTable table{};
+    std::shared_ptr<const CardTextFormat> format;
 };
 
 // Either a deployment, or the one fault (naming the settings file and, where
@@ -29,25 +30,13 @@ struct DeploymentLoad {
     std::optional<crypto::FileFault> warning;
 };
 
-// The DES key and IV as the cipher takes them: 16 hex digits each.
-struct CipherKeyTexts {
-    secure::SecureString key;
-    secure::SecureString iv;
-};
-
-// The deployment of loaded settings: their key and IV with the table their
-// 'scramble' line gives.
+// The deployment of loaded settings: the format they select, with their
+// key, and the table their 'scramble' line gives.
 [[nodiscard]] DeploymentLoad DeploymentFromSettings(const crypto::DeploymentSettingsLoad& load);
 
 // Reads the settings the environment names. Running out of memory becomes a
 // fault too.
 [[nodiscard]] DeploymentLoad LoadDeployment();
-
-CipherKeyTexts CipherKeyTextsOf(const crypto::DeploymentSettings& settings);
-
-// The key check value of the deployment's key (DES or AES, as its format
-// says), to compare with the party that reads the card texts back.
-std::string KeyCheckValue(const Deployment& deployment);
 
 // A front end's deployment: loaded on first use and, while no valid one has
 // been found, loaded again on every use, so fixing the settings file is

@@ -1,9 +1,9 @@
 #include "cli/check_report.h"
 
+#include "cardtext/card_text_format.h"
 #include "cardtext/deployment.h"
 #include "cli/replaced_file_backup.h"
 #include "cardtext/scramble_table.h"
-#include "crypto/default_key.h"
 #include "crypto/des_cbc.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/file_fault_text.h"
@@ -38,11 +38,10 @@ constexpr char kWeakKeyFilesKey[] =
     "the key files' key is one of DES's 16 weak or semi-weak keys (encrypting twice under it, or under its twin, "
     "gives the text back); it works, but agree new key files (veskary-cli keyfiles)";
 
-CheckReport::KeyFiles ReadKeyFilesOf(const crypto::DeploymentSettingsLoad& load, const crypto::KeyFilePaths& paths) {
+CheckReport::KeyFiles ReadKeyFilesOf(const cardtext::CardTextFormat* format, const crypto::KeyFilePaths& paths) {
     // Line 1 is unwrapped under the configured key, exactly as
     // InitializeCryptoInterface does it.
-    crypto::DefaultKey configured([&] { return load; });
-    const auto read = crypto::ReadKeyFiles(configured, paths);
+    const auto read = crypto::ReadKeyFiles(format ? format->KeyFilesDeploymentKey() : nullptr, paths);
     CheckReport::KeyFiles files;
     files.outcome = read.outcome;
     files.indexFile = paths.index;
@@ -133,17 +132,15 @@ CheckReport BuildCheckReport(const crypto::KeyFilePaths& paths) {
     const auto deployment = cardtext::DeploymentFromSettings(load);
     report.settings.valid = deployment.deployment.has_value();
     report.settings.fault = deployment.fault;
-    if (load.settings) {
-        report.settings.format = crypto::CardTextFormatName(load.settings->format);
-        // The table plays no part in the key check value.
-        report.keyCheckValue = cardtext::KeyCheckValue(cardtext::Deployment{*load.settings, {}});
-        report.weakKey = load.settings->format == crypto::CardTextFormat::DesCbc &&
-                         crypto::IsWeakDesKey(load.settings->key.data());
+    // The key and its format are shown even where the table is at fault.
+    const auto format = load.settings ? cardtext::CardTextFormatOf(*load.settings) : nullptr;
+    if (format) {
+        report.settings.format = format->Name();
+        report.keyCheckValue = format->KeyCheckValue();
+        report.weakKey = format->HasWeakKey();
     }
-    report.keyFiles = ReadKeyFilesOf(load, paths);
-    // Only the DES text lacks a length: the authenticated format pads every
-    // number to 16 digits.
-    if (deployment.deployment && deployment.deployment->settings.format == crypto::CardTextFormat::DesCbc) {
+    report.keyFiles = ReadKeyFilesOf(format.get(), paths);
+    if (deployment.deployment && deployment.deployment->format->HidesNumberLength()) {
         const auto& scramble = deployment.deployment->table;
         const auto ambiguity = cardtext::LengthAmbiguityOf(scramble);
         CheckReport::Table table;

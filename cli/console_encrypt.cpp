@@ -45,7 +45,7 @@ int EncryptEntry(LineReader& input, int inputFd, std::ostream& out, std::ostream
     if (load.warning) {
         err << MessagePrefix("encrypt") << "warning: " << crypto::FileFaultText(*load.warning) << '\n';
     }
-    const auto sealed = cardentry::SealCardEntry(*read.entry, load.deployment, today, EncryptString);
+    const auto sealed = cardentry::SealCardEntry(*read.entry, load.deployment, today);
     if (const auto* text = std::get_if<std::string>(&sealed)) {
         // The line on standard output is the hand-over: a console has no
         // clipboard or confirmation box to add.

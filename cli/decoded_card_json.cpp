@@ -58,23 +58,32 @@ void AppendJsonString(secure::SecureString& out, std::string_view latin1) {
     out += '"';
 }
 
-}  // namespace
-
-secure::SecureString DecodedCardJson(const std::string* file, std::size_t lineNumber,
-                                     const cardtext::DecodeResult& result) {
-    // Ordered, so every line reads in the same order a person expects.
+// The file and line, and the error when there is one. Ordered, so every
+// line reads in the same order a person expects. A file name or a settings
+// path in an error need not be UTF-8, and may hold control characters: all
+// but ASCII is escaped.
+std::string HeadJson(const std::string* file, std::size_t lineNumber, const char* error) {
     nlohmann::ordered_json head;
     if (file != nullptr) {
         head["file"] = *file;
     }
     head["line"] = lineNumber;
-    if (!result.card) {
-        head["error"] = result.error;
+    if (error != nullptr) {
+        head["error"] = error;
     }
-    // A file name or a settings path in an error need not be UTF-8, and may
-    // hold control characters: all but ASCII is escaped.
-    const std::string headText = head.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
-    secure::SecureString line(headText);
+    return head.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
+secure::SecureString RefusedLineJson(const std::string* file, std::size_t lineNumber, const std::string& error) {
+    return secure::SecureString(HeadJson(file, lineNumber, error.c_str()));
+}
+
+secure::SecureString DecodedCardJson(const std::string* file, std::size_t lineNumber,
+                                     const cardtext::DecodeResult& result) {
+    secure::SecureString line(
+        HeadJson(file, lineNumber, result.card ? nullptr : cardtext::DecodeFaultText(result.fault)));
     if (result.card) {
         const auto& card = *result.card;
         line.pop_back();  // the closing brace; the card's fields follow

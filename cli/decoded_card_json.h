@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cardtext/card_text_decoder.h"
+#include "cardtext/decode_result.h"
 #include "secure/secure_string.h"
 
 #include <cstddef>
@@ -13,5 +13,8 @@ namespace veskary::cli {
 // card become UTF-8. It holds card data: it is wiped when released.
 secure::SecureString DecodedCardJson(const std::string* file, std::size_t lineNumber,
                                      const cardtext::DecodeResult& result);
+
+// The same for a line refused before it is decoded, with why.
+secure::SecureString RefusedLineJson(const std::string* file, std::size_t lineNumber, const std::string& error);
 
 }  // namespace veskary::cli

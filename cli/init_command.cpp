@@ -48,8 +48,7 @@ CLI::App* AddInitCommand(CLI::App& parent, InitOptions& options) {
         ->add_option("--format", options.format,
                      "The card text format: des-cbc (the default, what readers speak today) or aes-256-gcm "
                      "(authenticated; both sides must move to it together)")
-        ->check(CLI::IsMember({std::string(crypto::CardTextFormatName(crypto::CardTextFormat::DesCbc)),
-                               std::string(crypto::CardTextFormatName(crypto::CardTextFormat::Aes256Gcm))}))
+        ->check(CLI::IsMember({std::string(crypto::kDesCbcFormatName), std::string(crypto::kAes256GcmFormatName)}))
         ->option_text("FORMAT");
     return command;
 }
@@ -58,8 +57,7 @@ int RunInitCommand(const InitOptions& options) {
     const std::string path =
         options.output.empty() ? crypto::DeploymentSettingsCandidates().front() : options.output;
     // The option accepts only the names of the formats.
-    const auto format = crypto::CardTextFormatNamed(options.format).value_or(crypto::CardTextFormat::DesCbc);
-    const bool authenticated = format == crypto::CardTextFormat::Aes256Gcm;
+    const bool authenticated = options.format == crypto::kAes256GcmFormatName;
     auto key = authenticated ? RandomKeyHex(crypto::kAesKeySize) : RandomDesKeyHex();
     auto iv = authenticated ? std::optional<secure::SecureString>(secure::SecureString()) : RandomKeyHex();
     const auto table = RandomScrambleTable();
@@ -70,7 +68,7 @@ int RunInitCommand(const InitOptions& options) {
     secure::SecureString text("# Veskary deployment settings, written by veskary-cli init.\n"
                               "# Shared with the party that reads the card texts back and with nobody else.\n");
     if (authenticated) {
-        text += std::string("format = ") + crypto::CardTextFormatName(format) + "\n";
+        text += std::string("format = ") + crypto::kAes256GcmFormatName + "\n";
     }
     text += "key = ";
     text += *key;
@@ -108,7 +106,7 @@ int RunInitCommand(const InitOptions& options) {
     // where some outputs first say that a write was lost.
     const auto announce = [&] {
         std::cout << path << '\n';
-        std::cout << "key check value: " << cardtext::KeyCheckValue(*written.deployment) << '\n';
+        std::cout << "key check value: " << written.deployment->format->KeyCheckValue() << '\n';
         if (backup.kept()) {
             std::cout << "replaced file kept as: " << backup.name().string() << '\n';
         }

@@ -14,7 +14,7 @@ struct InitOptions {
     bool force = false;
     // The card text format the file selects, by its name; des-cbc writes no
     // 'format' line.
-    std::string format = crypto::CardTextFormatName(crypto::CardTextFormat::DesCbc);
+    std::string format = crypto::kDesCbcFormatName;
 };
 
 CLI::App* AddInitCommand(CLI::App& parent, InitOptions& options);

@@ -1,6 +1,6 @@
 #include "cli/keyfiles_command.h"
 
-#include "cardtext/deployment.h"
+#include "cardtext/card_text_format.h"
 #include "cli/exit_status.h"
 #include "cli/message_prefix.h"
 #include "cli/non_empty_path.h"
@@ -9,12 +9,16 @@
 #include "cli/standard_streams.h"
 #include "cli/write_fault_text.h"
 #include "crypto/deployment_settings.h"
-#include "crypto/file_names.h"
+#include "crypto/des_cbc.h"
 #include "crypto/file_fault_text.h"
+#include "crypto/file_names.h"
+#include "crypto/hex_text.h"
 #include "crypto/key_files.h"
 #include "crypto/little_endian.h"
 #include "crypto/settings_fault_text.h"
+#include "crypto/string_cipher.h"
 #include "crypto/veskary_crypto.h"
+#include "secure/wipe.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -32,15 +36,30 @@ constexpr char kLockFileName[] = "VarData.lock";
 constexpr int kMaxKeyLines = crypto::kMaxKeyIndex + 1;
 constexpr int kLinePlainLength = crypto::kKeyLineLength;
 
-// The hex text of one key line's plaintext under keyHex and ivHex, or
-// nothing when the cipher fails.
-std::optional<std::string> EncryptLine(const secure::SecureString& plain, const char* keyHex, const char* ivHex) {
+// The hex text of one key line's plaintext under key, or nothing when the
+// cipher fails.
+std::optional<std::string> EncryptLine(const secure::SecureString& plain, const crypto::DesCbcKey& key) {
     std::string hex(VESKARY_CRYPTO_HEX_BUFFER_SIZE(kLinePlainLength), '\0');
-    if (EncryptString(plain.c_str(), hex.data(), kLinePlainLength, keyHex, ivHex) != VESKARY_CRYPTO_OK) {
+    if (crypto::EncryptWithKey(key, plain.c_str(), hex.data(), kLinePlainLength) != VESKARY_CRYPTO_OK) {
         return std::nullopt;
     }
     hex.pop_back();
     return hex;
+}
+
+// The same under the key and IV written as hex text.
+std::optional<std::string> EncryptLine(const secure::SecureString& plain, const secure::SecureString& keyHex,
+                                       const secure::SecureString& ivHex) {
+    std::uint8_t keyBytes[crypto::kDesKeySize];
+    std::uint8_t ivBytes[crypto::kDesBlockSize];
+    crypto::DesCbcKey key;
+    const secure::WipeOnExit wipeKeyBytes(keyBytes);
+    const secure::WipeOnExit wipeIvBytes(ivBytes);
+    const secure::WipeOnExit wipeKey(key);
+    crypto::HexToBytes(keyHex.c_str(), keyBytes, sizeof keyBytes);
+    crypto::HexToBytes(ivHex.c_str(), ivBytes, sizeof ivBytes);
+    crypto::BuildDesCbcKey(keyBytes, ivBytes, &key);
+    return EncryptLine(plain, key);
 }
 
 // The key texts this command builds, wiped however it ends.
@@ -52,7 +71,7 @@ struct KeyTexts {
 
 // Line 1 wraps a fresh IV and key under the deployment key; every further
 // line is a fresh IV and key under the wrapping ones. Builds texts.material.
-bool BuildKeyMaterial(int keyLines, const cardtext::CipherKeyTexts& deploymentKey, KeyTexts& texts) {
+bool BuildKeyMaterial(int keyLines, const crypto::DesCbcKey& deploymentKey, KeyTexts& texts) {
     auto wrapIv = RandomKeyHex();
     auto wrapKey = RandomDesKeyHex();
     if (!wrapIv || !wrapKey) {
@@ -60,7 +79,7 @@ bool BuildKeyMaterial(int keyLines, const cardtext::CipherKeyTexts& deploymentKe
     }
     texts.wrapIv = std::move(*wrapIv);
     texts.wrapKey = std::move(*wrapKey);
-    const auto wrapLine = EncryptLine(texts.wrapIv + texts.wrapKey, deploymentKey.key.c_str(), deploymentKey.iv.c_str());
+    const auto wrapLine = EncryptLine(texts.wrapIv + texts.wrapKey, deploymentKey);
     if (!wrapLine) {
         return false;
     }
@@ -71,7 +90,7 @@ bool BuildKeyMaterial(int keyLines, const cardtext::CipherKeyTexts& deploymentKe
         if (!iv || !key) {
             return false;
         }
-        const auto keyLine = EncryptLine(*iv + *key, texts.wrapKey.c_str(), texts.wrapIv.c_str());
+        const auto keyLine = EncryptLine(*iv + *key, texts.wrapKey, texts.wrapIv);
         if (!keyLine) {
             return false;
         }
@@ -130,15 +149,17 @@ int RunKeyFilesCommand(const KeyFilesOptions& options) {
     if (!settings.settings) {
         return Fail("encryption key is not configured: " + crypto::SettingsFaultText(*settings.fault));
     }
-    if (settings.settings->format != crypto::CardTextFormat::DesCbc) {
-        return Fail(settings.path + " selects format " + crypto::CardTextFormatName(settings.settings->format) +
+    const auto format = cardtext::CardTextFormatOf(*settings.settings);
+    const auto* deploymentKey = format->KeyFilesDeploymentKey();
+    if (deploymentKey == nullptr) {
+        return Fail(settings.path + " selects format " + format->Name() +
                     ": key files are wrapped under a DES deployment key, which it does not have");
     }
     const std::filesystem::path dir(options.dir);
     const auto indexPath = dir / crypto::kKeyIndexFileName;
     const auto materialPath = dir / crypto::kKeyMaterialFileName;
     KeyTexts texts;
-    if (!BuildKeyMaterial(options.lines, cardtext::CipherKeyTextsOf(*settings.settings), texts)) {
+    if (!BuildKeyMaterial(options.lines, *deploymentKey, texts)) {
         return Fail("the random generator or the cipher failed; nothing was written");
     }
     // The key material goes last: a reader looks for it first, and finds

@@ -13,15 +13,15 @@ DefaultKey::DefaultKey(SettingsLoader loader) : m_loader(std::move(loader)) {}
 
 DefaultKey::~DefaultKey() { secure::Wipe(&m_material, sizeof m_material); }
 
-int DefaultKey::Copy(DefaultKeyMaterial* out) {
+int DefaultKey::Copy(DesCbcKey* out) {
     std::lock_guard lock(m_mutex);
     if (!m_configured) {
         try {
             const auto load = m_loader();
             // Settings for the authenticated format hold no DES key: the
             // DES interface then has none, as without settings.
-            if (load.settings && load.settings->format == CardTextFormat::DesCbc) {
-                Set(load.settings->key.data(), load.settings->iv.data());
+            if (const auto* des = load.settings ? std::get_if<DesCbcSettingsKey>(&load.settings->key) : nullptr) {
+                Set(des->key.data(), des->iv.data());
             }
         } catch (const std::bad_alloc&) {
             return VESKARY_CRYPTO_NO_MEMORY;
@@ -42,8 +42,7 @@ void DefaultKey::Replace(const std::uint8_t key[kDesKeySize], const std::uint8_t
 // The schedule is built once per key rather than on every call: the card
 // texts of one run all use the same key.
 void DefaultKey::Set(const std::uint8_t key[kDesKeySize], const std::uint8_t iv[kDesBlockSize]) {
-    BuildDesSchedule(key, &m_material.schedule);
-    std::memcpy(m_material.iv, iv, kDesBlockSize);
+    BuildDesCbcKey(key, iv, &m_material);
     m_configured = true;
 }
 

@@ -9,11 +9,6 @@
 
 namespace veskary::crypto {
 
-struct DefaultKeyMaterial {
-    DES_key_schedule schedule;
-    std::uint8_t iv[kDesBlockSize];
-};
-
 // The key and IV that apply when a caller passes none: the deployment
 // settings' until the key files replace them. While none is held, every use
 // reads the settings again, so fixing the file is enough; once held, they
@@ -30,7 +25,7 @@ public:
     // Copies the current key and IV into out: VESKARY_CRYPTO_OK,
     // VESKARY_CRYPTO_NO_KEY when no valid settings are found, or
     // VESKARY_CRYPTO_NO_MEMORY when reading them ran out of memory.
-    [[nodiscard]] int Copy(DefaultKeyMaterial* out);
+    [[nodiscard]] int Copy(DesCbcKey* out);
 
     // Replaces the key and IV for the rest of the run.
     void Replace(const std::uint8_t key[kDesKeySize], const std::uint8_t iv[kDesBlockSize]);
@@ -47,7 +42,7 @@ private:
     SettingsLoader m_loader;
     std::mutex m_mutex;
     bool m_configured = false;
-    DefaultKeyMaterial m_material{};
+    DesCbcKey m_material{};
 };
 
 }  // namespace veskary::crypto

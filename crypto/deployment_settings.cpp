@@ -22,8 +22,16 @@ std::string EnvironmentValue(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-constexpr char kDesCbcName[] = "des-cbc";
-constexpr char kAes256GcmName[] = "aes-256-gcm";
+// An empty key of the format a 'format' line names, if it names one.
+std::optional<SettingsKey> KeyOfFormatNamed(std::string_view name) {
+    if (name == kDesCbcFormatName) {
+        return DesCbcSettingsKey{};
+    }
+    if (name == kAes256GcmFormatName) {
+        return Aes256GcmSettingsKey{};
+    }
+    return std::nullopt;
+}
 
 // The name and value of a 'name = value' line, when it is one.
 bool SplitSetting(std::string_view line, std::string_view& name, std::string_view& value) {
@@ -77,17 +85,17 @@ public:
         // wherever in the file its line stands; a format it does not know
         // is the fault to name, not a key that does not fit it.
         const auto format = FirstFormatLine(text);
-        if (format.line != 0 && !format.format) {
+        if (format.line != 0 && !format.key) {
             Fail(format.line, LineFault(SettingsFaultKind::UnknownFormat));
             return Failure();
         }
-        m_settings.format = format.format.value_or(CardTextFormat::DesCbc);
+        m_settings.key = format.key.value_or(DesCbcSettingsKey{});
         int lineNumber = 0;
         ForEachLine(text, [&](std::string_view line) { return ParseLine(secure::TrimSpace(line), ++lineNumber); });
         if (m_fault) {
             return Failure();
         }
-        const bool needsIv = m_settings.format == CardTextFormat::DesCbc;
+        const bool needsIv = std::holds_alternative<DesCbcSettingsKey>(m_settings.key);
         for (const char* name : {"key", "iv"}) {
             if (m_seenOnLine.find(name) == m_seenOnLine.end() && (needsIv || name != std::string_view("iv"))) {
                 m_fault = LineFault(SettingsFaultKind::Missing, name);
@@ -114,7 +122,7 @@ private:
 
     struct FormatLine {
         int line = 0;  // 0: the file has no 'format' line
-        std::optional<CardTextFormat> format;
+        std::optional<SettingsKey> key;
     };
 
     // The first 'format' line and the format it names, if it names one.
@@ -126,7 +134,7 @@ private:
             std::string_view name;
             std::string_view value;
             if (SplitSetting(secure::TrimSpace(line), name, value) && name == "format") {
-                found = {lineNumber, CardTextFormatNamed(value)};
+                found = {lineNumber, KeyOfFormatNamed(value)};
                 return false;
             }
             return true;
@@ -159,15 +167,16 @@ private:
             return true;
         }
         if (name == "format") {
-            return CardTextFormatNamed(value) ? true : Fail(lineNumber, LineFault(SettingsFaultKind::UnknownFormat));
+            return KeyOfFormatNamed(value) ? true : Fail(lineNumber, LineFault(SettingsFaultKind::UnknownFormat));
         }
-        if (m_settings.format == CardTextFormat::Aes256Gcm) {
+        if (auto* aes = std::get_if<Aes256GcmSettingsKey>(&m_settings.key)) {
             if (name == "iv") {
                 return Fail(lineNumber, LineFault(SettingsFaultKind::IvUnderAes, name));
             }
-            return ParseHexBytes(value, m_settings.aesKey, name, true, lineNumber);
+            return ParseHexBytes(value, aes->key, name, true, lineNumber);
         }
-        return ParseHexBytes(value, name == "key" ? m_settings.key : m_settings.iv, name, false, lineNumber);
+        auto& des = std::get<DesCbcSettingsKey>(m_settings.key);
+        return ParseHexBytes(value, name == "key" ? des.key : des.iv, name, false, lineNumber);
     }
 
     template <std::size_t Size>
@@ -201,25 +210,7 @@ private:
 
 }  // namespace
 
-const char* CardTextFormatName(CardTextFormat format) {
-    return format == CardTextFormat::Aes256Gcm ? kAes256GcmName : kDesCbcName;
-}
-
-std::optional<CardTextFormat> CardTextFormatNamed(std::string_view name) {
-    if (name == kDesCbcName) {
-        return CardTextFormat::DesCbc;
-    }
-    if (name == kAes256GcmName) {
-        return CardTextFormat::Aes256Gcm;
-    }
-    return std::nullopt;
-}
-
-DeploymentSettings::~DeploymentSettings() {
-    secure::Wipe(key.data(), key.size());
-    secure::Wipe(iv.data(), iv.size());
-    secure::Wipe(aesKey.data(), aesKey.size());
-}
+DeploymentSettings::~DeploymentSettings() { std::visit([](auto& bytes) { secure::Wipe(&bytes, sizeof bytes); }, key); }
 
 std::vector<std::string> DeploymentSettingsCandidates() {
     const auto explicitPath = EnvironmentValue("VESKARY_CONFIG");

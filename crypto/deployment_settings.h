@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace veskary::crypto {
@@ -16,28 +17,36 @@ namespace veskary::crypto {
 // A settings file holds a few short lines; anything larger is not one.
 inline constexpr std::size_t kMaxSettingsFileSize = 64 * 1024;
 
-// How card texts are made: single DES, which the reading party speaks today
-// and which stays the default, or the authenticated AES-256-GCM format that
-// both sides can move to together.
-enum class CardTextFormat { DesCbc, Aes256Gcm };
-
 inline constexpr std::size_t kAesKeySize = 32;
 
-// The value of the 'format' line for each format.
-const char* CardTextFormatName(CardTextFormat format);
-// The format a name stands for: the inverse of CardTextFormatName.
-std::optional<CardTextFormat> CardTextFormatNamed(std::string_view name);
+// The values of the 'format' line: single DES, which the reading party
+// speaks today and which stays the default, or the authenticated
+// AES-256-GCM format that both sides can move to together.
+inline constexpr char kDesCbcFormatName[] = "des-cbc";
+inline constexpr char kAes256GcmFormatName[] = "aes-256-gcm";
 
-// What a deployment shares with the party that reads the card text back.
-// The library needs the key and IV; the record table belongs to the card
-// text format, so it is kept as written and checked by those who use it.
-// Under des-cbc, key and iv hold the DES key and IV; under aes-256-gcm,
-// aesKey holds the key and there is no IV (each card text has its nonce).
-struct DeploymentSettings {
-    CardTextFormat format = CardTextFormat::DesCbc;
+// The key of format des-cbc: the DES key and IV, which the C interface
+// uses too.
+struct DesCbcSettingsKey {
     std::array<std::uint8_t, 8> key{};
     std::array<std::uint8_t, 8> iv{};
-    std::array<std::uint8_t, kAesKeySize> aesKey{};
+};
+
+// The key of format aes-256-gcm. There is no IV: each card text carries a
+// nonce of its own.
+struct Aes256GcmSettingsKey {
+    std::array<std::uint8_t, kAesKeySize> key{};
+};
+
+// The key as the settings give it; which of the two it is, is the format
+// the 'format' line chose.
+using SettingsKey = std::variant<DesCbcSettingsKey, Aes256GcmSettingsKey>;
+
+// What a deployment shares with the party that reads the card text back.
+// The library needs the key; the record table belongs to the card text
+// format, so it is kept as written and checked by those who use it.
+struct DeploymentSettings {
+    SettingsKey key;
     std::string scramble;
     int scrambleLine = 0;  // 0: the file has no 'scramble' line
 

@@ -13,15 +13,21 @@
 namespace veskary::crypto {
 namespace {
 
+// OpenSSL's types lack the const it reads through.
+void RunChained(const DES_key_schedule& schedule, std::uint8_t chain[kDesBlockSize], const std::uint8_t* in,
+                std::uint8_t* out, std::size_t size, int direction) {
+    VESKARY_ALLOW_DEPRECATED_DES_BEGIN
+    DES_ncbc_encrypt(in, out, static_cast<long>(size), const_cast<DES_key_schedule*>(&schedule),
+                     reinterpret_cast<DES_cblock*>(chain), direction);
+    VESKARY_ALLOW_DEPRECATED_DES_END
+}
+
 void RunCbc(const DES_key_schedule& schedule, const std::uint8_t iv[kDesBlockSize], std::uint8_t* data,
             std::size_t size, int direction) {
-    DES_cblock chain;
+    std::uint8_t chain[kDesBlockSize];
     const secure::WipeOnExit wipeChain(chain);
     std::memcpy(chain, iv, kDesBlockSize);
-    VESKARY_ALLOW_DEPRECATED_DES_BEGIN
-    DES_ncbc_encrypt(data, data, static_cast<long>(size), const_cast<DES_key_schedule*>(&schedule), &chain,
-                     direction);
-    VESKARY_ALLOW_DEPRECATED_DES_END
+    RunChained(schedule, chain, data, data, size, direction);
 }
 
 }  // namespace
@@ -35,6 +41,11 @@ void BuildDesSchedule(const std::uint8_t key[kDesKeySize], DES_key_schedule* sch
     VESKARY_ALLOW_DEPRECATED_DES_END
 }
 
+void BuildDesCbcKey(const std::uint8_t key[kDesKeySize], const std::uint8_t iv[kDesBlockSize], DesCbcKey* out) {
+    BuildDesSchedule(key, &out->schedule);
+    std::memcpy(out->iv, iv, kDesBlockSize);
+}
+
 // OpenSSL's list holds the keys with odd parity, so the copy gets it first.
 bool IsWeakDesKey(const std::uint8_t key[kDesKeySize]) {
     DES_cblock withParity;
@@ -45,6 +56,16 @@ bool IsWeakDesKey(const std::uint8_t key[kDesKeySize]) {
     const bool weak = DES_is_weak_key(&withParity) == 1;
     VESKARY_ALLOW_DEPRECATED_DES_END
     return weak;
+}
+
+void DesCbcEncryptChained(const DES_key_schedule& schedule, std::uint8_t chain[kDesBlockSize],
+                          const std::uint8_t* in, std::uint8_t* out, std::size_t size) {
+    RunChained(schedule, chain, in, out, size, DES_ENCRYPT);
+}
+
+void DesCbcDecryptChained(const DES_key_schedule& schedule, std::uint8_t chain[kDesBlockSize],
+                          const std::uint8_t* in, std::uint8_t* out, std::size_t size) {
+    RunChained(schedule, chain, in, out, size, DES_DECRYPT);
 }
 
 void DesCbcEncryptInPlace(const DES_key_schedule& schedule, const std::uint8_t iv[kDesBlockSize],

@@ -63,18 +63,13 @@ private:
 // A line ending in CR LF decodes exactly like one ending in LF, as a file
 // written on Windows must. Returns the cipher's result; text holds the key
 // line only when it is OK and IsKeyLineText holds.
-int DecryptKeyLine(DefaultKey& defaults, const char* line, const char* keyHex, const char* ivHex,
-                   char (&text)[kLineBufferSize]) {
+int DecryptKeyLine(const DesCbcKey& key, const char* line, char (&text)[kLineBufferSize]) {
     std::size_t length = std::strlen(line);
     while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) {
         --length;
     }
     std::memset(text, 0, sizeof text);
-    const int result = DecryptText(defaults, text, line, static_cast<int>(length), keyHex, ivHex);
-    if (result == VESKARY_CRYPTO_NO_MEMORY) {
-        throw std::bad_alloc();
-    }
-    return result;
+    return DecryptWithKey(key, text, line, static_cast<int>(length));
 }
 
 // Only a line that decrypted to hex text is taken: anything else means a
@@ -157,7 +152,7 @@ KeyFilesReport::~KeyFilesReport() {
 
 namespace {
 
-KeyFilesReport ReadKeyLine(DefaultKey& defaults, const std::string& materialPath, std::string_view material,
+KeyFilesReport ReadKeyLine(const DesCbcKey* deploymentKey, const std::string& materialPath, std::string_view material,
                            std::optional<std::int32_t> index) {
     KeyFilesReport report;
     if (index && *index >= 0 && *index <= kMaxKeyIndex) {
@@ -169,10 +164,12 @@ KeyFilesReport ReadKeyLine(DefaultKey& defaults, const std::string& materialPath
     char text[kLineBufferSize];
     char wrapIv[kKeyTextSize];
     char wrapKey[kKeyTextSize];
+    DesCbcKey wrapping;
     secure::WipeOnExit wipeLine(line);
     secure::WipeOnExit wipeText(text);
     secure::WipeOnExit wipeWrapIv(wrapIv);
     secure::WipeOnExit wipeWrapKey(wrapKey);
+    secure::WipeOnExit wipeWrapping(wrapping);
     KeyFileLines file(material);
     LineCounter lines;
 
@@ -180,21 +177,29 @@ KeyFilesReport ReadKeyLine(DefaultKey& defaults, const std::string& materialPath
         return KeyStays(std::move(report), MaterialFault(KeyFilesFaultKind::Empty, materialPath));
     }
     lines.Read(line);
-    const int unwrapped = DecryptKeyLine(defaults, line, nullptr, nullptr, text);
-    if (unwrapped == VESKARY_CRYPTO_NO_KEY) {
+    if (deploymentKey == nullptr) {
         return KeyStays(std::move(report), MaterialFault(KeyFilesFaultKind::NoDeploymentKey, materialPath));
     }
-    if (unwrapped != VESKARY_CRYPTO_OK || !IsKeyLineText(text)) {
+    if (DecryptKeyLine(*deploymentKey, line, text) != VESKARY_CRYPTO_OK || !IsKeyLineText(text)) {
         return KeyStays(std::move(report), MaterialFault(KeyFilesFaultKind::WrapLineDoesNotUnwrap, materialPath, 1));
     }
     SplitKeyLine(text, wrapIv, wrapKey);
+    {
+        std::uint8_t keyBytes[kDesKeySize];
+        std::uint8_t ivBytes[kDesBlockSize];
+        secure::WipeOnExit wipeKeyBytes(keyBytes);
+        secure::WipeOnExit wipeIvBytes(ivBytes);
+        HexToBytes(wrapKey, keyBytes, kDesKeySize);
+        HexToBytes(wrapIv, ivBytes, kDesBlockSize);
+        BuildDesCbcKey(keyBytes, ivBytes, &wrapping);
+    }
     for (int read = 0; read <= report.keyIndex; ++read) {
         if (file.ReadLine(line)) {
             lines.Read(line);
         }
     }
     report.materialLine = lines.current();
-    if (DecryptKeyLine(defaults, line, wrapKey, wrapIv, text) != VESKARY_CRYPTO_OK || !IsKeyLineText(text)) {
+    if (DecryptKeyLine(wrapping, line, text) != VESKARY_CRYPTO_OK || !IsKeyLineText(text)) {
         return KeyStays(std::move(report),
                         MaterialFault(KeyFilesFaultKind::KeyLineDoesNotDecrypt, materialPath, report.materialLine));
     }
@@ -206,7 +211,7 @@ KeyFilesReport ReadKeyLine(DefaultKey& defaults, const std::string& materialPath
 
 }  // namespace
 
-KeyFilesReport ReadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
+KeyFilesReport ReadKeyFiles(const DesCbcKey* deploymentKey, const KeyFilePaths& paths) {
     const std::string materialPath = paths.material;
     for (int attempt = 1;; ++attempt) {
         // The key material file first, then its index: a writer names the
@@ -227,7 +232,7 @@ KeyFilesReport ReadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
             return KeyStays({}, FileFaultOf(*index.fault));
         }
         if (StillNames(paths.material, material) && StillNames(paths.index, index)) {
-            return ReadKeyLine(defaults, materialPath, material.text.view(),
+            return ReadKeyLine(deploymentKey, materialPath, material.text.view(),
                                index.fault ? std::nullopt : KeyIndexOf(index.text.view()));
         }
         if (attempt == kReadAttempts) {
@@ -236,6 +241,16 @@ KeyFilesReport ReadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
             return KeyStays({}, std::move(replaced));
         }
     }
+}
+
+KeyFilesReport ReadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
+    DesCbcKey deploymentKey;
+    const secure::WipeOnExit wipeKey(deploymentKey);
+    const int result = defaults.Copy(&deploymentKey);
+    if (result == VESKARY_CRYPTO_NO_MEMORY) {
+        throw std::bad_alloc();
+    }
+    return ReadKeyFiles(result == VESKARY_CRYPTO_OK ? &deploymentKey : nullptr, paths);
 }
 
 KeyFilesReport LoadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths) {
@@ -270,7 +285,7 @@ void KeyFilesOnce::LoadWhenConfigured() {
     }
     // Without a deployment key, line 1 cannot be unwrapped: that says
     // nothing about the key files, so they wait for one.
-    DefaultKeyMaterial probe;
+    DesCbcKey probe;
     secure::WipeOnExit wipeProbe(probe);
     if (m_defaults.Copy(&probe) != VESKARY_CRYPTO_OK) {
         return;

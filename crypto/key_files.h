@@ -60,11 +60,14 @@ struct KeyFilesReport {
 };
 
 // Reads the key files as a sending program would, with line 1 unwrapped
-// under the key and IV of defaults, and changes nothing. Each file is read
+// under deploymentKey (none: the files give no key), and changes nothing. Each file is read
 // as the settings file is (ReadSettingsFile): a key file another user could
 // change, or that is no regular file, is refused (KeyStays); a pair being
 // replaced meanwhile is read again. Only running out of memory throws
 // (std::bad_alloc).
+[[nodiscard]] KeyFilesReport ReadKeyFiles(const DesCbcKey* deploymentKey, const KeyFilePaths& paths);
+
+// The same under the key and IV of defaults.
 [[nodiscard]] KeyFilesReport ReadKeyFiles(DefaultKey& defaults, const KeyFilePaths& paths);
 
 // ReadKeyFiles, then, when the report says Loaded, replaces the key and IV

@@ -52,7 +52,7 @@ std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 
 // What is wrong on the fault's line, without the file and line.
 std::string LineFaultText(const SettingsFault& fault) {
-    const std::string aes = CardTextFormatName(CardTextFormat::Aes256Gcm);
+    const std::string aes = kAes256GcmFormatName;
     switch (fault.kind) {
     case SettingsFaultKind::NotNameValue:
         return "expected 'name = value'";
@@ -61,7 +61,7 @@ std::string LineFaultText(const SettingsFault& fault) {
     case SettingsFaultKind::GivenTwice:
         return Quoted(fault.setting) + " is given twice (first on line " + std::to_string(fault.firstLine) + ")";
     case SettingsFaultKind::UnknownFormat:
-        return "'format' must be " + std::string(CardTextFormatName(CardTextFormat::DesCbc)) + " or " + aes;
+        return "'format' must be " + std::string(kDesCbcFormatName) + " or " + aes;
     case SettingsFaultKind::NotHexDigits:
         return Quoted(fault.setting) + " must be " + std::to_string(fault.hexDigits) + " hex digits" +
                (fault.underAes ? " under format " + aes : std::string()) + "; " + FoundText(fault.found);

@@ -7,6 +7,13 @@
 
 namespace veskary::crypto {
 
+// The DES-CBC string cipher under key: EncryptString and DecryptString with
+// the key already built, so nothing parses key text or copies it per call.
+// Same arguments (less the key texts) and results; only running out of
+// memory throws (std::bad_alloc), when the output overlaps the input.
+[[nodiscard]] int EncryptWithKey(const DesCbcKey& key, const char* plainText, char* hexOut, int length);
+[[nodiscard]] int DecryptWithKey(const DesCbcKey& key, char* plainOut, const char* hexIn, int hexLength);
+
 // EncryptString and DecryptString with the default key and IV taken from
 // defaults rather than from the process's own; same arguments and results.
 // Only running out of memory throws (std::bad_alloc).

@@ -31,8 +31,8 @@ constexpr std::uint8_t kTextForTheAuthenticatedDecoder = 0xA2;
 constexpr std::uint8_t kEntryForTheAuthenticatedGoAction = 0xA3;
 
 void CheckWellFormed(const cardtext::DecodeResult& result) {
-    Require(result.card.has_value() == (result.fault == cardtext::DecodeFault::None) &&
-                result.error == cardtext::DecodeFaultText(result.fault), "a card and an error, or neither");
+    Require(result.card.has_value() == (result.fault == cardtext::DecodeFault::None),
+            "a card and a fault, or neither");
     if (!result.card) {
         return;
     }
@@ -49,7 +49,7 @@ void CheckWellFormed(const cardtext::DecodeResult& result) {
 std::string CheckGoActionTextReadsBack(veskary::fuzz::InputReader& input, const cardtext::Deployment& deployment,
                                        const cardtext::CardTextDecoder& decoder) {
     const auto [form, today] = veskary::fuzz::FillForm(input);
-    const auto sealed = cardentry::SealCardEntry(form, deployment, today, EncryptString);
+    const auto sealed = cardentry::SealCardEntry(form, deployment, today);
     const auto* text = std::get_if<std::string>(&sealed);
     if (text == nullptr) {
         return {};
@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const cardtext::CardTextDecoder decoder(veskary::test::TestDeployment(), DecryptString);
-    static const cardtext::CardTextDecoder aesDecoder(veskary::test::AesTestDeployment(), DecryptString);
+    static const cardtext::CardTextDecoder decoder(veskary::test::TestDeployment());
+    static const cardtext::CardTextDecoder aesDecoder(veskary::test::AesTestDeployment());
     veskary::fuzz::InputReader input(data, size);
     const std::uint8_t mode = input.Byte();
     if (mode == kEntryForTheGoAction) {

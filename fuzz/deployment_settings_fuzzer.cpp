@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto deployment = veskary::cardtext::DeploymentFromSettings(load);
     Require(deployment.deployment.has_value(), "settings with a table give no deployment");
-    const auto checkValue = veskary::cardtext::KeyCheckValue(*deployment.deployment);
+    const auto checkValue = deployment.deployment->format->KeyCheckValue();
     Require(checkValue.size() == 6 && veskary::crypto::IsHexText(checkValue.data(), checkValue.size()),
             "the key check value is not six hex digits");
     return 0;

@@ -7,6 +7,7 @@
 
 #include "cardentry/card_entry_check.h"
 #include "cardentry/card_entry_seal.h"
+#include "cardtext/des_cbc_card_text.h"
 #include "cardtext/card_record.h"
 #include "crypto/veskary_crypto.h"
 #include "support/test_deployment.h"
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto [entry, today] = veskary::fuzz::FillForm(input);
 
     const auto checked = cardentry::CheckCardEntry(entry, today);
-    const auto sealed = cardentry::SealCardEntry(entry, veskary::test::TestDeployment(), today, EncryptString);
+    const auto sealed = cardentry::SealCardEntry(entry, veskary::test::TestDeployment(), today);
     const auto* text = std::get_if<std::string>(&sealed);
     if (text == nullptr) {
         const auto* fault = std::get_if<cardentry::CardEntryFault>(&sealed);
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(accepted.record.size() == cardtext::kFullRecordLength ||
                 accepted.record.size() == cardtext::kShortVisaRecordLength,
             "the record does not have a width the reading side knows");
-    const auto plaintext = cardentry::BuildPlaintext(accepted, veskary::fuzz::TestScrambleTable());
+    const auto plaintext = cardtext::DesCbcPlaintext(accepted.record, accepted.name, veskary::fuzz::TestScrambleTable());
     Require(plaintext.size() <= cardtext::kMaxPlaintextLength, "the plaintext does not fit the card text");
     Require(DecryptWithDefaultKey(*text) == plaintext, "the card text does not carry the whole entry");
     return 0;

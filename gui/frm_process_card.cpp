@@ -344,7 +344,7 @@ void TfrmProcessCard::ShowSettingsInUse(const cardtext::DeploymentLoad& load) {
     QString inUse;
     if (load.deployment) {
         inUse = QStringLiteral("Settings: %1    Key check value: %2")
-                    .arg(path, QString::fromStdString(cardtext::KeyCheckValue(*load.deployment)));
+                    .arg(path, QString::fromStdString(load.deployment->format->KeyCheckValue()));
     } else {
         inUse = QString::fromUtf8(cardentry::messages::kKeyNotConfigured);
         if (!path.isEmpty()) {
@@ -357,7 +357,7 @@ void TfrmProcessCard::ShowSettingsInUse(const cardtext::DeploymentLoad& load) {
 void TfrmProcessCard::btnGoClick() {
     const auto& load = m_deployments.Current();
     const auto sealed =
-        cardentry::SealCardEntry(m_cardEntry->ReadEntry(), load.deployment, m_cardEntry->Today(), EncryptString);
+        cardentry::SealCardEntry(m_cardEntry->ReadEntry(), load.deployment, m_cardEntry->Today());
     if (const auto* text = std::get_if<std::string>(&sealed)) {
         m_cardEntry->AppendResultLine(*text);
         m_cardEntry->SetClipboardText(*text);

@@ -55,7 +55,7 @@ int EncryptEntry(const EntryArguments& arguments, cardentry::CalendarDate today)
     out[0] = '\0';
     const auto load = LibraryDeployment();
     const auto sealed =
-        cardentry::SealCardEntry(GivenCardEntry(arguments.fields), load.deployment, today, EncryptString);
+        cardentry::SealCardEntry(GivenCardEntry(arguments.fields), load.deployment, today);
     const auto* text = std::get_if<std::string>(&sealed);
     if (text == nullptr) {
         return ResultOfFault(sealed);
@@ -114,7 +114,7 @@ int Decode(const DecodeOutputs& out, std::string_view cardText) {
     if (!load.deployment) {
         return VESKARY_CRYPTO_NO_KEY;
     }
-    const cardtext::CardTextDecoder decoder(*load.deployment, DecryptString);
+    const cardtext::CardTextDecoder decoder(*load.deployment);
     const auto result = decoder.Decode(cardText);
     if (!result.card) {
         return ResultFor(result.fault);
@@ -141,7 +141,7 @@ int WriteKeyCheckValue(char* out, std::size_t size) {
     if (!load.deployment) {
         return VESKARY_CRYPTO_NO_KEY;
     }
-    const auto value = cardtext::KeyCheckValue(*load.deployment);
+    const auto value = load.deployment->format->KeyCheckValue();
     if (value.size() != crypto::kKeyCheckValueLength) {
         return VESKARY_CRYPTO_FAILED;
     }

@@ -1,11 +1,11 @@
 #include "library/library_deployment.h"
 
+#include "cardtext/des_cbc_card_text.h"
 #include "crypto/key_files.h"
 #include "crypto/process_key_state.h"
 
 #include <pthread.h>
 
-#include <algorithm>
 #include <mutex>
 
 namespace veskary::library {
@@ -42,12 +42,11 @@ cardtext::DeploymentLoad LibraryDeployment() {
         std::lock_guard lock(process.mutex);
         load = process.source.Current();
     }
-    if (load.deployment && load.deployment->settings.format == crypto::CardTextFormat::DesCbc) {
+    if (load.deployment && load.deployment->format->KeyFilesDeploymentKey() != nullptr) {
         const auto keyFiles = crypto::ProcessKeyFiles().CurrentStatus();
         if (keyFiles.progress == crypto::KeyFilesOnce::Progress::Done &&
             keyFiles.report.outcome == crypto::KeyFilesReport::Outcome::Loaded) {
-            std::copy(keyFiles.report.key.begin(), keyFiles.report.key.end(), load.deployment->settings.key.begin());
-            std::copy(keyFiles.report.iv.begin(), keyFiles.report.iv.end(), load.deployment->settings.iv.begin());
+            load.deployment->format = cardtext::DesCbcFormat(keyFiles.report.key, keyFiles.report.iv);
         }
     }
     return load;

@@ -52,8 +52,6 @@ int ResultFor(DecodeFault fault) {
     switch (fault) {
     case DecodeFault::None:
         return VESKARY_CRYPTO_OK;
-    case DecodeFault::KeyNotConfigured:
-        return VESKARY_CRYPTO_NO_KEY;
     case DecodeFault::DecryptionFailed:
         return VESKARY_CRYPTO_FAILED;
     default:

@@ -2,6 +2,7 @@
 #include "cardentry/card_entry_seal.h"
 #include "cardtext/card_record.h"
 #include "cardtext/card_text_decoder.h"
+#include "cardtext/card_text_format.h"
 #include "crypto/deployment_settings.h"
 #include "crypto/veskary_crypto.h"
 #include "support/entry_cases.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -36,9 +38,8 @@ CardEntry ValidEntry() {
     return entry;
 }
 
-cardentry::SealedEntry Seal(const CardEntry& entry, cardentry::CalendarDate today = kToday,
-                            cardentry::EncryptFunction encrypt = EncryptUnderTestKey) {
-    return cardentry::SealCardEntry(entry, TestDeployment(), today, encrypt);
+cardentry::SealedEntry Seal(const CardEntry& entry, cardentry::CalendarDate today = kToday) {
+    return cardentry::SealCardEntry(entry, TestDeployment(), today);
 }
 
 // The card text, or the fault's text as a failure.
@@ -102,30 +103,24 @@ TEST(SealCardEntryKnownAnswers, GivesTheCardTextWorkedOutForEachEntry) {
         entry.year = secure::SecureString(known.year);
         entry.csc = secure::SecureString(known.csc);
         entry.name = secure::SecureString(known.name);
-        EXPECT_EQ(CardTextOrFail(cardentry::SealCardEntry(entry, load.deployment, kToday, EncryptUnderTestKey)),
+        EXPECT_EQ(CardTextOrFail(cardentry::SealCardEntry(entry, load.deployment, kToday)),
                   known.cardText);
     }
 }
 
-// Under aes-256-gcm settings the DES cipher is never called; the text reads
-// back, and every seal draws afresh.
+// Under aes-256-gcm settings the text is of that format and reads back,
+// and every seal draws afresh.
 TEST(SealCardEntry, SealsUnderTheAuthenticatedFormatWhenTheDeploymentSaysSo) {
-    static int desCalls = 0;
-    const auto countingDes = [](const char* plain, char* hex, int length, const char* key, const char* iv) {
-        ++desCalls;
-        return EncryptUnderTestKey(plain, hex, length, key, iv);
-    };
     CardEntry entry = ValidEntry();
     entry.type = CardType::Visa;
     entry.number = secure::SecureString("4222222222222");
     entry.name = secure::SecureString("LEE");
     const std::string texts[] = {
-        CardTextOrFail(cardentry::SealCardEntry(entry, AesTestDeployment(), kToday, countingDes)),
-        CardTextOrFail(cardentry::SealCardEntry(entry, AesTestDeployment(), kToday, countingDes)),
+        CardTextOrFail(cardentry::SealCardEntry(entry, AesTestDeployment(), kToday)),
+        CardTextOrFail(cardentry::SealCardEntry(entry, AesTestDeployment(), kToday)),
     };
-    EXPECT_EQ(desCalls, 0);
     EXPECT_NE(texts[0], texts[1]);
-    const cardtext::CardTextDecoder decoder(AesTestDeployment(), DecryptUnderTestKey);
+    const cardtext::CardTextDecoder decoder(AesTestDeployment());
     for (const auto& text : texts) {
         // Format byte, nonce, 28 record characters and 3 of name, tag.
         EXPECT_EQ(text.size(), 2u * (1 + 12 + 31 + 16));
@@ -272,31 +267,55 @@ TEST(SealCardEntry, EncryptsTheRecordAndTheNameOfEachLength) {
     }
 }
 
+// A format whose sealing fails with one result, and writes a text all the
+// same, which must not be handed over.
+class FailingFormat final : public cardtext::CardTextFormat {
+public:
+    explicit FailingFormat(int result) : m_result(result) {}
+    const char* Name() const override { return "failing"; }
+    std::string KeyCheckValue() const override { return {}; }
+    bool HasWeakKey() const override { return false; }
+    bool HidesNumberLength() const override { return false; }
+    const crypto::DesCbcKey* KeyFilesDeploymentKey() const override { return nullptr; }
+    int Seal(std::string_view, std::string_view, const cardtext::ScrambleTable&, std::string& text) const override {
+        text = "00";
+        return m_result;
+    }
+    std::unique_ptr<cardtext::CardTextReader> Reader(const cardtext::ScrambleTable&) const override { return {}; }
+
+private:
+    int m_result;
+};
+
 // Each result of the cipher but success is a fault that carries it, with no
 // card text; so is a front end without settings.
 TEST(SealCardEntry, ACipherFailureOrNoDeploymentIsAFaultInsteadOfAnEmptyText) {
-    const cardentry::EncryptFunction failing[] = {
-        [](const char*, char*, int, const char*, const char*) { return VESKARY_CRYPTO_NO_KEY; },
-        [](const char*, char*, int, const char*, const char*) { return VESKARY_CRYPTO_NO_MEMORY; },
-        [](const char*, char*, int, const char*, const char*) { return VESKARY_CRYPTO_INVALID_ARGUMENT; },
+    struct Case {
+        int result;
+        const char* message;
     };
-    const int results[] = {VESKARY_CRYPTO_NO_KEY, VESKARY_CRYPTO_NO_MEMORY, VESKARY_CRYPTO_INVALID_ARGUMENT};
-    const char* messages[] = {"Encryption key is not configured", "Encryption failed", "Encryption failed"};
-    for (std::size_t i = 0; i < std::size(failing); ++i) {
-        SCOPED_TRACE(results[i]);
-        const auto sealed = Seal(ValidEntry(), kToday, failing[i]);
+    const Case cases[] = {
+        {VESKARY_CRYPTO_NO_KEY, "Encryption key is not configured"},
+        {VESKARY_CRYPTO_NO_MEMORY, "Encryption failed"},
+        {VESKARY_CRYPTO_INVALID_ARGUMENT, "Encryption failed"},
+        {VESKARY_CRYPTO_FAILED, "Encryption failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        const cardtext::Deployment failing{TestScrambleTable(), std::make_shared<FailingFormat>(c.result)};
+        const auto sealed = cardentry::SealCardEntry(ValidEntry(), failing, kToday);
         const auto* fault = std::get_if<SealingFault>(&sealed);
         ASSERT_NE(fault, nullptr);
-        EXPECT_EQ(*fault, (SealingFault{SealingFault::Kind::CipherFailed, results[i]}));
-        EXPECT_STREQ(cardentry::SealingFaultMessage(*fault), messages[i]);
+        EXPECT_EQ(*fault, (SealingFault{SealingFault::Kind::CipherFailed, c.result}));
+        EXPECT_STREQ(cardentry::SealingFaultMessage(*fault), c.message);
     }
-    const auto unset = cardentry::SealCardEntry(ValidEntry(), std::nullopt, kToday, EncryptUnderTestKey);
+    const auto unset = cardentry::SealCardEntry(ValidEntry(), std::nullopt, kToday);
     EXPECT_EQ(std::get<SealingFault>(unset).kind, SealingFault::Kind::NoDeployment);
     EXPECT_STREQ(cardentry::SealingFaultMessage(std::get<SealingFault>(unset)), "Encryption key is not configured");
 
     CardEntry nameless = ValidEntry();
     nameless.name = secure::SecureString();
-    EXPECT_EQ(std::get<CardEntryFault>(cardentry::SealCardEntry(nameless, std::nullopt, kToday, EncryptUnderTestKey))
+    EXPECT_EQ(std::get<CardEntryFault>(cardentry::SealCardEntry(nameless, std::nullopt, kToday))
                   .kind,
               EntryFault::NameMissing)
         << "the entry is checked before the settings are missed";
@@ -315,7 +334,7 @@ TEST(SealCardEntryWithSettingsReplaced, SealsUnderTheSnapshotItIsGiven) {
                     "scramble = 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28\n");
 
     const std::string hex = CardTextOrFail(
-        cardentry::SealCardEntry(ValidEntry(), deployments.Current().deployment, kToday, EncryptString));
+        cardentry::SealCardEntry(ValidEntry(), deployments.Current().deployment, kToday));
     EXPECT_EQ(RecordAndName(hex, 28), "0902027123125555555555554444PAT SMITH");
 }
 

@@ -4,6 +4,7 @@
 #include "cardtext/card_number.h"
 #include "cardtext/card_record.h"
 #include "cardtext/card_text_decoder.h"
+#include "cardtext/des_cbc_card_text.h"
 #include "crypto/hex_text.h"
 #include "crypto/veskary_crypto.h"
 #include "support/test_deployment.h"
@@ -45,12 +46,21 @@ cardentry::AcceptedEntry ExampleEntry() {
             cardentry::Utf8ToLatin1(known.name).value()};
 }
 
+secure::SecureString AuthenticatedPlaintextOf(const cardentry::AcceptedEntry& entry,
+                                              const cardtext::ScrambleTable& table) {
+    return cardtext::AuthenticatedPlaintext(entry.record, entry.name, table);
+}
+
+secure::SecureString DesPlaintextOf(const cardentry::AcceptedEntry& entry, const cardtext::ScrambleTable& table) {
+    return cardtext::DesCbcPlaintext(entry.record, entry.name, table);
+}
+
 std::string ExampleDecoded() { return "decoded as " + Example().number; }
 
 std::string Seal(std::string_view plaintext) {
-    const auto text = cardtext::SealCardText(plaintext, AesTestDeployment().settings.aesKey);
-    EXPECT_TRUE(text);
-    return text.value_or("");
+    std::string text;
+    EXPECT_EQ(AesTestFormat()->SealPlaintext(plaintext, text), VESKARY_CRYPTO_OK);
+    return text;
 }
 
 std::string ErrorOf(const CardTextDecoder& decoder, std::string_view text) {
@@ -60,10 +70,12 @@ std::string ErrorOf(const CardTextDecoder& decoder, std::string_view text) {
 
 TEST(AuthenticatedCardText, TheWorkedExampleIsSealedAndReadBackAsPublished) {
     const auto deployment = AesTestDeployment();
-    const auto plaintext = cardentry::BuildAuthenticatedPlaintext(ExampleEntry(), deployment.table);
-    EXPECT_EQ(cardtext::SealCardText(plaintext, deployment.settings.aesKey, ExampleNonce()), Example().cardText);
+    const auto plaintext = AuthenticatedPlaintextOf(ExampleEntry(), deployment.table);
+    std::string sealed;
+    ASSERT_EQ(AesTestFormat()->SealPlaintext(plaintext, ExampleNonce(), sealed), VESKARY_CRYPTO_OK);
+    EXPECT_EQ(sealed, Example().cardText);
 
-    const CardTextDecoder decoder(deployment, DecryptUnderTestKey);
+    const CardTextDecoder decoder(deployment);
     const auto result = decoder.Decode(Example().cardText);
     ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault);
     EXPECT_EQ(cardtext::CardTypeDigit(result.card->cardType), Example().cardType);
@@ -73,17 +85,17 @@ TEST(AuthenticatedCardText, TheWorkedExampleIsSealedAndReadBackAsPublished) {
     EXPECT_EQ(result.card->csc, Example().csc);
     EXPECT_EQ(cardentry::Latin1ToUtf8(result.card->name), Example().name);
     // The key check value the reading side compares, as openssl gives it.
-    EXPECT_EQ(cardtext::KeyCheckValue(deployment), AesKnownAnswers().keyCheckValue);
+    EXPECT_EQ(deployment.format->KeyCheckValue(), AesKnownAnswers().keyCheckValue);
 }
 
 TEST(AuthenticatedCardText, EveryTextHasAFreshNonceAndBothReadBack) {
     const auto deployment = AesTestDeployment();
-    const auto plaintext = cardentry::BuildAuthenticatedPlaintext(ExampleEntry(), deployment.table);
+    const auto plaintext = AuthenticatedPlaintextOf(ExampleEntry(), deployment.table);
     const auto first = Seal(plaintext);
     const auto second = Seal(plaintext);
     EXPECT_NE(first.substr(2, 24), second.substr(2, 24));
     EXPECT_NE(first, second);
-    const CardTextDecoder decoder(deployment, DecryptUnderTestKey);
+    const CardTextDecoder decoder(deployment);
     for (const auto& text : {first, second}) {
         EXPECT_EQ(text.substr(0, 2), "02");
         ASSERT_EQ(text.size(), 2 * (1 + 12 + plaintext.size() + 16));
@@ -95,9 +107,9 @@ TEST(AuthenticatedCardText, EveryTextHasAFreshNonceAndBothReadBack) {
 
 // Whatever is done to a text, it is refused, never read as another card.
 TEST(AuthenticatedCardText, EveryChangedCutOrJoinedTextIsRefused) {
-    const CardTextDecoder decoder(AesTestDeployment(), DecryptUnderTestKey);
+    const CardTextDecoder decoder(AesTestDeployment());
     const std::string text = Example().cardText;
-    const std::string other = Seal(cardentry::BuildAuthenticatedPlaintext(ExampleEntry(), TestScrambleTable()));
+    const std::string other = Seal(AuthenticatedPlaintextOf(ExampleEntry(), TestScrambleTable()));
     constexpr std::string_view kDigits = "0123456789ABCDEF";
     for (std::size_t at = 0; at < text.size(); ++at) {
         for (const char digit : kDigits) {
@@ -125,7 +137,7 @@ TEST(AuthenticatedCardText, EveryChangedCutOrJoinedTextIsRefused) {
 // A database may keep texts in lowercase: the digits stand for the same
 // bytes, as under the DES format.
 TEST(AuthenticatedCardText, HexInEitherCaseReadsAsTheSameText) {
-    const CardTextDecoder decoder(AesTestDeployment(), DecryptUnderTestKey);
+    const CardTextDecoder decoder(AesTestDeployment());
     std::string lower = Example().cardText;
     std::string mixed = lower;
     for (std::size_t at = 0; at < lower.size(); ++at) {
@@ -145,10 +157,10 @@ TEST(AuthenticatedCardText, HexInEitherCaseReadsAsTheSameText) {
 TEST(AuthenticatedCardText, NoTextOfOneFormatIsReadUnderTheOther) {
     const auto aes = AesTestDeployment();
     const auto des = TestDeployment();
-    const CardTextDecoder aesDecoder(aes, DecryptUnderTestKey);
-    const CardTextDecoder desDecoder(des, DecryptUnderTestKey);
+    const CardTextDecoder aesDecoder(aes);
+    const CardTextDecoder desDecoder(des);
     const auto entry = ExampleEntry();
-    const auto desText = EncryptOrFail(cardentry::BuildPlaintext(entry, des.table), nullptr, nullptr);
+    const auto desText = EncryptOrFail(DesPlaintextOf(entry, des.table), nullptr, nullptr);
     ASSERT_TRUE(desDecoder.Decode(desText).card);
     EXPECT_EQ(ErrorOf(aesDecoder, desText), kNotACardTextUnderTheseSettings);
     // The same text with the format byte in front still fails the tag.
@@ -156,7 +168,7 @@ TEST(AuthenticatedCardText, NoTextOfOneFormatIsReadUnderTheOther) {
     // A format-2 text whose length happens to be whole DES blocks, and the example.
     std::string name = "PAT SMITH";
     std::string blockSized;
-    while ((blockSized = Seal(cardentry::BuildAuthenticatedPlaintext({entry.record, secure::SecureString(name)},
+    while ((blockSized = Seal(AuthenticatedPlaintextOf({entry.record, secure::SecureString(name)},
                                                                      aes.table)))
                .size() %
            16 !=
@@ -166,9 +178,9 @@ TEST(AuthenticatedCardText, NoTextOfOneFormatIsReadUnderTheOther) {
     // The longest is longer than any DES text; the shortest has a name of one character.
     const std::string longestName(cardtext::kMaxPlaintextLength - cardtext::kShortVisaRecordLength, 'N');
     const std::string longest =
-        Seal(cardentry::BuildAuthenticatedPlaintext({entry.record, secure::SecureString(longestName)}, aes.table));
+        Seal(AuthenticatedPlaintextOf({entry.record, secure::SecureString(longestName)}, aes.table));
     const std::string shortest =
-        Seal(cardentry::BuildAuthenticatedPlaintext({entry.record, secure::SecureString("N")}, aes.table));
+        Seal(AuthenticatedPlaintextOf({entry.record, secure::SecureString("N")}, aes.table));
     ASSERT_FALSE(longest.empty());
     for (const auto& text : {blockSized, Example().cardText, longest, shortest}) {
         SCOPED_TRACE(text);
@@ -183,7 +195,7 @@ TEST(AuthenticatedCardText, NoTextOfOneFormatIsReadUnderTheOther) {
 // one) is refused, and the padded number is read only as a 13-digit Visa.
 TEST(AuthenticatedCardText, AnAuthenticTextMustHoldAWellFormedRecordAndName) {
     const auto deployment = AesTestDeployment();
-    const CardTextDecoder decoder(deployment, DecryptUnderTestKey);
+    const CardTextDecoder decoder(deployment);
     const auto sealed = [&](std::string_view record, std::string_view name) {
         return Seal(cardtext::ScrambleCardRecord(record, deployment.table) + std::string(name));
     };
@@ -215,9 +227,9 @@ TEST(AuthenticatedCardText, TheLongestEntryFitsAndReadsBack) {
     const std::string name(cardtext::kMaxPlaintextLength - cardtext::kShortVisaRecordLength, 'N');
     const cardentry::AcceptedEntry entry{
         cardtext::ComposeCardRecord(cardtext::CardType::Visa, "2030", "123", "12", "4222222222222"), secure::SecureString(name)};
-    const auto text = Seal(cardentry::BuildAuthenticatedPlaintext(entry, deployment.table));
+    const auto text = Seal(AuthenticatedPlaintextOf(entry, deployment.table));
     EXPECT_EQ(text.size(), cardtext::kMaxAuthenticatedHexLength);
-    const auto result = CardTextDecoder(deployment, DecryptUnderTestKey).Decode(text);
+    const auto result = CardTextDecoder(deployment).Decode(text);
     ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault);
     EXPECT_EQ(result.card->name, name);
 }

@@ -33,24 +33,11 @@ ScrambleTable IdentityTable() {
     return table;
 }
 
-// Which readings pass depends on the plaintext alone: a stand-in for the
-// cipher that only undoes the hex text keeps hundreds of thousands of texts
-// quick.
-int HexOnly(char* plainOut, const char* hexIn, int hexLength, const char*, const char*) {
-    const auto count = static_cast<std::size_t>(hexLength / 2);
-    crypto::HexToBytes(hexIn, reinterpret_cast<std::uint8_t*>(plainOut), count);
-    plainOut[count] = '\0';
-    return VESKARY_CRYPTO_OK;
-}
-
-// The text the Go action would send, zero padded to its last block, in the
-// clear.
-std::string ClearText(const GeneratedCard& card, const ScrambleTable& table) {
-    std::string plain = std::string(cardtext::ScrambleCardRecord(card.record, table)) + card.name;
-    plain.resize((plain.size() + 7) / 8 * 8, '\0');
-    std::string hex(2 * plain.size(), '\0');
-    crypto::BytesToHex(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size(), hex.data());
-    return hex;
+// The text the Go action would send for card under deployment.
+std::string CardText(const GeneratedCard& card, const cardtext::Deployment& deployment) {
+    std::string text;
+    EXPECT_EQ(deployment.format->Seal(card.record, card.name, deployment.table, text), VESKARY_CRYPTO_OK);
+    return text;
 }
 
 TEST(CardLengths, TheRuleNamesWhatATableLetsReadBothWays) {
@@ -105,11 +92,12 @@ TEST(CardLengths, NoTableThatKeepsLengthsApartLetsALetterNamedCardReadBothWays) 
             continue;
         }
         ++tablesKept;
-        const CardTextDecoder decoder(TestDeployment(table), HexOnly);
+        const auto deployment = TestDeployment(table);
+        const CardTextDecoder decoder(deployment);
         for (int i = 0; i < 60; ++i) {
             for (const auto kind : {CardKind::MasterCard, CardKind::SixteenDigitVisa, CardKind::ThirteenDigitVisa}) {
                 const auto card = RandomCard(random, kind);
-                const auto result = decoder.Decode(ClearText(card, table));
+                const auto result = decoder.Decode(CardText(card, deployment));
                 ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault) << " for " << card.record << card.name << " under "
                                          << TableText(table);
                 ASSERT_EQ(card.record.substr(12), result.card->number) << TableText(table);
@@ -124,10 +112,11 @@ TEST(CardLengths, NoTableThatKeepsLengthsApartLetsALetterNamedCardReadBothWays) 
 TEST(CardLengths, UnderATableWithoutTheRuleSixteenDigitCardsReadBothWays) {
     std::mt19937 random(17);
     const auto table = IdentityTable();
-    const CardTextDecoder decoder(TestDeployment(table), HexOnly);
+    const auto deployment = TestDeployment(table);
+    const CardTextDecoder decoder(deployment);
     int ambiguous = 0;
     for (int i = 0; i < 500; ++i) {
-        const auto result = decoder.Decode(ClearText(RandomCard(random, CardKind::SixteenDigitVisa), table));
+        const auto result = decoder.Decode(CardText(RandomCard(random, CardKind::SixteenDigitVisa), deployment));
         ambiguous += result.fault == cardtext::DecodeFault::AmbiguousLength ? 1 : 0;
     }
     // A 16-digit number whose first 13 digits pass the check digit test:

@@ -53,7 +53,7 @@ class CardTextRoundTrip : public CardTextDecoding, public ::testing::WithParamIn
 
 TEST_P(CardTextRoundTrip, GivesBackEveryField) {
     const auto& card = GetParam();
-    const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(CardText(card));
+    const auto result = CardTextDecoder(TestDeployment()).Decode(CardText(card));
     ASSERT_TRUE(result.card) << DecodeFaultText(result.fault);
     EXPECT_EQ(result.fault, DecodeFault::None);
     EXPECT_EQ(result.card->cardType, card.type);
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CardTextDecoding, ReadsEachKnownCardTextAsItsEntry) {
     const auto load = cardtext::DeploymentFromSettings(crypto::ParseDeploymentSettings(TestSettingsText(), "t.conf"));
     ASSERT_TRUE(load.deployment) << WordsOf(load.fault);
-    const CardTextDecoder decoder(*load.deployment, DecryptString);
+    const CardTextDecoder decoder(*load.deployment);
     ASSERT_FALSE(DesKnownAnswers().entries.empty());
     for (const auto& known : DesKnownAnswers().entries) {
         SCOPED_TRACE(known.row);
@@ -97,7 +97,7 @@ TEST_F(CardTextDecoding, ReadsEachKnownCardTextAsItsEntry) {
 TEST_F(CardTextDecoding, AcceptsLowerCaseHex) {
     auto text = CardText({"", kMasterCard, "5555555555554444", "123", "PAT"});
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    EXPECT_TRUE(CardTextDecoder(TestDeployment(), DecryptString).Decode(text).card);
+    EXPECT_TRUE(CardTextDecoder(TestDeployment()).Decode(text).card);
 }
 
 // Under the identity table a 13-digit Visa record followed by a name that
@@ -116,7 +116,7 @@ TEST_F(CardTextDecoding, TakesTheOnlyReadingWhoseNumberPassesTheCheckDigitTest) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sent.name);
-        const auto result = CardTextDecoder(TestDeployment(IdentityTable()), DecryptString).Decode(CardText(c.sent, IdentityTable()));
+        const auto result = CardTextDecoder(TestDeployment(IdentityTable())).Decode(CardText(c.sent, IdentityTable()));
         ASSERT_TRUE(result.card) << DecodeFaultText(result.fault);
         EXPECT_EQ(result.card->number, c.number);
         EXPECT_EQ(result.card->name, c.name);
@@ -128,7 +128,7 @@ TEST_F(CardTextDecoding, DoesNotGuessWhenBothReadingsPassEveryCheck) {
     for (const auto& sent : {Card{"", kVisa, "4222222222222", "123", "006 SMITH"},
                              Card{"", kVisa, "4222222222222006", "123", " SMITH"}}) {
         SCOPED_TRACE(sent.number);
-        const auto result = CardTextDecoder(TestDeployment(IdentityTable()), DecryptString).Decode(CardText(sent, IdentityTable()));
+        const auto result = CardTextDecoder(TestDeployment(IdentityTable())).Decode(CardText(sent, IdentityTable()));
         EXPECT_FALSE(result.card);
         EXPECT_EQ(result.fault, DecodeFault::AmbiguousLength);
     }
@@ -139,7 +139,7 @@ TEST_F(CardTextDecoding, RefusesTextsJoinedOrExtended) {
     const auto text = CardText({"", kMasterCard, "5555555555554444", "123", "PAT SMITH"});
     const auto otherText = CardText({"", kVisa, "4111111111111111", "999", "LEE"});
     for (const auto& joined : {text + text, text + otherText, text + text.substr(0, 16)}) {
-        const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(joined);
+        const auto result = CardTextDecoder(TestDeployment()).Decode(joined);
         EXPECT_FALSE(result.card);
         EXPECT_EQ(result.fault, DecodeFault::NotASingleCardText);
     }
@@ -157,8 +157,8 @@ TEST_F(CardTextDecoding, RefusesOneBlockAddedBehindATextThatFillsItsLastBlock) {
     ASSERT_EQ(extended.substr(0, text.size()), text);
     ASSERT_EQ(extended.size(), text.size() + 16);
 
-    EXPECT_TRUE(CardTextDecoder(TestDeployment(), DecryptString).Decode(text).card);
-    const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(extended);
+    EXPECT_TRUE(CardTextDecoder(TestDeployment()).Decode(text).card);
+    const auto result = CardTextDecoder(TestDeployment()).Decode(extended);
     EXPECT_FALSE(result.card);
     EXPECT_EQ(result.fault, DecodeFault::NotASingleCardText);
 }
@@ -174,7 +174,7 @@ void PrintTo(const BadText& c, std::ostream* os) { *os << c.what; }
 class MalformedCardText : public CardTextDecoding, public ::testing::WithParamInterface<BadText> {};
 
 TEST_P(MalformedCardText, SaysWhy) {
-    const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(GetParam().text);
+    const auto result = CardTextDecoder(TestDeployment()).Decode(GetParam().text);
     EXPECT_FALSE(result.card);
     EXPECT_EQ(result.fault, GetParam().fault);
 }
@@ -203,7 +203,7 @@ TEST_P(CardTextWithoutRecord, IsRejected) {
     const auto text = EncryptOrFail(cardtext::ScrambleCardRecord(plaintext.substr(0, 28), TestScrambleTable()) +
                                         plaintext.substr(std::min<std::size_t>(28, plaintext.size())),
                                     nullptr, nullptr);
-    const auto result = CardTextDecoder(TestDeployment(), DecryptString).Decode(text);
+    const auto result = CardTextDecoder(TestDeployment()).Decode(text);
     EXPECT_FALSE(result.card);
     EXPECT_EQ(result.fault, DecodeFault::NotACardRecord);
 }
@@ -223,14 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CardTextDecoding, RejectsATextUnderAnotherKey) {
     const auto record = cardtext::ScrambleCardRecord("0902098123125555555555554444", TestScrambleTable());
     const auto text = EncryptOrFail(record + "PAT", "0123456789ABCDEF", TestIvHex());
-    EXPECT_EQ(CardTextDecoder(TestDeployment(), DecryptString).Decode(text).fault, DecodeFault::NotACardRecord);
-}
-
-TEST(CardTextDecodingWithoutSettings, SaysTheKeyIsNotConfigured) {
-    const auto noKey = [](char*, const char*, int, const char*, const char*) { return VESKARY_CRYPTO_NO_KEY; };
-    const auto result = CardTextDecoder(TestDeployment(IdentityTable()), noKey).Decode(std::string(64, '0'));
-    EXPECT_FALSE(result.card);
-    EXPECT_EQ(result.fault, DecodeFault::KeyNotConfigured);
+    EXPECT_EQ(CardTextDecoder(TestDeployment()).Decode(text).fault, DecodeFault::NotACardRecord);
 }
 
 }  // namespace

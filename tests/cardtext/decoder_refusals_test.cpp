@@ -35,10 +35,16 @@ std::string DesText(const std::string& record, const std::string& name,
     return RawDesCbcHex(TestKeyHex(), TestIvHex(), plain);
 }
 
+// The authenticated card text of plaintext under the test key.
+std::string SealedText(const std::string& plaintext) {
+    std::string text;
+    EXPECT_EQ(AesTestFormat()->SealPlaintext(plaintext, text), VESKARY_CRYPTO_OK);
+    return text;
+}
+
 TEST(DecoderRefusals, ARecordWhoseTypeDigitIsNeitherMasterCardNorVisaIsNoCard) {
-    const CardTextDecoder des(TestDeployment(), DecryptString);
-    const CardTextDecoder aes(AesTestDeployment(), DecryptString);
-    const auto aesKey = AesTestDeployment().settings.aesKey;
+    const CardTextDecoder des(TestDeployment());
+    const CardTextDecoder aes(AesTestDeployment());
     // A Visa number passes the number's checks under any type but
     // MasterCard's: only the type digit itself can refuse these.
     for (const char type : {'2', '9', 'A', ' '}) {
@@ -46,13 +52,11 @@ TEST(DecoderRefusals, ARecordWhoseTypeDigitIsNeitherMasterCardNorVisaIsNoCard) {
         const auto record = Record(type, "4111111111111111");
         const auto desResult = des.Decode(DesText(record, "PAT SMITH"));
         EXPECT_FALSE(desResult.card);
-        EXPECT_EQ(desResult.error, "does not decrypt to a card record");
+        EXPECT_EQ(desResult.fault, cardtext::DecodeFault::NotACardRecord);
         std::string plain(cardtext::ScrambleCardRecord(record, TestScrambleTable()).view());
-        const auto sealed = cardtext::SealCardText(plain + "PAT SMITH", aesKey);
-        ASSERT_TRUE(sealed);
-        const auto aesResult = aes.Decode(*sealed);
+        const auto aesResult = aes.Decode(SealedText(plain + "PAT SMITH"));
         EXPECT_FALSE(aesResult.card);
-        EXPECT_EQ(aesResult.error, "does not decrypt to a card record");
+        EXPECT_EQ(aesResult.fault, cardtext::DecodeFault::NotACardRecord);
     }
     EXPECT_TRUE(des.Decode(DesText(Record('1', "4111111111111111"), "PAT SMITH")).card) << "the same record as Visa";
 }
@@ -61,15 +65,14 @@ TEST(DecoderRefusals, ARecordWhoseTypeDigitIsNeitherMasterCardNorVisaIsNoCard) {
 // anywhere, or a byte more, is refused, never read around.
 TEST(DecoderRefusals, AnAuthenticatedTextWithAnythingAddedIsRefused) {
     const auto deployment = AesTestDeployment();
-    const CardTextDecoder decoder(deployment, DecryptString);
+    const CardTextDecoder decoder(deployment);
     std::string plain(cardtext::ScrambleCardRecord(Record('0', "5555555555554444"), TestScrambleTable()).view());
-    const auto text = cardtext::SealCardText(plain + "PAT SMITH", deployment.settings.aesKey);
-    ASSERT_TRUE(text);
-    ASSERT_TRUE(decoder.Decode(*text).card);
-    for (const std::size_t at : {std::size_t{2}, text->size() / 2, text->size() - 1, text->size()}) {
+    const auto text = SealedText(plain + "PAT SMITH");
+    ASSERT_TRUE(decoder.Decode(text).card);
+    for (const std::size_t at : {std::size_t{2}, text.size() / 2, text.size() - 1, text.size()}) {
         for (const std::string added : {"0", "F", "00", "A5"}) {
             SCOPED_TRACE("added " + added + " at " + std::to_string(at));
-            auto longer = *text;
+            auto longer = text;
             longer.insert(at, added);
             const auto result = decoder.Decode(longer);
             EXPECT_FALSE(result.card);
@@ -81,14 +84,12 @@ TEST(DecoderRefusals, AnAuthenticatedTextWithAnythingAddedIsRefused) {
 // GCM decrypts before the tag is checked: a text whose tag fails must leave
 // none of what it decrypted to in the caller's buffer.
 TEST(DecoderRefusals, AFailedTagLeavesNoPlaintextInTheCallersBuffer) {
-    const auto deployment = AesTestDeployment();
-    const cardtext::CardTextOpener opener(deployment.settings.aesKey);
+    const cardtext::CardTextOpener opener(AesTestKeyBytes());
     const std::string plain(200, 'S');
-    const auto text = cardtext::SealCardText(plain, deployment.settings.aesKey);
-    ASSERT_TRUE(text);
-    for (const std::size_t at : {std::size_t{30}, text->size() - 1}) {
+    const auto text = SealedText(plain);
+    for (const std::size_t at : {std::size_t{30}, text.size() - 1}) {
         SCOPED_TRACE("changed at " + std::to_string(at));
-        auto changed = *text;
+        auto changed = text;
         changed[at] = changed[at] == '0' ? '1' : '0';
         std::vector<char> buffer(cardtext::kMaxAuthenticatedPlaintextLength, '#');
         std::size_t length = 0;
@@ -109,12 +110,12 @@ TEST(DecoderRefusals, NothingAfterThePlaintextsFirstZeroByteReachesTheCaller) {
     EXPECT_EQ(std::string(buffer.data(), 3), "ABC");
     EXPECT_EQ(std::count(buffer.begin() + 3, buffer.end(), '\0'), static_cast<long>(buffer.size() - 3));
 
-    const CardTextDecoder decoder(TestDeployment(), DecryptString);
+    const CardTextDecoder decoder(TestDeployment());
     const auto record = Record('0', "5555555555554444");
     // Record and name "PA" take 30 bytes: the zero and "X" fill the block.
     const auto text = DesText(record, std::string("PA\0X", 4));
     const auto result = decoder.Decode(text);
-    ASSERT_TRUE(result.card) << result.error;
+    ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault);
     EXPECT_EQ(result.card->name.view(), "PA");
 }
 

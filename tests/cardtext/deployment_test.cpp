@@ -1,3 +1,4 @@
+#include "cardtext/card_text_decoder.h"
 #include "cardtext/deployment.h"
 #include "support/fault_printers.h"
 #include "support/test_deployment.h"
@@ -17,10 +18,13 @@ TEST(Deployment, HoldsTheKeyIvAndTableOfOneFile) {
     const auto load = DeploymentOf(TestSettingsText());
     ASSERT_TRUE(load.deployment) << WordsOf(load.fault);
     EXPECT_EQ(load.deployment->table, TestScrambleTable());
-    const auto key = cardtext::CipherKeyTextsOf(load.deployment->settings);
-    EXPECT_EQ(key.key, TestKeyHex());
-    EXPECT_EQ(key.iv, TestIvHex());
-    EXPECT_EQ(cardtext::KeyCheckValue(*load.deployment), DesKnownAnswers().keyCheckValue);
+    EXPECT_STREQ(load.deployment->format->Name(), "des-cbc");
+    EXPECT_EQ(load.deployment->format->KeyCheckValue(), DesKnownAnswers().keyCheckValue);
+    // The IV too: a known card text reads back under it.
+    const auto& entry = DesKnownAnswers().entries.front();
+    const auto result = cardtext::CardTextDecoder(*load.deployment).Decode(entry.cardText);
+    ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault);
+    EXPECT_EQ(result.card->number.view(), entry.number);
     // A file without a valid table gives no deployment at all.
     EXPECT_FALSE(DeploymentOf(TestKeyAndIvLines()).deployment);
 }

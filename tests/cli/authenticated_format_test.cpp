@@ -107,8 +107,8 @@ TEST_F(AuthenticatedCli, InitWritesAnAuthenticatedSettingsFileAndPrintsItsKeyChe
     EXPECT_EQ(text.find("iv"), std::string::npos) << text;
     const auto load = cardtext::DeploymentFromSettings(crypto::ReadDeploymentSettingsFile(path.string()));
     ASSERT_TRUE(load.deployment) << WordsOf(load.fault);
-    EXPECT_EQ(load.deployment->settings.format, crypto::CardTextFormat::Aes256Gcm);
-    EXPECT_EQ(run.out, path.string() + "\nkey check value: " + cardtext::KeyCheckValue(*load.deployment) + "\n");
+    EXPECT_STREQ(load.deployment->format->Name(), "aes-256-gcm");
+    EXPECT_EQ(run.out, path.string() + "\nkey check value: " + load.deployment->format->KeyCheckValue() + "\n");
     const std::string keyLine = "key = ";
     const auto keyAt = text.find(keyLine);
     ASSERT_NE(keyAt, std::string::npos);

@@ -81,7 +81,7 @@ protected:
         entry.csc = secure::SecureString(csc);
         entry.name = secure::SecureString(name);
         const auto sealed =
-            cardentry::SealCardEntry(entry, TestDeployment(), cardentry::LocalToday(), EncryptUnderTestKey);
+            cardentry::SealCardEntry(entry, TestDeployment(), cardentry::LocalToday());
         const auto* text = std::get_if<std::string>(&sealed);
         EXPECT_NE(text, nullptr);
         return text != nullptr ? *text : std::string();

@@ -72,7 +72,7 @@ TEST_F(EncryptOnADay, GivesEachSharedEntryItsMessageOrTheCardText) {
             continue;
         }
         const auto sealed =
-            cardentry::SealCardEntry(CardEntryOf(c), TestDeployment(), kEntryCasesToday, EncryptUnderTestKey);
+            cardentry::SealCardEntry(CardEntryOf(c), TestDeployment(), kEntryCasesToday);
         ASSERT_TRUE(std::holds_alternative<std::string>(sealed));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, std::get<std::string>(sealed) + "\n");

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 std::string KeyHexOf(const crypto::DeploymentSettings& settings) {
     std::string hex(16, '\0');
-    crypto::BytesToHex(settings.key.data(), settings.key.size(), hex.data());
+    const auto& des = std::get<crypto::DesCbcSettingsKey>(settings.key);
+    crypto::BytesToHex(des.key.data(), des.key.size(), hex.data());
     return hex;
 }
 
@@ -317,17 +318,15 @@ TEST_F(Init, WritesTablesUnderWhichNoLetterNamedCardIsAmbiguous) {
         const auto load = cardtext::DeploymentFromSettings(crypto::ReadDeploymentSettingsFile(path.string()));
         ASSERT_TRUE(load.deployment) << WordsOf(load.fault);
         const auto& deployment = *load.deployment;
-        const auto key = cardtext::CipherKeyTextsOf(deployment.settings);
-        const cardtext::CardTextDecoder decoder(deployment, DecryptString);
+        const cardtext::CardTextDecoder decoder(deployment);
         for (int n = 0; n < 150; ++n) {
             for (const auto kind : {CardKind::MasterCard, CardKind::SixteenDigitVisa, CardKind::ThirteenDigitVisa}) {
                 const auto card = RandomCard(random, kind);
-                const auto text =
-                    EncryptOrFail(cardtext::ScrambleCardRecord(card.record, deployment.table) + card.name,
-                                  key.key.c_str(), key.iv.c_str());
+                std::string text;
+                ASSERT_EQ(deployment.format->Seal(card.record, card.name, deployment.table, text), VESKARY_CRYPTO_OK);
                 const auto result = decoder.Decode(text);
-                ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault) << ": " << card.record << card.name << " under "
-                                         << deployment.settings.scramble;
+                ASSERT_TRUE(result.card) << cardtext::DecodeFaultText(result.fault) << ": " << card.record << card.name
+                                         << " under " << load.path;
                 EXPECT_EQ(result.card->number, card.record.substr(12));
             }
         }

@@ -33,21 +33,11 @@ std::vector<cardtext::ScrambleTable> DrawTables() {
     return tables;
 }
 
-// Which readings pass depends on the plaintext alone: a stand-in for the
-// cipher that only undoes the hex keeps the search quick.
-int HexOnly(char* plainOut, const char* hexIn, int hexLength, const char*, const char*) {
-    const auto count = static_cast<std::size_t>(hexLength / 2);
-    crypto::HexToBytes(hexIn, reinterpret_cast<std::uint8_t*>(plainOut), count);
-    plainOut[count] = '\0';
-    return VESKARY_CRYPTO_OK;
-}
-
-std::string ClearText(const std::string& record, const cardtext::ScrambleTable& table) {
-    std::string plain = std::string(cardtext::ScrambleCardRecord(record, table).view()) + "PAT SMITH";
-    plain.resize((plain.size() + 7) / 8 * 8, '\0');
-    std::string hex(2 * plain.size(), '\0');
-    crypto::BytesToHex(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size(), hex.data());
-    return hex;
+// The text the Go action would send for record and a name under deployment.
+std::string CardText(const std::string& record, const cardtext::Deployment& deployment) {
+    std::string text;
+    EXPECT_EQ(deployment.format->Seal(record, "PAT SMITH", deployment.table, text), VESKARY_CRYPTO_OK);
+    return text;
 }
 
 // A search, by plain trial, for a MasterCard or 16-digit Visa record whose
@@ -65,7 +55,8 @@ std::optional<std::string> LongRecordThatReadsShort(const cardtext::ScrambleTabl
     const auto digit = [&](int low, int high) {
         return static_cast<char>('0' + std::uniform_int_distribution(low, high)(random));
     };
-    const cardtext::CardTextDecoder decoder(TestDeployment(table), HexOnly);
+    const auto deployment = TestDeployment(table);
+    const cardtext::CardTextDecoder decoder(deployment);
     for (int attempt = 0; attempt < 40; ++attempt) {
         const bool visa = attempt % 2 == 1;
         std::string record = std::string("09") + (visa ? '1' : '0');
@@ -114,7 +105,7 @@ std::optional<std::string> LongRecordThatReadsShort(const cardtext::ScrambleTabl
             for (char second = '0'; second <= '9'; ++second) {
                 record[a] = first;
                 record[b] = second;
-                if (decoder.Decode(ClearText(record, table)).error == "ambiguous card number length") {
+                if (decoder.Decode(CardText(record, deployment)).fault == cardtext::DecodeFault::AmbiguousLength) {
                     return record;
                 }
             }

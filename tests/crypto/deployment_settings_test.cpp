@@ -55,8 +55,10 @@ TEST(DeploymentSettings, ReadsKeyIvAndTableWithCommentsSpacesAndWindowsLineEnds)
         "scramble = 5, 12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16,21",
         "test.conf");
     ASSERT_TRUE(load.settings) << WordsOf(load.fault);
-    EXPECT_EQ(load.settings->key, (std::array<std::uint8_t, 8>{0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1}));
-    EXPECT_EQ(load.settings->iv, (std::array<std::uint8_t, 8>{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}));
+    const auto* des = std::get_if<crypto::DesCbcSettingsKey>(&load.settings->key);
+    ASSERT_TRUE(des);
+    EXPECT_EQ(des->key, (std::array<std::uint8_t, 8>{0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1}));
+    EXPECT_EQ(des->iv, (std::array<std::uint8_t, 8>{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}));
     EXPECT_EQ(load.settings->scramble, "5, 12,1,28,19,7,26,3,14,22,9,17,2,25,11,20,6,27,15,8,23,4,13,18,10,24,16,21");
     EXPECT_EQ(load.settings->scrambleLine, 6);
 }
@@ -133,17 +135,20 @@ TEST(DeploymentSettings, FormatAes256GcmTakesA32ByteKeyAndNoIvWhereverItsLineSta
         SCOPED_TRACE(text);
         const auto load = ParseDeploymentSettings(text, "s.conf");
         ASSERT_TRUE(load.settings) << WordsOf(load.fault);
-        EXPECT_EQ(load.settings->format, crypto::CardTextFormat::Aes256Gcm);
-        EXPECT_EQ(load.settings->aesKey[0], 0x60);
-        EXPECT_EQ(load.settings->aesKey[31], 0xF4);
+        const auto* aes = std::get_if<crypto::Aes256GcmSettingsKey>(&load.settings->key);
+        ASSERT_TRUE(aes);
+        EXPECT_EQ(aes->key[0], 0x60);
+        EXPECT_EQ(aes->key[31], 0xF4);
     }
     const auto des = ParseDeploymentSettings("format = des-cbc\n" + TestSettingsText(), "s.conf");
     const auto unnamed = ParseDeploymentSettings(TestSettingsText(), "s.conf");
     ASSERT_TRUE(des.settings) << WordsOf(des.fault);
     ASSERT_TRUE(unnamed.settings) << WordsOf(unnamed.fault);
-    EXPECT_EQ(des.settings->format, crypto::CardTextFormat::DesCbc);
-    EXPECT_EQ(des.settings->key, unnamed.settings->key);
-    EXPECT_EQ(unnamed.settings->format, crypto::CardTextFormat::DesCbc);
+    const auto* named = std::get_if<crypto::DesCbcSettingsKey>(&des.settings->key);
+    const auto* byDefault = std::get_if<crypto::DesCbcSettingsKey>(&unnamed.settings->key);
+    ASSERT_TRUE(named && byDefault);
+    EXPECT_EQ(named->key, byDefault->key);
+    EXPECT_EQ(named->iv, byDefault->iv);
 }
 
 TEST(DeploymentSettings, RefusesAFormatItDoesNotKnowAndKeysOrIvsThatDoNotFitTheFormat) {

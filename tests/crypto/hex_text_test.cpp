@@ -92,6 +92,30 @@ TEST(HexText, EncodesLikePrintfAtAnyLengthAndWritesNothingMore) {
     }
 }
 
+// Long texts are checked many characters at a time: one character that is
+// no hex digit, at any place of a text of any length, makes it not hex.
+TEST(HexText, OneOtherCharacterAnywhereMakesATextNotHex) {
+    const std::string digits = "0123456789abcdefABCDEF";
+    std::string text;
+    for (std::size_t i = 0; i < 70; ++i) {
+        text += digits[i % digits.size()];
+    }
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+        ASSERT_TRUE(IsHexText(text.data(), length)) << length;
+    }
+    for (int c = 0; c < 256; ++c) {
+        if (digits.find(static_cast<char>(c)) != std::string::npos) {
+            continue;
+        }
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            std::string changed = text;
+            changed[at] = static_cast<char>(c);
+            ASSERT_FALSE(IsHexText(changed.data(), changed.size())) << "character " << c << " at " << at;
+            ASSERT_TRUE(IsHexText(changed.data(), at)) << "character " << c << " at " << at;
+        }
+    }
+}
+
 TEST(HexText, RecognisesOnlyAsciiHexDigits) {
     EXPECT_TRUE(IsHexText("0123456789abcdefABCDEF", 22));
     EXPECT_FALSE(IsHexText("01G3", 4));

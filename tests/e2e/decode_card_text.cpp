@@ -24,9 +24,8 @@ int main(int argc, char** argv) {
     }
     const std::string hex = argv[1];
     std::vector<char> plain(VESKARY_CRYPTO_PLAIN_BUFFER_SIZE(hex.size()));
-    const auto key = veskary::cardtext::CipherKeyTextsOf(load.deployment->settings);
-    if (DecryptString(plain.data(), hex.c_str(), static_cast<int>(hex.size()), key.key.c_str(), key.iv.c_str()) !=
-        VESKARY_CRYPTO_OK) {
+    // The configured key: the library reads the same settings.
+    if (DecryptString(plain.data(), hex.c_str(), static_cast<int>(hex.size()), nullptr, nullptr) != VESKARY_CRYPTO_OK) {
         std::cerr << "DecryptString failed\n";
         return 1;
     }

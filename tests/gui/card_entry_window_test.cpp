@@ -66,11 +66,10 @@ void TypeIntoFocus(const QString& text) {
 
 // The card a card text carries, read back with the test settings.
 QString DecodedCard(const QString& cardText) {
-    const veskary::cardtext::CardTextDecoder decoder(veskary::test::TestDeployment(),
-                                                     veskary::test::DecryptUnderTestKey);
+    const veskary::cardtext::CardTextDecoder decoder(veskary::test::TestDeployment());
     const auto decoded = decoder.Decode(cardText.toStdString());
     if (!decoded.card) {
-        return QString::fromStdString(decoded.error);
+        return QString::fromUtf8(veskary::cardtext::DecodeFaultText(decoded.fault));
     }
     const auto& card = *decoded.card;
     return QStringLiteral("%1 %2 %3/%4 %5 %6")
@@ -993,7 +992,7 @@ void CardEntryWindowTest::sharedEntriesGiveTheirMessageOrCardText() {
     QCOMPARE(m_messages->shown[0].caption, QStringLiteral("Success"));
     const auto sealed =
         veskary::cardentry::SealCardEntry(veskary::test::CardEntryOf(c), veskary::test::TestDeployment(),
-                                          veskary::test::kEntryCasesToday, veskary::test::EncryptUnderTestKey);
+                                          veskary::test::kEntryCasesToday);
     QVERIFY(std::holds_alternative<std::string>(sealed));
     QCOMPARE(result, QString::fromStdString(std::get<std::string>(sealed)));
 }

@@ -241,10 +241,10 @@ std::optional<std::string> ClerkSimulatorTest::CheckGo(const PrintedCard& meant,
         offered->data(QStringLiteral("x-kde-passwordManagerHint")) != QByteArrayLiteral("secret")) {
         return "Success, but the clipboard does not hold the new line of Result as a secret";
     }
-    static const veskary::cardtext::CardTextDecoder decoder(veskary::test::TestDeployment(), DecryptString);
+    static const veskary::cardtext::CardTextDecoder decoder(veskary::test::TestDeployment());
     const auto decoded = decoder.Decode(cardText.toStdString());
     if (!decoded.card) {
-        return "Success, but the card text does not decode: " + decoded.error;
+        return "Success, but the card text does not decode: " + std::string(veskary::cardtext::DecodeFaultText(decoded.fault));
     }
     const auto& card = *decoded.card;
     const PrintedCard sent{card.cardType,

@@ -32,7 +32,7 @@ TEST(LibraryEntryCases, GiveEachSharedEntryItsResultOrTheCardText) {
             continue;
         }
         const auto sealed =
-            cardentry::SealCardEntry(CardEntryOf(c), TestDeployment(), kEntryCasesToday, EncryptUnderTestKey);
+            cardentry::SealCardEntry(CardEntryOf(c), TestDeployment(), kEntryCasesToday);
         ASSERT_TRUE(std::holds_alternative<std::string>(sealed));
         EXPECT_EQ(text.c_str(), std::get<std::string>(sealed));
     }

@@ -135,7 +135,7 @@ TEST(ConsoleResidue, AnsweringADecodedLineLeavesNoCard) {
     }
     std::string text = out.str();
     text.pop_back();
-    const cardtext::CardTextDecoder decoder(deployment, DecryptString);
+    const cardtext::CardTextDecoder decoder(deployment);
     bool answered = false;
     EXPECT_TRUE(test::LeavesNoResidue(
         test::ResidueCardSecrets(),

@@ -70,7 +70,7 @@ protected:
     // Read before any check runs: the default key is held from then on, as
     // in a process that has used it once.
     StringCipherResidue() : m_load(crypto::ParseDeploymentSettings(test::TestSettingsText(), "test settings")) {
-        crypto::DefaultKeyMaterial warmUp;
+        crypto::DesCbcKey warmUp;
         EXPECT_EQ(m_defaults.Copy(&warmUp), VESKARY_CRYPTO_OK);
     }
 
@@ -229,7 +229,7 @@ TEST(SettingsResidue, ReadingTheSettingsLeavesNoKey) {
 // Each format on its own: a later call would cover what an earlier one left.
 TEST(KeyCheckValueResidue, NeitherFormatLeavesItsKey) {
     const auto desKey = BytesOfHex(test::TestKeyHex());
-    const auto aesKey = test::AesTestDeployment().settings.aesKey;
+    const auto aesKey = test::AesTestKeyBytes();
     test::Secrets desSecrets;
     desSecrets.AddDesKey("DES key", desKey);
     test::Secrets aesSecrets;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "cardtext/authenticated_card_text.h"
 #include "cardtext/card_record.h"
 #include "cardtext/deployment.h"
+#include "cardtext/des_cbc_card_text.h"
 #include "crypto/hex_text.h"
 #include "support/known_answers.h"
 
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -57,12 +60,20 @@ inline std::string TestSettingsText() { return DesKnownAnswers().settingsText; }
 
 // The test deployment as a front end holds it, without a file; table
 // replaces the record table where a test needs another.
+inline cardtext::DesKeyBytes TestKeyBytes() {
+    cardtext::DesKeyBytes key;
+    crypto::HexToBytes(TestKeyHex(), key.data(), key.size());
+    return key;
+}
+
+inline cardtext::DesIvBytes TestIvBytes() {
+    cardtext::DesIvBytes iv;
+    crypto::HexToBytes(TestIvHex(), iv.data(), iv.size());
+    return iv;
+}
+
 inline cardtext::Deployment TestDeployment(const cardtext::ScrambleTable& table = TestScrambleTable()) {
-    cardtext::Deployment deployment;
-    crypto::HexToBytes(TestKeyHex(), deployment.settings.key.data(), deployment.settings.key.size());
-    crypto::HexToBytes(TestIvHex(), deployment.settings.iv.data(), deployment.settings.iv.size());
-    deployment.table = table;
-    return deployment;
+    return {table, cardtext::DesCbcFormat(TestKeyBytes(), TestIvBytes())};
 }
 
 inline cardtext::DeploymentSource TestDeploymentSource() {
@@ -74,12 +85,16 @@ inline const char* AesTestKeyHex() { return AesKnownAnswers().Setting("key").c_s
 
 inline std::string AesTestSettingsText() { return AesKnownAnswers().settingsText; }
 
-inline cardtext::Deployment AesTestDeployment() {
-    cardtext::Deployment deployment;
-    deployment.settings.format = crypto::CardTextFormat::Aes256Gcm;
-    crypto::HexToBytes(AesTestKeyHex(), deployment.settings.aesKey.data(), deployment.settings.aesKey.size());
-    deployment.table = TestScrambleTable();
-    return deployment;
+inline cardtext::AesKey AesTestKeyBytes() {
+    cardtext::AesKey key;
+    crypto::HexToBytes(AesTestKeyHex(), key.data(), key.size());
+    return key;
 }
+
+inline std::shared_ptr<const cardtext::AuthenticatedCardTextFormat> AesTestFormat() {
+    return std::make_shared<const cardtext::AuthenticatedCardTextFormat>(AesTestKeyBytes());
+}
+
+inline cardtext::Deployment AesTestDeployment() { return {TestScrambleTable(), AesTestFormat()}; }
 
 }  // namespace veskary::test
