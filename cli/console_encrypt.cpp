@@ -19,17 +19,26 @@
 namespace veskary::cli {
 namespace {
 
-// The one line that says why the entry gave no card text.
-std::string FaultLine(const cardentry::SealedEntry& sealed, const cardtext::DeploymentLoad& load) {
+// The text that says why the entry gave no card text.
+std::string FaultText(const cardentry::SealedEntry& sealed, const cardtext::DeploymentLoad& load) {
     if (const auto* fault = std::get_if<cardentry::CardEntryFault>(&sealed)) {
         return cardentry::EntryFaultText(*fault);
     }
     const auto& fault = std::get<cardentry::SealingFault>(sealed);
-    std::string line = cardentry::SealingFaultMessage(fault);
+    std::string text = cardentry::SealingFaultMessage(fault);
     if (fault.kind == cardentry::SealingFault::Kind::NoDeployment) {
-        line += ": " + crypto::SettingsFaultText(*load.fault);
+        text += ": " + crypto::SettingsFaultText(*load.fault);
     }
-    return line;
+    return text;
+}
+
+// A script reads one line for each refusal, even when the settings path
+// it names holds a line break.
+std::string OneLine(std::string text) {
+    for (auto at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
+        text.replace(at, 1, ": ");
+    }
+    return text;
 }
 
 }  // namespace
@@ -52,7 +61,7 @@ int EncryptEntry(LineReader& input, int inputFd, std::ostream& out, std::ostream
         out << *text << '\n';
         return kExitSuccess;
     }
-    err << MessagePrefix("encrypt") << FaultLine(sealed, load) << '\n' << std::flush;
+    err << MessagePrefix("encrypt") << OneLine(FaultText(sealed, load)) << '\n' << std::flush;
     return kExitFailure;
 }
 

@@ -116,5 +116,17 @@ TEST_F(EncryptOnADay, TakesThisYearAndTheNineAfterItOnly) {
     }
 }
 
+// A refusal is one line on standard error, even when the settings path it
+// names holds a line break.
+TEST_F(EncryptOnADay, SaysWhySettingsAreMissingOnOneLine) {
+    const auto path = m_dir / "line\nbreak.conf";
+    ScopedEnv settings("VESKARY_CONFIG", path.c_str());
+    const auto run = Encrypt(EntryLines("visa", "4111111111111111", "12", "2031", "123", "PAT"), {2031, 1});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "veskary-cli encrypt: Encryption key is not configured: " + (m_dir / "line").string() +
+                           ": break.conf: cannot open: No such file or directory\n");
+    EXPECT_EQ(run.out, "");
+}
+
 }  // namespace
 }  // namespace veskary::test
