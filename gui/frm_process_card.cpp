@@ -356,10 +356,10 @@ void TfrmProcessCard::ShowSettingsInUse(const cardtext::DeploymentLoad& load) {
 
 void TfrmProcessCard::btnGoClick() {
     const auto& load = m_deployments.Current();
-    const auto sealed =
-        cardentry::SealCardEntry(m_cardEntry->ReadEntry(), load.deployment, m_cardEntry->Today());
+    const cardentry::CardEntry entry = m_cardEntry->ReadEntry();
+    const auto sealed = cardentry::SealCardEntry(entry, load.deployment, m_cardEntry->Today());
     if (const auto* text = std::get_if<std::string>(&sealed)) {
-        m_cardEntry->AppendResultLine(*text);
+        m_cardEntry->AppendResultLine(*text, entry);
         m_cardEntry->SetClipboardText(*text);
         m_cardEntry->ShowSuccess(cardentry::messages::kSuccess);
         m_sentEntry->MarkSent();

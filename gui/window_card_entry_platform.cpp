@@ -56,13 +56,10 @@ secure::SecureString WindowCardEntryPlatform::CardNumber() const {
 
 std::optional<cardtext::CardType> WindowCardEntryPlatform::ChosenCardType() const { return m_form.ChosenCardType(); }
 
-void WindowCardEntryPlatform::AppendResultLine(const std::string& line) {
-    // Go has just read the fields, so they still hold the card of the line.
-    const secure::SecureString number = CardNumber();
+void WindowCardEntryPlatform::AppendResultLine(const std::string& line, const cardentry::CardEntry& entry) {
     m_resultBox.AppendCardText(QString::fromStdString(line),
-                               ResultLineLabel(std::string_view(number.data(), number.size()),
-                                               m_form.Text(cardentry::CardField::Month),
-                                               m_form.Text(cardentry::CardField::Year)));
+                               ResultLineLabel(entry.number, QString::fromUtf8(entry.month.data(), entry.month.size()),
+                                               QString::fromUtf8(entry.year.data(), entry.year.size())));
 }
 
 void WindowCardEntryPlatform::SetClipboardText(const std::string& text) {

@@ -46,7 +46,8 @@ public:
     secure::SecureString CardNumber() const;
     std::optional<cardtext::CardType> ChosenCardType() const;
 
-    void AppendResultLine(const std::string& line);
+    // The card text of entry, labelled with entry's last digits and expiry.
+    void AppendResultLine(const std::string& line, const cardentry::CardEntry& entry);
     void SetClipboardText(const std::string& text);
     // An "Error" box with the message and an OK button only; field, when the
     // fault is in one, is where the user is taken back to.
