@@ -45,16 +45,4 @@ std::optional<secure::SecureString> WholeCardNumber(std::string_view pasted) {
     return digits;
 }
 
-std::optional<CardNumberBoxes> SplitWholeCardNumber(std::string_view pasted) {
-    const auto digits = WholeCardNumber(pasted);
-    if (!digits) {
-        return std::nullopt;
-    }
-    CardNumberBoxes boxes;
-    for (std::size_t box = 0; box < boxes.size(); ++box) {
-        boxes[box] = digits->substr(box * kNumberBoxLength, kNumberBoxLength);
-    }
-    return boxes;
-}
-
 }  // namespace veskary::cardentry

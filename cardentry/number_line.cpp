@@ -28,14 +28,6 @@ std::optional<NumberLine> ReplaceInNumberLine(std::string_view line, std::size_t
     return edited;
 }
 
-CardNumberBoxes CutIntoBoxes(std::string_view line) {
-    CardNumberBoxes boxes;
-    for (std::size_t box = 0; box < boxes.size() && box * kNumberBoxLength < line.size(); ++box) {
-        boxes[box] = secure::SecureString(line.substr(box * kNumberBoxLength, kNumberBoxLength));
-    }
-    return boxes;
-}
-
 BoxCaret CaretInBoxes(std::size_t lineLength, std::size_t caret, std::size_t typedInBox) {
     caret = std::min(caret, lineLength);
     const std::size_t boxStart = typedInBox * kNumberBoxLength;

@@ -39,9 +39,6 @@ std::size_t LinePosition(const NumberBoxLengths& boxLengths, std::size_t box, st
 std::optional<NumberLine> ReplaceInNumberLine(std::string_view line, std::size_t from, std::size_t to,
                                               std::string_view inserted);
 
-// The line as the four boxes show it.
-CardNumberBoxes CutIntoBoxes(std::string_view line);
-
 // Where the caret of a line of lineLength characters is shown: in the box
 // typed in while that box holds the caret's place (so the caret waits at
 // the end of a box just filled, and Tab still leads to the next), else in

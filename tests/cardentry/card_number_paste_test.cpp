@@ -10,32 +10,32 @@ namespace {
 struct WholeNumberCase {
     const char* what;
     const char* pasted;
-    CardNumberBoxes boxes;
+    const char* digits;
 };
 
 void PrintTo(const WholeNumberCase& c, std::ostream* os) { *os << c.what; }
 
-class WholeCardNumber : public testing::TestWithParam<WholeNumberCase> {};
+class WholeNumber : public testing::TestWithParam<WholeNumberCase> {};
 
-TEST_P(WholeCardNumber, FillsTheBoxesFourDigitsEach) {
-    const auto boxes = SplitWholeCardNumber(GetParam().pasted);
-    ASSERT_TRUE(boxes.has_value());
-    EXPECT_EQ(*boxes, GetParam().boxes);
+TEST_P(WholeNumber, GivesItsDigitsInOrder) {
+    const auto digits = WholeCardNumber(GetParam().pasted);
+    ASSERT_TRUE(digits.has_value());
+    EXPECT_EQ(*digits, GetParam().digits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pastes, WholeCardNumber,
-    testing::Values(WholeNumberCase{"plain", "5555555555554444", {"5555", "5555", "5555", "4444"}},
-                    WholeNumberCase{"spaced", "5555 5555 5555 4444", {"5555", "5555", "5555", "4444"}},
-                    WholeNumberCase{"dashed", "5555-5555-5555-4444", {"5555", "5555", "5555", "4444"}},
-                    WholeNumberCase{"dotted", "5555.5555.5555.4444", {"5555", "5555", "5555", "4444"}},
+    Pastes, WholeNumber,
+    testing::Values(WholeNumberCase{"plain", "5555555555554444", "5555555555554444"},
+                    WholeNumberCase{"spaced", "5555 5555 5555 4444", "5555555555554444"},
+                    WholeNumberCase{"dashed", "5555-5555-5555-4444", "5555555555554444"},
+                    WholeNumberCase{"dotted", "5555.5555.5555.4444", "5555555555554444"},
                     WholeNumberCase{"mixed, with a line end", "  5555 5555-5555 4444\r\n",
-                                    {"5555", "5555", "5555", "4444"}},
-                    WholeNumberCase{"13 digits", "4222 2222 2222 2", {"4222", "2222", "2222", "2"}},
+                                    "5555555555554444"},
+                    WholeNumberCase{"13 digits", "4222 2222 2222 2", "4222222222222"},
                     WholeNumberCase{"15 digits grouped otherwise", "3782 822463 10005",
-                                    {"3782", "8224", "6310", "005"}},
+                                    "378282246310005"},
                     WholeNumberCase{"between tab and line end", "\t4111111111111111\n",
-                                    {"4111", "1111", "1111", "1111"}}));
+                                    "4111111111111111"}));
 
 struct OtherPasteCase {
     const char* what;
@@ -46,7 +46,7 @@ void PrintTo(const OtherPasteCase& c, std::ostream* os) { *os << c.what; }
 
 class NotACardNumber : public testing::TestWithParam<OtherPasteCase> {};
 
-TEST_P(NotACardNumber, IsLeftToAnOrdinaryPaste) { EXPECT_FALSE(SplitWholeCardNumber(GetParam().pasted).has_value()); }
+TEST_P(NotACardNumber, IsLeftToAnOrdinaryPaste) { EXPECT_FALSE(WholeCardNumber(GetParam().pasted).has_value()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Pastes, NotACardNumber,

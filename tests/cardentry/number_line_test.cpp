@@ -55,13 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"a range past the end is cut to it", "4111", 2, 9, "", "41", 2},
         ReplaceCase{"letters are kept for Go to refuse", "41", 2, 2, "a", "41a", 3}));
 
-TEST(NumberLine, IsCutIntoBoxesFromItsStart) {
-    EXPECT_EQ(CutIntoBoxes("4111222233334444"), (CardNumberBoxes{"4111", "2222", "3333", "4444"}));
-    EXPECT_EQ(CutIntoBoxes("411122"), (CardNumberBoxes{"4111", "22", "", ""}));
-    EXPECT_EQ(CutIntoBoxes("4222222222222"), (CardNumberBoxes{"4222", "2222", "2222", "2"}));
-    EXPECT_EQ(CutIntoBoxes(""), (CardNumberBoxes{"", "", "", ""}));
-}
-
 TEST(NumberLine, APlaceInABoxCountsEveryCharacterBeforeIt) {
     EXPECT_EQ(LinePosition({4, 4, 0, 0}, 0, 2), 2u);
     EXPECT_EQ(LinePosition({4, 4, 0, 0}, 1, 3), 7u);
